@@ -1,0 +1,7 @@
+#include "app/AppContext.h"
+
+namespace zr {
+
+TSketchPadWindow* AppContext::NewWindow() { return windows_.Add(std::make_unique<TSketchPadWindow>()); }
+
+} // namespace zr
