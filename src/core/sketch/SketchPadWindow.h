@@ -1,7 +1,10 @@
 #pragma once
 // The state of one sketch pad window, without any widget: what travels in the
-// network file, the viewport and the edit mode. The GUI's window widget hosts one of
-// these and forwards its events to it; the CLI and the tests use it directly.
+// network file, the viewport and the edit mode. The part the network model reads
+// (counts, extents, zoom and layers, templates) is its TModelWindow base. The GUI's window widget hosts one
+// of these and forwards its events to it; the CLI and the tests use it directly.
+
+#include "model/ModelWindow.h"
 
 #include <cstdint>
 #include <string>
@@ -11,15 +14,13 @@ namespace zr {
 // The name of a window that has no file yet.
 inline constexpr const char* kUntitledName = "noname.DTA";
 
-class TSketchPadWindow {
+class TSketchPadWindow : public TModelWindow {
 public:
     TSketchPadWindow() = default;
     TSketchPadWindow(const TSketchPadWindow&) = delete;
     TSketchPadWindow& operator=(const TSketchPadWindow&) = delete;
-    virtual ~TSketchPadWindow() = default;
+    ~TSketchPadWindow() override = default;
 
-    // 1-based index in the window registry; 0 while unregistered.
-    int MyIndex = 0;
     // File name of the network; the untitled name until it has one.
     std::string CurrentName = kUntitledName;
     // False once the network or a display setting has changed since the last save.
