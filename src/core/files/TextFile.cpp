@@ -109,6 +109,14 @@ void TTextReader::SkipLine() {
     if (pos_ < text_.size()) ++pos_;
 }
 
+bool TTextReader::OnlyBlanksLeft() const {
+    for (std::size_t p = pos_; p < text_.size(); ++p) {
+        const char c = text_[p];
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+    }
+    return true;
+}
+
 void TTextReader::SkipBlanks() {
     while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t'))
         ++pos_;

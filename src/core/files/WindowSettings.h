@@ -82,13 +82,13 @@ enum aenddotshapes : std::int32_t {
     linkbitmap = 5
 };
 
-struct TRect {
+struct TCanvasRect {
     std::int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
-    bool operator==(const TRect&) const = default;
+    bool operator==(const TCanvasRect&) const = default;
 };
 
 struct legendrecord {
-    TRect bounds;              // set by drawing
+    TCanvasRect bounds;              // set by drawing
     std::int32_t penwidth = 0; // set by drawing
     std::int32_t afont = 0;
     std::int32_t x = 0;
@@ -200,7 +200,7 @@ struct descriptionrecord {
     bool addtoday = false;
     bool drawbox = false;
     bool IsThere = false; // set by drawing
-    TRect bounds;         // set by drawing
+    TCanvasRect bounds;         // set by drawing
     bool operator==(const descriptionrecord&) const = default;
 };
 
