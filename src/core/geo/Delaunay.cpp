@@ -369,12 +369,15 @@ void TDelaunay::BuildLocator() {
     cellH_ = (maxY - minY) / gridRows_;
     if (!(cellW_ > 0)) cellW_ = 1;
     if (!(cellH_ > 0)) cellH_ = 1;
-    auto col = [&](double x) {
-        return std::clamp(static_cast<std::int32_t>(std::floor((x - gridLeft_) / cellW_)), 0, gridCols_ - 1);
+    // Cell of a coordinate, clamped to the grid (also for values the division spoils).
+    auto cellOf = [](double v, double origin, double size, std::int32_t n) {
+        const double f = std::floor((v - origin) / size);
+        if (!(f >= 0)) return 0;
+        if (f >= n - 1) return n - 1;
+        return static_cast<std::int32_t>(f);
     };
-    auto row = [&](double y) {
-        return std::clamp(static_cast<std::int32_t>(std::floor((y - gridTop_) / cellH_)), 0, gridRows_ - 1);
-    };
+    auto col = [&](double x) { return cellOf(x, gridLeft_, cellW_, gridCols_); };
+    auto row = [&](double y) { return cellOf(y, gridTop_, cellH_, gridRows_); };
     const std::size_t cells = static_cast<std::size_t>(gridCols_) * static_cast<std::size_t>(gridRows_);
     cellStart_.assign(cells + 1, 0);
     // Two passes: count the triangles of each cell, then file them in ascending order.

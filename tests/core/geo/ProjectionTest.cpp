@@ -92,7 +92,11 @@ TEST_P(ProjTableTest, AgreesWithReferenceLibrary) {
 
 INSTANTIATE_TEST_SUITE_P(Projections, ProjTableTest,
                          ::testing::Values(TableCase{"tmerc.txt", ProjectionMethod::TransverseMercator},
-                                           TableCase{"lcc.txt", ProjectionMethod::Lambert}));
+                                           TableCase{"lcc.txt", ProjectionMethod::Lambert}),
+                         [](const auto& info) {
+                             return info.param.method == ProjectionMethod::Lambert ? "Lambert"
+                                                                                   : "TransverseMercator";
+                         });
 
 TEST(LinearCosineTest, InverseOfTheWorkedExample) {
     const auto proj = TProjection::Create(ProjectionMethod::LinearCosine, Pivot(0, 0, -80, 40), -1000);
@@ -323,6 +327,17 @@ TEST(InterpolationTest, OnlyValuesKnownAtTheStartServeAsReferences) {
     EXPECT_TRUE(r.values[2]);
     EXPECT_FALSE(r.values[3]);
     EXPECT_EQ(r.missed, 1);
+}
+
+TEST(InterpolationTest, CellsAreVisitedOnlyWithinRange) {
+    struct Case {
+        double x, y, range;
+        bool within;
+    } cases[] = {
+        {15, 5, 5, true}, {15, 5, 4.9, false}, {13, 14, 5, true}, {13, 14, 4.99, false}, {5, 5, 0, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RectWithinRange(0, 0, 10, 10, c.x, c.y, c.range), c.within);
 }
 
 TEST(SelectionTest, OnlyFreesAndOnlyZeros) {
