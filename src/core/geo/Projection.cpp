@@ -30,19 +30,18 @@ std::int64_t NormaliseLongitude(std::int64_t lon) {
     return m;
 }
 
-// Difference of longitudes in degrees brought into (−180, 180].
+bool Finite(double a, double b) {
+    return std::isfinite(a) && std::isfinite(b);
+}
+
+} // namespace
+
 double LongitudeDifference(double lon, double lon0) {
     double d = std::fmod(lon - lon0, 360.0);
     if (d > 180.0) d -= 360.0;
     if (d <= -180.0) d += 360.0;
     return d;
 }
-
-bool Finite(double a, double b) {
-    return std::isfinite(a) && std::isfinite(b);
-}
-
-} // namespace
 
 TMeridianSeries MeridianSeries(double e2) {
     const double e4 = e2 * e2, e6 = e4 * e2;

@@ -84,6 +84,9 @@ std::string_view LongLatStatusText(LongLatStatus status);
 // Method 0's outcome: the number of points left without values.
 std::string MissedText(int missed);
 
+// lon − lon0 in degrees, brought into (−180, 180].
+double LongitudeDifference(double lon, double lon0);
+
 // Long/lat in degrees to stored units: longitude brought into (−180, 180], latitude
 // within ±90; nullopt for a value that is not finite or a latitude beyond the poles.
 std::optional<TStoredLongLat> StoreLongLat(double lonDegrees, double latDegrees);

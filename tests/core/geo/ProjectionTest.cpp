@@ -47,13 +47,6 @@ std::vector<ProjRow> ReadTable(const std::string& name) {
     return rows;
 }
 
-double LonDiff(double a, double b) {
-    double d = std::fmod(a - b, 360.0);
-    if (d > 180) d -= 360;
-    if (d <= -180) d += 360;
-    return d;
-}
-
 struct TableCase {
     const char* file;
     ProjectionMethod method;
@@ -83,7 +76,7 @@ TEST_P(ProjTableTest, AgreesWithReferenceLibrary) {
             const auto ll = proj->Inverse(pivot.x + xRef, pivot.y + yRef);
             ASSERT_TRUE(ll) << r.lat << " " << r.lon;
             worstDegrees = std::max({worstDegrees, std::fabs(ll->lat / kUnits - r.lat),
-                                     std::fabs(LonDiff(ll->lon / kUnits, r.lon))});
+                                     std::fabs(LongitudeDifference(ll->lon / kUnits, r.lon))});
         }
         EXPECT_LT(worstUnits, 0.5) << "scale " << scale;
         EXPECT_LE(worstDegrees, 1e-6) << "scale " << scale;
