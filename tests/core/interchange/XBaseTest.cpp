@@ -34,7 +34,7 @@ using XBaseTest = ScratchFolder;
 
 TEST_F(XBaseTest, WritesTheDocumentedLayout) {
     TXBase t;
-    Create(t, Path("t.dbf"), kFields);
+    CreateTable(t, Path("t.dbf"), kFields);
     AppendRow(t, {"Alpha", "12.5", "20210704", "T"});
     AppendRow(t, {"B\xE9\x80", "-3", "", "F"});
     t.SetActive(false);
@@ -78,7 +78,7 @@ TEST_F(XBaseTest, WritesTheDocumentedLayout) {
 
 TEST_F(XBaseTest, PutsAndGetsFieldValues) {
     TXBase t;
-    Create(t, Path("t.dbf"), {{"N", 'N', 5, 0}, {"C", 'C', 5, 0}, {"D", 'D', 8, 0}});
+    CreateTable(t, Path("t.dbf"), {{"N", 'N', 5, 0}, {"C", 'C', 5, 0}, {"D", 'D', 8, 0}});
     AppendRow(t, {});
     struct Case {
         int field;
@@ -121,8 +121,8 @@ TEST_F(XBaseTest, PutsAndGetsFieldValues) {
 
 TEST_F(XBaseTest, FieldTypesAndNames) {
     TXBase t;
-    Create(t, Path("t.dbf"),
-           {{"c", 'C', 1, 0}, {"d", 'D', 8, 0}, {"n", 'N', 3, 0}, {"l", 'L', 1, 0}, {"f", 'F', 4, 1}});
+    CreateTable(t, Path("t.dbf"),
+                {{"c", 'C', 1, 0}, {"d", 'D', 8, 0}, {"n", 'N', 3, 0}, {"l", 'L', 1, 0}, {"f", 'F', 4, 1}});
     const int types[] = {1, 2, 3, 4, 0};
     for (int i = 1; i <= 5; ++i)
         EXPECT_EQ(t.GetFieldType(i), types[i - 1]) << i;
@@ -153,7 +153,7 @@ TEST_F(XBaseTest, NavigationSkipsDeletedRecords) {
     };
     for (const Case& c : cases) {
         TXBase t;
-        Create(t, Path("nav.dbf"), {{"K", 'N', 2, 0}});
+        CreateTable(t, Path("nav.dbf"), {{"K", 'N', 2, 0}});
         for (int k = 1; k <= 5; ++k) {
             AppendRow(t, {std::to_string(k)});
             if (c.deleted.count(k)) {
@@ -198,7 +198,7 @@ TEST_F(XBaseTest, NavigationSkipsDeletedRecords) {
 
 TEST_F(XBaseTest, NavigationEdges) {
     TXBase t;
-    Create(t, Path("t.dbf"), {{"K", 'N', 2, 0}});
+    CreateTable(t, Path("t.dbf"), {{"K", 'N', 2, 0}});
     // An empty table has nowhere to go.
     t.GotoBOF();
     t.GotoNext();
@@ -275,7 +275,7 @@ TEST_F(XBaseTest, PackKeepsValidRecordsInOrder) {
     };
     for (const Case& c : cases) {
         TXBase t;
-        Create(t, Path("pack.dbf"), {{"K", 'C', 3, 0}});
+        CreateTable(t, Path("pack.dbf"), {{"K", 'C', 3, 0}});
         for (int k = 1; k <= 5; ++k) {
             AppendRow(t, {std::to_string(k)});
             t.SetDeleted(c.deleted.count(k) > 0);
@@ -301,7 +301,7 @@ TEST_F(XBaseTest, PackKeepsValidRecordsInOrder) {
 
 TEST_F(XBaseTest, MemosReadBackWhole) {
     TXBase t;
-    Create(t, Path("m.dbf"), {{"ID", 'N', 3, 0}, {"NOTES", 'M', 10, 0}});
+    CreateTable(t, Path("m.dbf"), {{"ID", 'N', 3, 0}, {"NOTES", 'M', 10, 0}});
     EXPECT_EQ(t.Header().VersionNumber, 0x83);
     ASSERT_TRUE(t.HasMemoFile());
     // Lengths around the block size; 510 puts the terminator exactly at a block's end,
@@ -344,7 +344,7 @@ TEST_F(XBaseTest, MemosFromOtherWriters) {
     WriteBytes(Path("o.dbt"), dbt);
 
     TXBase t;
-    Create(t, Path("o.dbf"), {{"NOTES", 'M', 10, 0}});
+    CreateTable(t, Path("o.dbf"), {{"NOTES", 'M', 10, 0}});
     t.SetActive(false);
     WriteBytes(Path("o.dbt"), dbt);
     t.SetActive(true);
@@ -372,7 +372,7 @@ TEST_F(XBaseTest, MemosFromOtherWriters) {
 
 TEST_F(XBaseTest, MemoFieldWithoutMemoFile) {
     TXBase t;
-    Create(t, Path("n.dbf"), {{"NOTES", 'M', 10, 0}});
+    CreateTable(t, Path("n.dbf"), {{"NOTES", 'M', 10, 0}});
     AppendRow(t, {"text"});
     t.SetActive(false);
     std::filesystem::remove(Path("n.dbt"));
@@ -522,7 +522,7 @@ TEST_F(XBaseTest, FileNames) {
 
     // Upper-case names are found as they are, memo file included.
     TXBase t;
-    Create(t, folder + "/UPPER.DBF", {{"M", 'M', 10, 0}});
+    CreateTable(t, folder + "/UPPER.DBF", {{"M", 'M', 10, 0}});
     AppendRow(t, {"memo text"});
     t.SetActive(false);
     EXPECT_TRUE(std::filesystem::exists(folder + "/UPPER.DBT"));

@@ -42,6 +42,29 @@ template <class F> std::string ErrorOf(F&& f) {
     return {};
 }
 
+// Creates the table `name` with `fields`, the way the extract does: header and
+// descriptors written, closed, opened again for appending.
+inline void CreateTable(TXBase& t, const std::string& name, const std::vector<FieldDef>& fields) {
+    t.SetFilename(name);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        t.BuildFieldStructure(static_cast<int>(i + 1), fields[i].length, fields[i].decimals, fields[i].name,
+                              fields[i].type);
+    t.BuildWriteHeader();
+    t.WriteFieldStructures(true);
+    t.SetActive(true);
+}
+
+// Appends one record holding `values`, one per field from field 1, and posts it.
+inline void AppendRow(TXBase& t, const std::vector<std::string>& values) {
+    const bool move = t.FMoveOnAppend;
+    t.FMoveOnAppend = true;
+    t.AppendBlank();
+    t.FMoveOnAppend = move;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        t.PutFieldByNumber(static_cast<int>(i + 1), values[i]);
+    t.PostChanges();
+}
+
 class ScratchFolder : public ::testing::Test {
 protected:
     std::filesystem::path dir;
@@ -56,29 +79,6 @@ protected:
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     std::string Path(const std::string& name) const { return (dir / name).string(); }
-
-    // Creates the table `name` with `fields`, the way the extract does: header and
-    // descriptors written, closed, opened again for appending.
-    static void Create(TXBase& t, const std::string& name, const std::vector<FieldDef>& fields) {
-        t.SetFilename(name);
-        for (std::size_t i = 0; i < fields.size(); ++i)
-            t.BuildFieldStructure(static_cast<int>(i + 1), fields[i].length, fields[i].decimals,
-                                  fields[i].name, fields[i].type);
-        t.BuildWriteHeader();
-        t.WriteFieldStructures(true);
-        t.SetActive(true);
-    }
-
-    // Appends one record holding `values`, one per field from field 1, and posts it.
-    static void AppendRow(TXBase& t, const std::vector<std::string>& values) {
-        const bool move = t.FMoveOnAppend;
-        t.FMoveOnAppend = true;
-        t.AppendBlank();
-        t.FMoveOnAppend = move;
-        for (std::size_t i = 0; i < values.size(); ++i)
-            t.PutFieldByNumber(static_cast<int>(i + 1), values[i]);
-        t.PostChanges();
-    }
 };
 
 } // namespace zr::xbasetest
