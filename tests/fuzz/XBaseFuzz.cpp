@@ -97,8 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             t.SetDeleted(true);
             t.PostChanges();
         }
-        // Appending lands beyond the records the header claims; keep it near the data.
-        if (t.NumRecords() <= tableSize) t.AppendBlank();
+        try {
+            t.AppendBlank();
+        } catch (const zr::EXBaseException&) {
+        }
         t.Pack();
         Walk(t, false);
     } catch (const zr::EXBaseException&) {

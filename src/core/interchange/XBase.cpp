@@ -429,8 +429,8 @@ void TXBase::RequireOpen() const {
     if (!FIsOpen) Raise(kXBaseNotOpen);
 }
 
-std::uint64_t TXBase::RecordOffset(std::uint32_t k) const {
-    return FHeader.HeaderLen + static_cast<std::uint64_t>(k - 1) * FHeader.RecordLen;
+std::uint64_t TXBase::RecordOffset(std::uint64_t k) const {
+    return FHeader.HeaderLen + (k - 1) * FHeader.RecordLen;
 }
 
 void TXBase::ReadRecord(std::uint32_t k) {
@@ -449,6 +449,9 @@ void TXBase::AppendBlank() {
     RequireOpen();
     if (FHeader.NumRecords == std::numeric_limits<std::uint32_t>::max()) Raise(kXBaseWriteError);
     const std::uint32_t k = FHeader.NumRecords + 1;
+    // A table whose file holds fewer records than its header counts would get a gap of
+    // missing records before the new one.
+    if (DBFile->Size() < RecordOffset(k)) Raise(kXBaseWriteError);
     std::vector<char> blank(FHeader.RecordLen + 1u, ' ');
     blank.back() = 0x1A;
     WriteRecord(k, blank);
@@ -674,6 +677,9 @@ void TXBase::RefreshRecord() {
 
 void TXBase::Pack() {
     RequireOpen();
+    // Every record must be there before any is moved, or a failure half-way would leave
+    // records twice in the table.
+    if (DBFile->Size() < RecordOffset(FHeader.NumRecords + 1)) Raise(kXBaseReadError);
     std::uint32_t kept = 0;
     std::vector<char> data(FHeader.RecordLen);
     for (std::uint32_t k = 1; k <= FHeader.NumRecords; ++k) {

@@ -202,7 +202,7 @@ private:
     void ComputePositions();
     void RequireOpen() const;
     int FieldIndex(int n) const; // 0-based; raises for a number outside 1..NumFields
-    std::uint64_t RecordOffset(std::uint32_t k) const;
+    std::uint64_t RecordOffset(std::uint64_t k) const;
     std::string ReadMemo(std::int64_t block);
     std::string WriteMemo(const std::string& text, std::size_t fieldLength);
     void StoreField(int index, std::string_view text, bool rightAligned);

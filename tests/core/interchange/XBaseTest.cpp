@@ -492,6 +492,15 @@ TEST_F(XBaseTest, ReadsWhatOtherWritersLeave) {
     EXPECT_EQ(t.GetFieldByNumber(1), "uvw");
     EXPECT_EQ(ErrorOf([&] { t.GotoNext(); }), kXBaseReadError);
     EXPECT_EQ(t.GetFieldByNumber(1), "uvw");
+    // Neither appending nor packing touches such a table.
+    t.SetDeleted(true);
+    t.PostChanges();
+    EXPECT_EQ(ErrorOf([&] { t.AppendBlank(); }), kXBaseWriteError);
+    EXPECT_EQ(ErrorOf([&] { t.Pack(); }), kXBaseReadError);
+    EXPECT_EQ(t.NumRecords(), 3u);
+    const std::string after = ReadBytes(Path("other.DBF"));
+    EXPECT_EQ(after.size(), b.size());
+    EXPECT_EQ(after.substr(32), b.substr(32).replace(360 - 32 + 10, 1, "*"));
 }
 
 TEST_F(XBaseTest, FileNames) {
