@@ -167,26 +167,24 @@ TEST_F(XBaseTest, NavigationSkipsDeletedRecords) {
         t.GotoEOF();
         EXPECT_EQ(t.CurrentRecord(), c.eof);
 
-        std::vector<std::uint32_t> met;
-        t.GotoBOF();
-        for (;;) {
-            if (!t.Deleted()) met.push_back(t.CurrentRecord());
-            if (t.Eof()) break;
-            const auto before = t.CurrentRecord();
-            t.GotoNext();
-            ASSERT_GT(t.CurrentRecord(), before);
-        }
-        EXPECT_EQ(met, c.forward);
-        met.clear();
-        t.GotoEOF();
-        for (;;) {
-            if (!t.Deleted()) met.push_back(t.CurrentRecord());
-            if (t.Bof()) break;
-            const auto before = t.CurrentRecord();
-            t.GotoPrev();
-            ASSERT_LT(t.CurrentRecord(), before);
-        }
-        EXPECT_EQ(met, c.backward);
+        // A walk visits the valid records once each, every step moving on, and ends.
+        auto walk = [&t](bool forward) {
+            std::vector<std::uint32_t> met;
+            forward ? t.GotoBOF() : t.GotoEOF();
+            for (;;) {
+                if (!t.Deleted()) met.push_back(t.CurrentRecord());
+                if (forward ? t.Eof() : t.Bof()) break;
+                const auto before = t.CurrentRecord();
+                forward ? t.GotoNext() : t.GotoPrev();
+                if (forward ? t.CurrentRecord() <= before : t.CurrentRecord() >= before) {
+                    ADD_FAILURE() << "step did not move on from " << before;
+                    break;
+                }
+            }
+            return met;
+        };
+        EXPECT_EQ(walk(true), c.forward);
+        EXPECT_EQ(walk(false), c.backward);
         // Without skipping, every record is visited.
         t.FSkipDeleted = false;
         t.GotoBOF();

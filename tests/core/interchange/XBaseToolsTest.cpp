@@ -112,7 +112,8 @@ struct OurTable {
                 {"gone", "1.75", "1", "20000101", "T", "deleted"}};
     }
 
-    void Write(TXBase& t, const std::string& path) const {
+    void Write(const std::string& path) const {
+        TXBase t;
         CreateTable(t, path, fields);
         for (const auto& row : rows)
             AppendRow(t, row);
@@ -128,8 +129,7 @@ TEST_F(XBaseToolsTest, ShapelibReadsOurTable) {
     REQUIRE_PROGRAM("/usr/bin/dbfdump");
     REQUIRE_PROGRAM("/usr/bin/dbfinfo");
     const OurTable ours;
-    TXBase t;
-    ours.Write(t, Path("ours.dbf"));
+    ours.Write(Path("ours.dbf"));
 
     const auto info = RunTool("/usr/bin/dbfinfo " + Path("ours.dbf"));
     ASSERT_TRUE(info);
@@ -173,8 +173,7 @@ TEST_F(XBaseToolsTest, ShapelibReadsOurTable) {
 TEST_F(XBaseToolsTest, GdalReadsOurTable) {
     REQUIRE_PROGRAM("/usr/bin/ogrinfo");
     const OurTable ours;
-    TXBase t;
-    ours.Write(t, Path("ours.dbf"));
+    ours.Write(Path("ours.dbf"));
     const auto out = RunTool("/usr/bin/ogrinfo -ro -al -q -oo ENCODING=CP1252 " + Path("ours.dbf"));
     ASSERT_TRUE(out);
     // "  NAME (Kind) = value" lines, one feature after another; empty values are left out
@@ -208,10 +207,11 @@ TEST_F(XBaseToolsTest, GdalReadsOurTable) {
         EXPECT_EQ(features[i], expected[i]) << i;
 }
 
-// The Python readers print the fields, then each record as JSON; memos are read
-// through the memo file.
+// Writes our table and has a Python reader print it: the fields, then each record as
+// JSON, memos read through the memo file.
 void CheckPythonReader(const std::string& reader, const std::string& table) {
     const OurTable ours;
+    ours.Write(table);
     const auto out = RunTool(kPython + " " + kScripts + "read_table.py " + reader + " " + table);
     ASSERT_TRUE(out) << reader;
     const auto lines = Lines(*out);
@@ -237,17 +237,11 @@ void CheckPythonReader(const std::string& reader, const std::string& table) {
 
 TEST_F(XBaseToolsTest, DbfreadReadsOurTable) {
     REQUIRE_MODULE("dbfread");
-    const OurTable ours;
-    TXBase t;
-    ours.Write(t, Path("ours.dbf"));
     CheckPythonReader("dbfread", Path("ours.dbf"));
 }
 
 TEST_F(XBaseToolsTest, PythonDbfReadsOurTable) {
     REQUIRE_MODULE("dbf");
-    const OurTable ours;
-    TXBase t;
-    ours.Write(t, Path("ours.dbf"));
     CheckPythonReader("dbf", Path("ours.dbf"));
 }
 
