@@ -16,17 +16,23 @@
 
 namespace {
 
-std::string Folder() {
-    static const std::string folder = [] {
+// A scratch folder of this process, removed when it exits. The name is kept on the
+// heap so that it outlives the other statics.
+const std::string& Folder() {
+    static const std::string* folder = [] {
         std::error_code ec;
         std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
                                          ? std::filesystem::path("/dev/shm")
                                          : std::filesystem::temp_directory_path();
         base /= "zr-xbase-fuzz-" + std::to_string(::getpid());
         std::filesystem::create_directories(base, ec);
-        return base.string();
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(Folder(), ignored);
+        });
+        return new std::string(base.string());
     }();
-    return folder;
+    return *folder;
 }
 
 void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
