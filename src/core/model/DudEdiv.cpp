@@ -12,24 +12,22 @@ namespace zr {
 
 void TValueSlots::Resize(std::int32_t count) {
     count = std::clamp(count, 0, kMaxAttributes);
-    if (count == Count()) return;
+    const std::int32_t old = Count();
+    if (count == old) return;
     if (count == 0) {
-        cells.reset();
-        size = 0;
+        block_.reset();
         return;
     }
-    auto grown = std::make_unique<TValueCell[]>(static_cast<std::size_t>(count));
-    std::copy_n(cells.get(), std::min(count, Count()), grown.get());
-    cells = std::move(grown);
-    size = static_cast<std::int16_t>(8 * count);
+    auto grown = std::make_unique<TValueCell[]>(static_cast<std::size_t>(count) + 1);
+    std::memcpy(grown[0].bytes.data(), &count, sizeof count);
+    if (old > 0) std::copy_n(data(), std::min(count, old), grown.get() + 1);
+    block_ = std::move(grown);
 }
 
 void TValueSlots::CopyFrom(const TValueSlots& from, std::int32_t count) {
-    count = std::clamp(count, 0, kMaxAttributes);
-    cells.reset();
-    size = 0;
+    block_.reset();
     Resize(count);
-    std::copy_n(from.cells.get(), std::min(count, from.Count()), cells.get());
+    if (from.Count() > 0 && Count() > 0) std::copy_n(from.data(), std::min(Count(), from.Count()), data());
 }
 
 TNetworkPoint::~TNetworkPoint() = default;
@@ -103,7 +101,7 @@ void TNode::Create(std::int32_t x, std::int32_t y, std::int32_t NumAttributes, s
         alabel = t.alabel;
         Suppress = t.Suppress;
         IsFeature = t.IsFeature;
-        NType = t.NType == kShapePointType ? 0 : t.NType;
+        NType = t.NType < kEntityTypes ? t.NType : 0; // never a shape point's code
         Font = t.Font;
         Place = t.Place;
         Layer = t.Layer;
@@ -305,7 +303,7 @@ TReinitializeData TReinitializeData::Create(TNode* node, TLinkValues* link, cons
     r.ChangedLink = link;
     auto values = [&](const TValueSlots& v, int type) {
         const std::int32_t n = std::min(AttributeCount(&schema, type), v.Count());
-        r.NLValues.assign(v.data(), v.data() + n);
+        if (n > 0) r.NLValues.assign(v.data(), v.data() + n);
     };
     if (node) {
         r.NLType = node->NType;
@@ -340,11 +338,10 @@ TReinitializeData TReinitializeData::Create(TNode* node, TLinkValues* link, cons
 
 void TReinitializeData::restoredata(const TEntityClass& schema) const {
     auto values = [&](TValueSlots& v) {
-        v.cells.reset();
-        v.size = 0;
+        v.Clear();
         v.Resize(AttributeCount(&schema, NLType));
-        std::copy_n(NLValues.begin(),
-                    std::min<std::size_t>(NLValues.size(), static_cast<std::size_t>(v.Count())), v.data());
+        const auto n = std::min<std::size_t>(NLValues.size(), static_cast<std::size_t>(v.Count()));
+        if (n > 0) std::copy_n(NLValues.begin(), n, v.data());
     };
     if (ChangedNode) {
         TNode& n = *ChangedNode;

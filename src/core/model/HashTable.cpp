@@ -86,8 +86,12 @@ MyKeyRecord THashTable::key(std::int32_t x, std::int32_t y) const {
 
 THashEntry* THashTable::Address(std::int32_t x, std::int32_t y) const {
     if (!InPlane(x, y)) return nullptr;
-    std::int32_t i = 0;
-    return Search(key(x, y).whole, i) ? At(i) : nullptr;
+    // The hottest lookup of the model: the same binary search as Search, without the
+    // virtual key calls.
+    const std::int32_t k = key(x, y).whole;
+    const auto it = std::lower_bound(items_.begin(), items_.end(), k,
+                                     [](const THashEntry* c, std::int32_t v) { return c->MyKey.whole < v; });
+    return it != items_.end() && (*it)->MyKey.whole == k ? *it : nullptr;
 }
 
 bool THashTable::CanFile(std::int32_t x, std::int32_t y) const {
@@ -167,7 +171,7 @@ TShapePoint* THashTable::InsertShapePoint(std::int32_t x, std::int32_t y, TLink*
 
 void THashTable::CopyTemplateLink(TLinkValues& rec, std::int32_t NumAttributes, bool NeedsInitialize) {
     const TLinkValues& t = *window_->InitialLink.LinkData;
-    rec.LType = t.LType == kShapePointType ? 0 : t.LType;
+    rec.LType = t.LType < kEntityTypes ? t.LType : 0;
     rec.alabel = t.alabel;
     rec.notes = t.notes;
     rec.IsFeature = t.IsFeature;
@@ -182,7 +186,7 @@ void THashTable::CopyTemplateLink(TLinkValues& rec, std::int32_t NumAttributes, 
     rec.IsDrawnL = true;
     rec.Mark = false;
     rec.IsNodeDelete = false;
-    if (NeedsInitialize && rec.LType < kEntityTypes) {
+    if (NeedsInitialize) {
         const TEntityType& type = linkDef_->Type(rec.LType);
         rec.LValue.CopyFrom(t.LValue, std::clamp(type.atcount, 0, kMaxAttributes));
         rec.AttString.Resize(type.numstrings);

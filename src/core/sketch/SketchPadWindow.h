@@ -1,8 +1,9 @@
 #pragma once
 // The state of one sketch pad window, without any widget: what travels in the
-// network file, the viewport and the edit mode. The part the network model reads
-// (counts, extents, zoom and layers, templates) is its TModelWindow base. The GUI's window widget hosts one
-// of these and forwards its events to it; the CLI and the tests use it directly.
+// network file, the viewport and the edit mode. Its TModelWindow base is the part the
+// network model reads (counts, extents, zoom state and layers, templates). The GUI's
+// window widget hosts one of these and forwards its events to it; the CLI and the
+// tests use it directly.
 
 #include "model/ModelWindow.h"
 
