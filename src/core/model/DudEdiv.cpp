@@ -297,41 +297,53 @@ std::int32_t DrawnLinkCount(const TNode& node) {
     return n;
 }
 
+namespace {
+
+// The fields nodes and link records share, copied into and out of a snapshot.
+template <typename Element> void TakeShared(TReinitializeData& r, const Element& e) {
+    r.alabel = e.alabel.str();
+    r.Suppress = e.Suppress;
+    r.IsFeature = e.IsFeature;
+    r.AttString = e.AttString;
+    r.Font = e.Font;
+    r.Place = e.Place;
+    r.selectlabel = e.selectlabel;
+    r.BitmapOverride = e.BitmapOverride;
+}
+
+template <typename Element> void GiveShared(const TReinitializeData& r, Element& e) {
+    e.alabel = r.alabel;
+    e.Suppress = r.Suppress;
+    e.IsFeature = r.IsFeature;
+    e.AttString = r.AttString;
+    e.Font = r.Font;
+    e.Place = r.Place;
+    e.selectlabel = r.selectlabel;
+    e.BitmapOverride = static_cast<std::uint8_t>(r.BitmapOverride);
+}
+
+} // namespace
+
 TReinitializeData TReinitializeData::Create(TNode* node, TLinkValues* link, const TEntityClass& schema) {
     TReinitializeData r;
     r.ChangedNode = node;
     r.ChangedLink = link;
     auto values = [&](const TValueSlots& v, int type) {
+        r.NLType = static_cast<std::uint8_t>(type);
         const std::int32_t n = std::min(AttributeCount(&schema, type), v.Count());
         if (n > 0) r.NLValues.assign(v.data(), v.data() + n);
     };
     if (node) {
-        r.NLType = node->NType;
-        r.alabel = node->alabel.str();
-        r.Suppress = node->Suppress;
-        r.IsFeature = node->IsFeature;
+        TakeShared(r, *node);
         values(node->NValue, node->NType);
-        r.AttString = node->AttString;
-        r.Font = node->Font;
-        r.Place = node->Place;
         r.Layer = node->Layer;
-        r.selectlabel = node->selectlabel;
         r.PolygonStyle = node->PolygonStyle;
-        r.BitmapOverride = node->BitmapOverride;
         r.long_ = node->long_;
         r.lat = node->lat;
         r.elev = node->elev;
     } else if (link) {
-        r.NLType = link->LType;
-        r.alabel = link->alabel.str();
-        r.Suppress = link->Suppress;
-        r.IsFeature = link->IsFeature;
+        TakeShared(r, *link);
         values(link->LValue, link->LType);
-        r.AttString = link->AttString;
-        r.Font = link->Font;
-        r.Place = link->Place;
-        r.selectlabel = link->selectlabel;
-        r.BitmapOverride = link->BitmapOverride;
     }
     return r;
 }
@@ -345,33 +357,19 @@ void TReinitializeData::restoredata(const TEntityClass& schema) const {
     };
     if (ChangedNode) {
         TNode& n = *ChangedNode;
+        GiveShared(*this, n);
         n.NType = NLType;
-        n.alabel = alabel;
-        n.Suppress = Suppress;
-        n.IsFeature = IsFeature;
         values(n.NValue);
-        n.AttString = AttString;
-        n.Font = Font;
-        n.Place = Place;
         n.Layer = Layer;
-        n.selectlabel = selectlabel;
         n.PolygonStyle = static_cast<std::uint8_t>(PolygonStyle);
-        n.BitmapOverride = static_cast<std::uint8_t>(BitmapOverride);
         n.long_ = long_;
         n.lat = lat;
         n.elev = elev;
     } else if (ChangedLink) {
         TLinkValues& l = *ChangedLink;
+        GiveShared(*this, l);
         l.LType = NLType;
-        l.alabel = alabel;
-        l.Suppress = Suppress;
-        l.IsFeature = IsFeature;
         values(l.LValue);
-        l.AttString = AttString;
-        l.Font = Font;
-        l.Place = Place;
-        l.selectlabel = selectlabel;
-        l.BitmapOverride = static_cast<std::uint8_t>(BitmapOverride);
     }
 }
 

@@ -190,7 +190,8 @@ public:
 
     // --- Re-celling ----------------------------------------------------------------------------
     // Refiles every point into cells of the new size (kept within 16 .. 32767), in
-    // table order, then recomputes distances, rectangles and long/lat ranges.
+    // table order, then recomputes distances, rectangles and long/lat ranges. The
+    // table object stays; cell pointers taken before are no longer valid.
     void RebuildCells(std::int32_t xSize, std::int32_t ySize);
     // Halves the cells while one holds too many points, or doubles them while there
     // are too many cells, once per direction per read (see the marks).
