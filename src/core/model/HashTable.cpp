@@ -270,7 +270,8 @@ bool THashTable::SearchLongLat(std::int32_t x, std::int32_t y, std::int32_t lon,
     const THashEntry* cell = Address(x, y);
     if (!cell || !cell->LongLatInside(lon, lat)) return false;
     for (TNetworkPoint* p : cell->NodeList) {
-        if (p->long_ != lon || p->lat != lat) continue;
+        // A deleted point is never reused for new elements.
+        if (!p->IsDrawnN || p->long_ != lon || p->lat != lat) continue;
         if (TNode* n = p->AsNode()) {
             if (n->Layer != layer) continue;
             node = n;
@@ -289,7 +290,7 @@ bool THashTable::SearchNodePoly(std::int32_t polyId, std::string_view censusId, 
     for (THashEntry* c : *this)
         for (TNetworkPoint* p : c->NodeList) {
             TNode* n = p->AsNode();
-            if (n && n->PolyId == polyId && n->CENID.view() == censusId) {
+            if (n && n->IsDrawnN && n->PolyId == polyId && n->CENID.view() == censusId) {
                 node = n;
                 return true;
             }

@@ -140,8 +140,11 @@ public:
     bool SearchInput(TNode*& node, std::int32_t x, std::int32_t y, std::int32_t serial) const;
     bool SearchInputLink(TLink*& link, std::int32_t x, std::int32_t y, std::int32_t aSerial,
                          std::int32_t bSerial) const;
+    // The first drawn point of the cell of (x, y) at that long/lat, on `layer` (shape
+    // points pass any layer), when long/lat fall in the cell's ranges.
     bool SearchLongLat(std::int32_t x, std::int32_t y, std::int32_t lon, std::int32_t lat, std::int32_t layer,
                        TNode*& node, TShapePoint*& shapePoint, bool shapePointsAllowed) const;
+    // The first drawn node with that polygon id and census id.
     bool SearchNodePoly(std::int32_t polyId, std::string_view censusId, TNode*& node) const;
 
     // --- Search near a position ------------------------------------------------------
