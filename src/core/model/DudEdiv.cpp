@@ -88,7 +88,7 @@ void CopyStrings(TAttStrings& to, const TAttStrings& from, std::int32_t count) {
 
 void TNode::Create(std::int32_t x, std::int32_t y, std::int32_t NumAttributes, std::int32_t cellLeft,
                    std::int32_t cellTop, bool complete, bool NeedsInitialize, TModelWindow& window,
-                   const TEntityClass* NodeDef) {
+                   const TEntityClass* NodeDef, const TNode* from) {
     TNetworkPoint::Create(x, y, cellLeft, cellTop);
     IsActivePolygonOwner = false;
     Flag = false;
@@ -97,7 +97,7 @@ void TNode::Create(std::int32_t x, std::int32_t y, std::int32_t NumAttributes, s
         snumb = window.NumberOfNodes;
         NValue.Resize(NumAttributes);
         PolygonRectangle = TRect::Empty();
-        const TNode& t = window.InitialNode;
+        const TNode& t = from ? *from : window.InitialNode;
         alabel = t.alabel;
         Suppress = t.Suppress;
         IsFeature = t.IsFeature;

@@ -365,10 +365,11 @@ public:
     // the next serial (the window's node count, already incremented by the caller),
     // a value array of NumAttributes cells, the template node's label, flags and
     // format fields, and with NeedsInitialize the template's values and strings,
-    // sized to the template type (`NodeDef` may be null: no strings then).
+    // sized to the template type (`NodeDef` may be null: no strings then). The
+    // template is `from`, or the window's own.
     void Create(std::int32_t x, std::int32_t y, std::int32_t NumAttributes, std::int32_t cellLeft,
                 std::int32_t cellTop, bool complete, bool NeedsInitialize, TModelWindow& window,
-                const TEntityClass* NodeDef);
+                const TEntityClass* NodeDef, const TNode* from = nullptr);
 
     // The chain, created on first use.
     TMyPolygonList& MyPolygons();

@@ -140,13 +140,14 @@ bool THashTable::RemovePoint(TNetworkPoint& p) {
 }
 
 TNode* THashTable::InsertNode(std::int32_t x, std::int32_t y, std::int32_t NumAttributes,
-                              bool NeedsInitialize, THashEntry** cellOut) {
+                              bool NeedsInitialize, THashEntry** cellOut, const TModelWindow* templates) {
     if (cellOut) *cellOut = nullptr;
     if (!CanFile(x, y)) return nullptr;
     ++window_->NumberOfNodes;
     THashEntry* cell = MakeCell(x, y);
     TNode& node = store_->NewNode();
-    node.Create(x, y, NumAttributes, cell->x1, cell->y1, true, NeedsInitialize, *window_, nodeDef_);
+    node.Create(x, y, NumAttributes, cell->x1, cell->y1, true, NeedsInitialize, *window_, nodeDef_,
+                templates ? &templates->InitialNode : nullptr);
     cell->NodeList.InsertSort(&node);
     NoteCellCount(*cell);
     if (cellOut) *cellOut = cell;
@@ -169,8 +170,8 @@ TShapePoint* THashTable::InsertShapePoint(std::int32_t x, std::int32_t y, TLink*
     return &s;
 }
 
-void THashTable::CopyTemplateLink(TLinkValues& rec, std::int32_t NumAttributes, bool NeedsInitialize) {
-    const TLinkValues& t = *window_->InitialLink.LinkData;
+void THashTable::CopyTemplateLink(TLinkValues& rec, const TLinkValues& t, std::int32_t NumAttributes,
+                                  bool NeedsInitialize) {
     rec.LType = t.LType < kEntityTypes ? t.LType : 0;
     rec.alabel = t.alabel;
     rec.notes = t.notes;
@@ -198,12 +199,15 @@ void THashTable::CopyTemplateLink(TLinkValues& rec, std::int32_t NumAttributes, 
 }
 
 TLinkValues* THashTable::InsertLink(TNode* A, TNode* B, TLink** aEnd, TLink** bEnd,
-                                    std::int32_t NumAttributes, bool NeedsInitialize) {
+                                    std::int32_t NumAttributes, bool NeedsInitialize,
+                                    const TModelWindow* templates) {
     if (aEnd) *aEnd = nullptr;
     if (bEnd) *bEnd = nullptr;
     if (!A || !B) return nullptr;
     TLinkValues& rec = store_->NewLinkValues();
-    CopyTemplateLink(rec, NumAttributes, NeedsInitialize);
+    const TModelWindow& from = templates ? *templates : *window_;
+    CopyTemplateLink(rec, from.InitialLink.LinkData ? *from.InitialLink.LinkData : from.InitialLinkRecord,
+                     NumAttributes, NeedsInitialize);
     rec.AEnd = A;
     rec.BEnd = B;
     rec.LinkRect = TRect::Point(A->x_cent, A->y_cent);

@@ -120,17 +120,19 @@ public:
     // --- Insertion ---------------------------------------------------------------
     // A new node at (x, y), counted in the window, filed in its cell. Null, with
     // nothing changed, when the cell is full, the table is full, or the position
-    // lies outside the plane.
+    // lies outside the plane. It copies the template node of `templates` (each view
+    // has its own; default: the table's window).
     TNode* InsertNode(std::int32_t x, std::int32_t y, std::int32_t NumAttributes, bool NeedsInitialize,
-                      THashEntry** cell = nullptr);
+                      THashEntry** cell = nullptr, const TModelWindow* templates = nullptr);
     // A new shape point of the link at `position` of its shape points (0 next to the
     // A node, Count appends). Null, with nothing changed, on the same limits or a
     // position out of range.
     TShapePoint* InsertShapePoint(std::int32_t x, std::int32_t y, TLink* link, std::int32_t position);
     // A new link from A to B, counted in the window. Its record copies the template
-    // link; its end objects go to B's list, then A's.
+    // link of `templates` (default: the table's window); its end objects go to B's
+    // list, then A's. Null when an end is missing.
     TLinkValues* InsertLink(TNode* A, TNode* B, TLink** aEnd, TLink** bEnd, std::int32_t NumAttributes,
-                            bool NeedsInitialize);
+                            bool NeedsInitialize, const TModelWindow* templates = nullptr);
     // Takes a point out of its cell (before moving it); the cell stays.
     bool RemovePoint(TNetworkPoint& point);
     // Files a point at its current position (after moving it). False when full.
@@ -224,7 +226,8 @@ private:
     void NoteCellCount(const THashEntry& cell);
     bool TestPosition(std::int32_t a, std::int32_t b, bool shapePointsAllowed, TNode*& node,
                       TShapePoint*& shapePoint) const;
-    void CopyTemplateLink(TLinkValues& rec, std::int32_t NumAttributes, bool NeedsInitialize);
+    void CopyTemplateLink(TLinkValues& rec, const TLinkValues& t, std::int32_t NumAttributes,
+                          bool NeedsInitialize);
 
     TElementStore* store_;
     TModelWindow* window_;
