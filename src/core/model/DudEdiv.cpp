@@ -130,12 +130,25 @@ void TNode::SetActivePolygon(bool state) {
             p->IsActivePolygonCorner = state;
 }
 
-void TNode::UpdateRectangle(THashTable& hash) {
-    PolygonRectangle = TRect::Empty();
+TRect TNode::PolygonBounds() const {
+    TRect r;
     if (MyPolygonList)
         for (const TNetworkPoint* p : *MyPolygonList)
-            if (p->IsDrawnN) PolygonRectangle.Include(p->x_cent, p->y_cent);
+            if (p->IsDrawnN) r.Include(p->x_cent, p->y_cent);
+    return r;
+}
+
+void TNode::UpdateRectangle(THashTable& hash) {
+    PolygonRectangle = PolygonBounds();
     if (THashEntry* cell = hash.CellOf(*this)) cell->updatenoderectangle();
+}
+
+TRect TLinkValues::Bounds() const {
+    TRect r = TRect::Point(AEnd->x_cent, AEnd->y_cent);
+    r.Include(BEnd->x_cent, BEnd->y_cent);
+    for (const TShapePoint* s : ShapePoints)
+        r.Include(s->x_cent, s->y_cent);
+    return r;
 }
 
 bool TNode::PolygonIsClockwise() const {
@@ -237,12 +250,8 @@ void TLink::ExtendRectangle(const TNetworkPoint& point, THashTable& hash) {
 }
 
 void TLink::ResetRectangle(THashTable& hash) {
-    TLinkValues& d = *LinkData;
-    d.LinkRect = TRect::Point(d.AEnd->x_cent, d.AEnd->y_cent);
-    d.LinkRect.Include(d.BEnd->x_cent, d.BEnd->y_cent);
-    for (const TShapePoint* s : d.ShapePoints)
-        d.LinkRect.Include(s->x_cent, s->y_cent);
-    if (THashEntry* cell = hash.CellOf(*d.AEnd)) cell->updatelinkrectangle();
+    LinkData->LinkRect = LinkData->Bounds();
+    if (THashEntry* cell = hash.CellOf(*LinkData->AEnd)) cell->updatelinkrectangle();
 }
 
 namespace {

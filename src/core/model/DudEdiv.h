@@ -383,6 +383,8 @@ public:
     // Recomputes PolygonRectangle from the chain's drawn points, then the node
     // rectangle of the cell holding the node.
     void UpdateRectangle(THashTable& hash);
+    // The bounding box of the chain's drawn points (empty when none).
+    TRect PolygonBounds() const;
     // Orientation of the chain over all its points, drawn or not (fewer than 3: true).
     bool PolygonIsClockwise() const;
     // Replaces the chain by one holding the same points in reverse order.
@@ -415,6 +417,8 @@ struct TLinkValues {
     std::int16_t YOffset = 0;
 
     std::int16_t ValueSize() const { return LValue.size(); }
+    // The bounding box of the A node, the B node and every shape point.
+    TRect Bounds() const;
 };
 
 // One end of a link.

@@ -34,7 +34,7 @@ bool Overlaps(std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b, co
 
 // --- Cells -------------------------------------------------------------------------------
 
-void THashEntry::updatenoderectangle() {
+void THashEntry::CollectPolygons() {
     compositerectangle = TRect::Empty();
     HasPolygons = false;
     for (const TNetworkPoint* p : NodeList) {
@@ -43,7 +43,18 @@ void THashEntry::updatenoderectangle() {
         compositerectangle.Union(n->PolygonRectangle);
         HasPolygons = true;
     }
-    if (MyHash) MyHash->updatepolygons();
+}
+
+void THashEntry::updatenoderectangle() {
+    const bool had = HasPolygons;
+    CollectPolygons();
+    if (!MyHash) return;
+    // The table's flag changes only with this cell's; a full scan only when this
+    // cell lost its last polygon, so filing polygons one by one stays linear.
+    if (HasPolygons)
+        MyHash->HasPolygons = true;
+    else if (had)
+        MyHash->updatepolygons();
 }
 
 void THashEntry::updatelinkrectangle() {
@@ -440,33 +451,17 @@ void THashTable::fixrectangles() {
         for (TNetworkPoint* p : c->NodeList) {
             TNode* n = p->AsNode();
             if (!n) continue;
+            // The element rectangles first; the cells' unions once each below.
             for (TLink* l : n->LinkList)
-                if (l->IsAEnd && l->LinkData) {
-                    // The rectangle only; the cell's union is recomputed below.
-                    TLinkValues& d = *l->LinkData;
-                    d.LinkRect = TRect::Point(d.AEnd->x_cent, d.AEnd->y_cent);
-                    d.LinkRect.Include(d.BEnd->x_cent, d.BEnd->y_cent);
-                    for (const TShapePoint* s : d.ShapePoints)
-                        d.LinkRect.Include(s->x_cent, s->y_cent);
-                }
-            n->PolygonRectangle = TRect::Empty();
-            if (n->MyPolygonList)
-                for (const TNetworkPoint* q : *n->MyPolygonList)
-                    if (q->IsDrawnN) n->PolygonRectangle.Include(q->x_cent, q->y_cent);
+                if (l->IsAEnd && l->LinkData) l->LinkData->LinkRect = l->LinkData->Bounds();
+            n->PolygonRectangle = n->PolygonBounds();
             w.XMin = std::min(w.XMin, n->x_cent);
             w.YMin = std::min(w.YMin, n->y_cent);
             w.XMax = std::max(w.XMax, n->x_cent);
             w.YMax = std::max(w.YMax, n->y_cent);
         }
     for (THashEntry* c : *this) {
-        c->compositerectangle = TRect::Empty();
-        c->HasPolygons = false;
-        for (const TNetworkPoint* p : c->NodeList) {
-            const TNode* n = p->AsNode();
-            if (!n || !n->IsDrawnN || !n->OwnsPolygon()) continue;
-            c->compositerectangle.Union(n->PolygonRectangle);
-            c->HasPolygons = true;
-        }
+        c->CollectPolygons();
         c->updatelinkrectangle();
     }
     updatepolygons();

@@ -67,8 +67,11 @@ public:
 
     // The cell box.
     TRect Box() const { return {x1, y1, x2, y2}; }
-    // compositerectangle and HasPolygons from the drawn polygon owners of the cell.
+    // compositerectangle and HasPolygons from the drawn polygon owners of the cell,
+    // then the table's HasPolygons.
     void updatenoderectangle();
+    // The same without touching the table.
+    void CollectPolygons();
     // linkcomprectangle from the links whose A end is held by a drawn node here.
     void updatelinkrectangle();
     // Widens the long/lat ranges to include the point.

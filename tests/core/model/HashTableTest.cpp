@@ -197,6 +197,9 @@ TEST(Counts, PerTypeOnShownLayers) {
     net.hash.NumberOfPolygons(counts);
     EXPECT_EQ(counts, (std::array<std::int32_t, 11>{0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_TRUE(net.hash.HasPolygons);
+    a->IsDrawnN = false; // the only owner goes
+    a->UpdateRectangle(net.hash);
+    EXPECT_FALSE(net.hash.HasPolygons);
 }
 
 TEST(Labels, PatternsAndMatching) {
