@@ -135,8 +135,11 @@ struct TAttrib {
     std::int32_t wcount = 0;
     std::int32_t wftype = 0;
     std::unique_ptr<TWorkSheet> WorkSheet;
-    double trange = 0;
-    double brange = 0;
+    // Search range: reals for real, integer and date/time attributes, the 8 code
+    // characters for categories; kept as raw cells so a category range never passes
+    // through floating-point arithmetic.
+    TValueCell trange{};
+    TValueCell brange{};
     std::string trangestr;
     std::string brangestr;
     std::string atname;

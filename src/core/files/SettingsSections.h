@@ -1,0 +1,70 @@
+#pragma once
+// The settings sections of the network file, between the schemas and the elements,
+// and the widths section shared with widths files (.wdt). Each section is a fixed
+// sequence of lines without lengths; the reader reads the same sequence back. See
+// SettingsSections.cpp for the layout of each, version by version.
+
+#include "files/TextFile.h"
+#include "files/WindowSettings.h"
+#include "model/ModelWindow.h"
+#include "schema/VudOdid.h"
+
+#include <functional>
+#include <string>
+
+namespace zr {
+
+// Read status codes of the network file.
+enum FileStatus : int { fsOk = 0, fsReadError = 1, fsWriteError = 2, fsMemory = 30 };
+
+// Asked for every named background picture while reading; answers whether it could
+// be loaded. A picture that cannot be loaded loses its name and placement.
+using BackgroundLoader = std::function<bool(bool isMetafile, int slot, const std::string& name)>;
+// The loader used without a display: a picture can be loaded when its file exists.
+BackgroundLoader FileExistsLoader();
+
+void WriteLabelSettings(TTextWriter& w, const TLabelSettings& s, int v);
+int ReadLabelSettings(TTextReader& r, TLabelSettings& s, int v);
+
+// The widths section for version v: 10 intervals below version 6, else 40; the legend
+// lines from version 7.
+void WriteWidthsSection(TTextWriter& w, const TWindowSettings& s, int v);
+// Reading ends successfully at the end of the file right after the node criteria.
+int ReadWidthsSection(TTextReader& r, TWindowSettings& s, int v);
+
+void WriteDisplaySettings(TTextWriter& w, const TModelWindow& win, const TWindowSettings& s, int v);
+int ReadDisplaySettings(TTextReader& r, TModelWindow& win, TWindowSettings& s, int v);
+
+// Search criteria of the node and link schemas (the ranges live in the schema).
+void WriteSearchCriteria(TTextWriter& w, const TEntityClass& nodes, const TEntityClass& links, int v);
+int ReadSearchCriteria(TTextReader& r, TEntityClass& nodes, TEntityClass& links, int v);
+
+void WriteLayers(TTextWriter& w, const TModelWindow& win, const TWindowSettings& s, int v);
+int ReadLayers(TTextReader& r, TModelWindow& win, TWindowSettings& s, int v);
+
+void WriteBackgrounds(TTextWriter& w, const TWindowSettings& s, int v);
+int ReadBackgrounds(TTextReader& r, TWindowSettings& s, int v, const BackgroundLoader& load);
+
+void WriteLongLat(TTextWriter& w, const TModelWindow& win, const TWindowSettings& s, int v);
+int ReadLongLat(TTextReader& r, TModelWindow& win, TWindowSettings& s, int v);
+
+void WriteDescription(TTextWriter& w, const descriptionrecord& d, int v);
+int ReadDescription(TTextReader& r, descriptionrecord& d, int v);
+
+void WriteExtractSettings(TTextWriter& w, const TWindowSettings& s, int v);
+int ReadExtractSettings(TTextReader& r, TWindowSettings& s, int v);
+
+// All settings sections for version v, in file order.
+void WriteSettingsSections(TTextWriter& w, const TModelWindow& win, const TWindowSettings& s,
+                           const TEntityClass& nodes, const TEntityClass& links, int v);
+int ReadSettingsSections(TTextReader& r, TModelWindow& win, TWindowSettings& s, TEntityClass& nodes,
+                         TEntityClass& links, int v, const BackgroundLoader& load);
+
+// Widths files: a header line, then the widths section. "Put Widths" writes the
+// current layout; "Get Widths" reads both header forms.
+std::string WidthsFileText(const TWindowSettings& s);
+// fsOk, or fsReadError for a file that is not a valid widths file (the record may be
+// partly updated, as the old program did).
+int ReadWidthsFileText(const std::string& text, TWindowSettings& s);
+
+} // namespace zr

@@ -1,0 +1,196 @@
+#include "files/TextFile.h"
+
+#include "base/Numbers.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace zr {
+
+std::optional<TTextReader> TTextReader::FromFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return TTextReader(std::move(content));
+}
+
+bool TTextReader::SkipToToken() {
+    while (pos_ < text_.size()) {
+        const char c = text_[pos_];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+            ++pos_;
+        else
+            return true;
+    }
+    endSeen_ = true;
+    return false;
+}
+
+std::string_view TTextReader::Token(std::size_t maxLength) {
+    const std::size_t start = pos_;
+    while (pos_ < text_.size()) {
+        const char c = text_[pos_];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') break;
+        ++pos_;
+    }
+    if (pos_ - start > maxLength) failed_ = true;
+    return std::string_view(text_).substr(start, pos_ - start);
+}
+
+std::int32_t TTextReader::ReadInteger() {
+    if (!SkipToToken()) return 0;
+    const std::string_view tok = Token(32);
+    if (failed_) return 0;
+    const auto v = ParseInteger(tok);
+    if (!v || *v < std::numeric_limits<std::int32_t>::min() ||
+        *v > std::numeric_limits<std::int32_t>::max()) {
+        failed_ = true;
+        return 0;
+    }
+    return static_cast<std::int32_t>(*v);
+}
+
+double TTextReader::ReadReal() {
+    if (!SkipToToken()) return 0;
+    const std::string_view tok = Token(64);
+    if (failed_) return 0;
+    const auto v = ParseReal(tok);
+    if (!v) {
+        failed_ = true;
+        return 0;
+    }
+    return *v;
+}
+
+std::string TTextReader::ReadChars(std::size_t n) {
+    const std::size_t start = pos_;
+    while (pos_ - start < n && !IsEol(pos_))
+        ++pos_;
+    if (pos_ - start < n && AtEnd()) endSeen_ = true;
+    return text_.substr(start, pos_ - start);
+}
+
+char TTextReader::ReadChar() {
+    if (IsEol(pos_)) {
+        if (AtEnd()) endSeen_ = true;
+        return '\0';
+    }
+    return text_[pos_++];
+}
+
+std::string TTextReader::ReadLine() {
+    if (AtEnd()) endSeen_ = true;
+    const std::size_t start = pos_;
+    while (!IsEol(pos_))
+        ++pos_;
+    std::string line = text_.substr(start, pos_ - start);
+    SkipLine();
+    return line;
+}
+
+std::string TTextReader::ReadLine(std::size_t n) {
+    std::string line = ReadLine();
+    if (line.size() > n) line.resize(n);
+    return line;
+}
+
+void TTextReader::SkipLine() {
+    while (pos_ < text_.size() && text_[pos_] != '\n')
+        ++pos_;
+    if (pos_ < text_.size()) ++pos_;
+}
+
+bool TTextReader::OnlyBlanksLeft() const {
+    for (std::size_t p = pos_; p < text_.size(); ++p) {
+        const char c = text_[p];
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+    }
+    return true;
+}
+
+void TTextReader::SkipBlanks() {
+    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t'))
+        ++pos_;
+}
+
+std::size_t TTextReader::LineNumber() const {
+    std::size_t n = 1;
+    for (std::size_t i = 0; i < pos_ && i < text_.size(); ++i)
+        if (text_[i] == '\n') ++n;
+    return n;
+}
+
+TTextWriter& TTextWriter::Int(std::int64_t v) {
+    out_ += std::to_string(v);
+    return *this;
+}
+
+TTextWriter& TTextWriter::Real(double v) {
+    if (auto s = FormatReal23(v)) {
+        out_ += *s;
+    } else {
+        out_ += "0.0";
+        ++realErrors_;
+    }
+    return *this;
+}
+
+TTextWriter& TTextWriter::Text(std::string_view s) {
+    for (char c : s)
+        out_.push_back(c == '\r' || c == '\n' ? ' ' : c);
+    return *this;
+}
+
+TTextWriter& TTextWriter::Padded(std::string_view s, std::size_t n) {
+    Text(s.substr(0, std::min(s.size(), n)));
+    if (s.size() < n) out_.append(n - s.size(), ' ');
+    return *this;
+}
+
+TTextWriter& TTextWriter::Char(char c) {
+    out_.push_back(c);
+    return *this;
+}
+
+TTextWriter& TTextWriter::Blanks(std::size_t n) {
+    out_.append(n, ' ');
+    return *this;
+}
+
+TTextWriter& TTextWriter::EndLine() {
+    out_ += "\r\n";
+    return *this;
+}
+
+bool AtomicWriteFile(const std::string& path, std::string_view content) {
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    fs::path dir = target.parent_path();
+    if (dir.empty()) dir = ".";
+    std::random_device rd;
+    const fs::path temp = dir / (target.filename().string() + ".tmp" + std::to_string(rd() % 1000000));
+    std::FILE* f = std::fopen(temp.string().c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
+    ok = std::fflush(f) == 0 && ok;
+    ok = ok && ::fsync(::fileno(f)) == 0;
+    ok = std::fclose(f) == 0 && ok;
+    std::error_code ec;
+    if (ok) {
+        fs::rename(temp, target, ec);
+        ok = !ec;
+    }
+    if (!ok) fs::remove(temp, ec);
+    return ok;
+}
+
+} // namespace zr

@@ -1,0 +1,117 @@
+#pragma once
+// Text primitives of the network file and the files that share its conventions
+// (widths files, report formats):
+//
+//  - Text is single-byte (Windows-1252). Lines end with CR LF when written; CR LF or
+//    LF are accepted when read.
+//  - An integer or a real is read by skipping blanks and line ends, then taking the
+//    token up to the next blank or line end (at most 32 characters for an integer,
+//    64 for a real). A token that is not a number is a read error; so is a token that
+//    is too long, an integer outside 32 bits, "inf", "nan" or a hexadecimal form. At
+//    the end of the file the value read is 0 and no error is set, but the reader
+//    remembers that it ran out (EndSeen), so that a section which must be complete
+//    can refuse a truncated file.
+//  - Reading n characters takes up to n characters but never passes the end of the
+//    line; reading one character is reading one such character. Reading the line
+//    takes the rest of the current line and moves to the next; skipping the line
+//    moves to the start of the next line.
+//  - Reals are written in the 23-character scientific form; a real that has no such
+//    form (NaN, infinity) is written as "0.0" and counted.
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zr {
+
+class TTextReader {
+public:
+    // Reads a whole file; nullopt when it cannot be opened or read.
+    static std::optional<TTextReader> FromFile(const std::string& path);
+    explicit TTextReader(std::string content) : text_(std::move(content)) {}
+
+    // The next integer (32-bit), or 0 at the end of the file or on an error.
+    std::int32_t ReadInteger();
+    // The next integer as a 0/1 flag (any nonzero value reads as true).
+    bool ReadBool() { return ReadInteger() != 0; }
+    double ReadReal();
+    // Up to n characters, not past the end of the line.
+    std::string ReadChars(std::size_t n);
+    // One character, or '\0' at the end of a line or of the file (nothing consumed then).
+    char ReadChar();
+    // The rest of the current line; moves to the next line.
+    std::string ReadLine();
+    // The rest of the current line cut to at most n characters; moves to the next line.
+    std::string ReadLine(std::size_t n);
+    void SkipLine();
+    // Skips blanks (not line ends).
+    void SkipBlanks();
+
+    bool AtEnd() const { return pos_ >= text_.size(); }
+    // True when nothing but blanks and line ends is left (nothing is consumed).
+    bool OnlyBlanksLeft() const;
+    bool AtEndOfLine() const { return IsEol(pos_); }
+    // True when the end of the file was reached where more text was asked for.
+    bool EndSeen() const { return endSeen_; }
+    bool Failed() const { return failed_; }
+    void SetFailed() { failed_ = true; }
+    std::size_t Position() const { return pos_; }
+    std::size_t Size() const { return text_.size(); }
+    // 1-based number of the line the reader is in (for messages).
+    std::size_t LineNumber() const;
+
+private:
+    bool IsEol(std::size_t p) const {
+        return p >= text_.size() || text_[p] == '\n' ||
+               (text_[p] == '\r' && (p + 1 >= text_.size() || text_[p + 1] == '\n'));
+    }
+    // Skips blanks and line ends; false at the end of the file.
+    bool SkipToToken();
+    std::string_view Token(std::size_t maxLength);
+
+    std::string text_;
+    std::size_t pos_ = 0;
+    bool endSeen_ = false;
+    bool failed_ = false;
+};
+
+class TTextWriter {
+public:
+    // Writes into memory.
+    TTextWriter() = default;
+    TTextWriter(const TTextWriter&) = delete;
+    TTextWriter& operator=(const TTextWriter&) = delete;
+
+    TTextWriter& Int(std::int64_t v);
+    TTextWriter& Bool(bool v) { return Int(v ? 1 : 0); }
+    TTextWriter& Real(double v);
+    // Text as it is, except that CR and LF become blanks (one-line texts).
+    TTextWriter& Text(std::string_view s);
+    // Left-aligned, filled with blanks to exactly n characters, longer texts cut.
+    TTextWriter& Padded(std::string_view s, std::size_t n);
+    TTextWriter& Char(char c);
+    TTextWriter& Blank() { return Char(' '); }
+    TTextWriter& Blanks(std::size_t n);
+    TTextWriter& EndLine();
+    // A whole line of text (CR and LF inside replaced), then the line end.
+    TTextWriter& Line(std::string_view s) { return Text(s).EndLine(); }
+
+    int RealErrors() const { return realErrors_; }
+    const std::string& Content() const { return out_; }
+    std::string TakeContent() { return std::move(out_); }
+
+private:
+    std::string out_;
+    int realErrors_ = 0;
+};
+
+// Writes `content` to `path` atomically: into a temporary file beside it, renamed over
+// the target only when everything was written. On failure the target is untouched and
+// false is returned.
+bool AtomicWriteFile(const std::string& path, std::string_view content);
+
+} // namespace zr
