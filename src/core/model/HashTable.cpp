@@ -702,7 +702,8 @@ void THashTable::RebuildCells(std::int32_t xSize, std::int32_t ySize) {
     for (TNetworkPoint* p : points) {
         THashEntry* cell = MakeCell(p->x_cent, p->y_cent);
         p->setkey(p->x_cent, p->y_cent, cell->x1, cell->y1);
-        cell->NodeList.InsertSort(p);
+        // Stacked points keep their order: the one the pointer finds first stays first.
+        cell->NodeList.InsertBehind(p);
         NoteCellCount(*cell);
     }
     ResetDistances();

@@ -47,6 +47,15 @@ public:
     }
     std::int32_t KeyOf(TNetworkPoint* p) const override { return p->MyKey.whole; }
     void FreeItem(TNetworkPoint*) override {}
+    // Files a point behind the points already at its position (re-filing keeps the
+    // order of stacked points).
+    void InsertBehind(TNetworkPoint* p) {
+        std::int32_t i = 0;
+        Search(p->MyKey.whole, i);
+        while (i < Count() && At(i)->MyKey.whole == p->MyKey.whole)
+            ++i;
+        this->Insert(i, p);
+    }
 };
 
 class THashEntry {
@@ -198,7 +207,8 @@ public:
 
     // --- Re-celling ----------------------------------------------------------------------------
     // Refiles every point into cells of the new size (kept within 16 .. 32767), in
-    // table order, then recomputes distances, rectangles and long/lat ranges. The
+    // table order and keeping the order of points at one position, then recomputes
+    // distances, rectangles and long/lat ranges. The
     // table object stays; cell pointers taken before are no longer valid.
     void RebuildCells(std::int32_t xSize, std::int32_t ySize);
     // Halves the cells while one holds too many points, or doubles them while there

@@ -72,6 +72,13 @@ TEST(InsertNode, StackedNodesAreKeptLatestFirst) {
     EXPECT_FALSE(net.hash.SearchInput(n, 100, 100, 99));
     EXPECT_FALSE(net.hash.SearchInput(n, 5000, 5000, 1)); // nothing created by a search
     EXPECT_EQ(net.hash.Count(), 1);
+
+    // Re-celling keeps the stacked order, however often it runs.
+    TNode* third = net.Node(100, 100);
+    for (std::int32_t size : {64, 1600}) {
+        net.hash.RebuildCells(size, size);
+        EXPECT_EQ(WalkOrder(net.hash), (std::vector<TNetworkPoint*>{third, second, first})) << size;
+    }
 }
 
 TEST(InsertNode, LimitsLeaveEverythingUnchanged) {
