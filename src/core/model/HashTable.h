@@ -18,6 +18,7 @@
 #include "model/DudEdiv.h"
 #include "model/ModelWindow.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -50,11 +51,11 @@ public:
     // Files a point behind the points already at its position (re-filing keeps the
     // order of stacked points).
     void InsertBehind(TNetworkPoint* p) {
-        std::int32_t i = 0;
-        Search(p->MyKey.whole, i);
-        while (i < Count() && At(i)->MyKey.whole == p->MyKey.whole)
-            ++i;
-        this->Insert(i, p);
+        const std::int32_t k = p->MyKey.whole;
+        const auto at =
+            std::upper_bound(items_.begin(), items_.end(), k,
+                             [](std::int32_t v, const TNetworkPoint* q) { return v < q->MyKey.whole; });
+        this->Insert(static_cast<std::int32_t>(at - items_.begin()), p);
     }
 };
 
