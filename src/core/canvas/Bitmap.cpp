@@ -93,4 +93,19 @@ std::uint8_t* TBitmap::MutableRow(std::int32_t y) {
     return pixels_.data() + std::size_t(y) * std::size_t(width_) * 3;
 }
 
+std::uint32_t BitmapChecksum(const TBitmap& bitmap) {
+    std::uint32_t h = 2166136261u;
+    auto mix = [&h](std::uint8_t byte) { h = (h ^ byte) * 16777619u; };
+    for (int shift = 0; shift < 32; shift += 8) {
+        mix(std::uint8_t(std::uint32_t(bitmap.Width()) >> shift));
+        mix(std::uint8_t(std::uint32_t(bitmap.Height()) >> shift));
+    }
+    for (std::int32_t y = 0; y < bitmap.Height(); ++y) {
+        const std::uint8_t* row = bitmap.Row(y);
+        for (std::int32_t i = 0; i < bitmap.Width() * 3; ++i)
+            mix(row[i]);
+    }
+    return h;
+}
+
 } // namespace zr

@@ -58,4 +58,7 @@ private:
     std::uint64_t identity_;
 };
 
+// A checksum of the size and pixels (FNV-1a), to tell bitmaps apart in logs.
+std::uint32_t BitmapChecksum(const TBitmap& bitmap);
+
 } // namespace zr

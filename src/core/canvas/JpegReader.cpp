@@ -3,8 +3,9 @@
 // The library reports fatal errors through a callback that must not return; ours
 // jumps back to the decoding function, which then gives up cleanly. A file that ends
 // before its picture does is refused, warnings about damaged data end the decoding
-// once there are many, and the number of progressive scans is limited, so that a
-// hostile file cannot keep the decoder busy for long. Rows are kept as they arrive,
+// once there are many, the number of progressive scans is limited, and the picture's
+// size must be in proportion to the file's, so that a hostile file cannot keep the
+// decoder busy for long or make it allocate much. Rows are kept as they arrive,
 // so a header that claims a huge picture costs no memory unless the data is there.
 
 #include "canvas/JpegReader.h"
@@ -26,6 +27,11 @@ namespace {
 
 constexpr int MaxWarnings = 1000;
 constexpr int MaxScans = 500;
+// Even a picture of one flat colour needs more than a byte per thousand pixels; a
+// header that claims more than that is not backed by data. Progressive pictures make
+// the library allocate for the whole picture before reading any of it.
+constexpr std::int64_t MaxPixelsPerByte = 1024;
+constexpr long MaxDecoderMemory = 1L << 30;
 
 struct DecodeState {
     jpeg_decompress_struct info{};
@@ -70,6 +76,7 @@ bool Decode(DecodeState& state, std::span<const std::uint8_t> bytes) {
         return false;
     }
     jpeg_create_decompress(&info);
+    info.mem->max_memory_to_use = MaxDecoderMemory;
     state.progress.progress_monitor = OnProgress;
     info.progress = &state.progress;
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
@@ -77,7 +84,8 @@ bool Decode(DecodeState& state, std::span<const std::uint8_t> bytes) {
         jpeg_destroy_decompress(&info);
         return false;
     }
-    if (std::int64_t(info.image_width) * std::int64_t(info.image_height) > MaxJpegPixels) {
+    const std::int64_t pixels = std::int64_t(info.image_width) * std::int64_t(info.image_height);
+    if (pixels > MaxJpegPixels || pixels > std::int64_t(bytes.size()) * MaxPixelsPerByte + 65536) {
         jpeg_destroy_decompress(&info);
         return false;
     }

@@ -226,8 +226,11 @@ TextMetrics RecordingCanvas::Metrics() {
 }
 
 void RecordingCanvas::DrawBitmap(const TBitmap& bitmap, const CanvasRect& dest, BitmapMode mode) {
-    log_.push_back("bitmap " + IntToStr(bitmap.Width()) + "x" + IntToStr(bitmap.Height()) + " into " +
-                   RectText(dest) + (mode == BitmapMode::Transparent ? " transparent" : " opaque"));
+    char checksum[16];
+    std::snprintf(checksum, sizeof checksum, " #%08X", unsigned(BitmapChecksum(bitmap)));
+    log_.push_back("bitmap " + IntToStr(bitmap.Width()) + "x" + IntToStr(bitmap.Height()) + checksum +
+                   " into " + RectText(dest) +
+                   (mode == BitmapMode::Transparent ? " transparent" : " opaque"));
 }
 
 void RecordingCanvas::SetPixel(CanvasPoint p, Colour colour, PenMode mode) {

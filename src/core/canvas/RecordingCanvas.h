@@ -17,7 +17,7 @@
 //   pie 0,0,10,10 from 10,5 to 5,0 pen ... brush ...
 //   fill 0,0,10,10 0xFFFFFF
 //   text 10,20 "abc" font Arial -17 400 esc 0 colour 0x000000 align left baseline [opaque 0xFFFFFF]
-//   bitmap 16x16 into 0,0,16,16 transparent | opaque
+//   bitmap 16x16 #89ABCDEF into 0,0,16,16 transparent | opaque   (# BitmapChecksum)
 //   pixel 3,4 0x0000FF xor
 
 #include "canvas/Canvas.h"

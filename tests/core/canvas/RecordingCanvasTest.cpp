@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using namespace zr;
 
 TEST(IsotropicMapping, MapsWithOneScaleRoundingHalvesToEven) {
@@ -57,6 +59,8 @@ TEST(RecordingCanvas, LogsCallsWithTheStateInForce) {
     canvas.DrawBitmap(pattern, BitmapRect(pattern, {-4, -4}), BitmapMode::Transparent);
     canvas.SetPixel({3, 4}, 0x0000FF, PenMode::Not);
 
+    char checksum[16];
+    std::snprintf(checksum, sizeof checksum, "#%08X", unsigned(BitmapChecksum(pattern)));
     const std::vector<std::string> expected = {
         "line 1,2 3,4 pen 0x0000FF 2 dash xor",
         "polyline 0,0 5,0 5,5 pen 0x0000FF 2 dash xor",
@@ -66,7 +70,7 @@ TEST(RecordingCanvas, LogsCallsWithTheStateInForce) {
         "rectangle 0,0,10,10 pen 0x000000 1 solid copy brush bitmap 8x8",
         "fill 1,2,3,4 0xABCDEF",
         "text 50,60 \"Main St\" font Arial -20 700 esc 900 colour 0x0000FF align centre baseline",
-        "bitmap 8x8 into -4,-4,4,4 transparent",
+        "bitmap 8x8 " + std::string(checksum) + " into -4,-4,4,4 transparent",
         "pixel 3,4 0x0000FF not",
     };
     EXPECT_EQ(canvas.Log(), expected);
