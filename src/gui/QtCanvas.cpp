@@ -278,30 +278,30 @@ void QtCanvas::DrawEllipse(const CanvasRect& bounds) {
     DrawFigure([&] { painter_.drawEllipse(DevBox(bounds)); });
 }
 
-void QtCanvas::DrawPie(const CanvasRect& bounds, CanvasPoint start, CanvasPoint end) {
+QtCanvas::Sweep QtCanvas::SweepOf(const CanvasRect& bounds, CanvasPoint start, CanvasPoint end) const {
     const QRectF box = DevBox(bounds);
     const double a1 = QtAngle(box, Dev(start)), a2 = QtAngle(box, Dev(end));
     double span = a2 - a1;
     while (span <= 0)
         span += 360 * 16;
     if (start == end) span = 360 * 16;
+    return {box, Round(a1), Round(span)};
+}
+
+void QtCanvas::DrawPie(const CanvasRect& bounds, CanvasPoint start, CanvasPoint end) {
+    const Sweep sweep = SweepOf(bounds, start, end);
     DrawFigure([&] {
-        if (span >= 360 * 16)
-            painter_.drawEllipse(box);
+        if (sweep.span >= 360 * 16)
+            painter_.drawEllipse(sweep.box);
         else
-            painter_.drawPie(box, Round(a1), Round(span));
+            painter_.drawPie(sweep.box, sweep.start, sweep.span);
     });
 }
 
 void QtCanvas::DrawArc(const CanvasRect& bounds, CanvasPoint start, CanvasPoint end) {
-    const QRectF box = DevBox(bounds);
-    const double a1 = QtAngle(box, Dev(start)), a2 = QtAngle(box, Dev(end));
-    double span = a2 - a1;
-    while (span <= 0)
-        span += 360 * 16;
-    if (start == end) span = 360 * 16;
+    const Sweep sweep = SweepOf(bounds, start, end);
     ApplyPen();
-    painter_.drawArc(box, Round(a1), Round(span));
+    painter_.drawArc(sweep.box, sweep.start, sweep.span);
 }
 
 void QtCanvas::FillRect(const CanvasRect& rect, Colour colour) {

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLine>
 #include <QPoint>
+#include <QRectF>
 #include <unordered_map>
 #include <vector>
 
@@ -68,6 +69,14 @@ private:
     // The device rectangle of a logical one, as Qt strokes and fills it: the right and
     // bottom edges one pixel in.
     QRectF DevBox(const CanvasRect& r) const;
+    // A pie's or arc's device box, start angle and counter-clockwise span, in Qt's
+    // sixteenths of a degree; a full turn when the two radial points are equal.
+    struct Sweep {
+        QRectF box;
+        int start = 0;
+        int span = 0;
+    };
+    Sweep SweepOf(const CanvasRect& bounds, CanvasPoint start, CanvasPoint end) const;
     void ApplyPen();
     void ApplyBrush();
     void ApplyFont();
