@@ -74,7 +74,7 @@ Bytes Build(const BmpSpec& s) {
 // Expected pixels of a 2 x 2 picture, rows from the top.
 struct Case {
     std::string name;
-    BmpSpec spec;
+    BmpSpec layout;
     Colour topLeft, topRight, bottomLeft, bottomRight;
 };
 
@@ -142,9 +142,9 @@ TEST(BmpReader, ReadsEveryPixelFormat) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto image = ReadBmp(Build(c.spec));
+        const auto image = ReadBmp(Build(c.layout));
         ASSERT_TRUE(image);
-        EXPECT_EQ(image->bitsPerPixel, c.spec.bpp);
+        EXPECT_EQ(image->bitsPerPixel, c.layout.bpp);
         ASSERT_EQ(image->bitmap.Width(), 2);
         ASSERT_EQ(image->bitmap.Height(), 2);
         EXPECT_EQ(image->bitmap.Pixel(0, 0), c.topLeft);
