@@ -20,15 +20,23 @@ void PrintHelp(std::ostream& out) {
         std::string head = std::string(c.name);
         if (!c.usage.empty()) head += " " + std::string(c.usage);
         out << "  " << head;
-        out << (head.size() < 23 ? std::string(23 - head.size(), ' ') : std::string("\n" + std::string(25, ' ')));
+        out << (head.size() < 23 ? std::string(23 - head.size(), ' ')
+                                 : std::string("\n" + std::string(25, ' ')));
         out << c.summary << "\n";
     }
 }
 
 } // namespace
 
+int InfoCommand(const std::vector<std::string>& args, CliIo& io);
+int ConvertCommand(const std::vector<std::string>& args, CliIo& io);
+
 const std::vector<Command>& Commands() {
-    static const std::vector<Command> commands = {};
+    static const std::vector<Command> commands = {
+        {"info", "FILE", "read a network file and show its version, counts and schema", InfoCommand},
+        {"convert", "IN OUT [--version N]", "read a network file and write it in version N (default 9)",
+         ConvertCommand},
+    };
     return commands;
 }
 

@@ -57,6 +57,8 @@ BoxResult QtMessageHost::ShowMessage(const MessageBoxRequest& request) {
     }
 }
 
-void QtMessageHost::Beep() { QApplication::beep(); }
+void QtMessageHost::Beep() {
+    QApplication::beep();
+}
 
 } // namespace zr::gui

@@ -2,9 +2,11 @@
 
 #include "Text.h"
 #include "app/AppContext.h"
+#include "app/FileCommands.h"
 
-#include <QPainter>
+#include <QApplication>
 #include <QPaintEvent>
+#include <QPainter>
 
 namespace zr::gui {
 
@@ -16,9 +18,22 @@ SketchPadWidget::SketchPadWidget(AppContext& context, TSketchPadWindow& window, 
     UpdateCaption();
 }
 
-SketchPadWidget::~SketchPadWidget() { context_.Windows().Close(&window_); }
+SketchPadWidget::~SketchPadWidget() {
+    context_.Windows().Close(&window_);
+}
 
-void SketchPadWidget::UpdateCaption() { setWindowTitle(FromModel(window_.Caption())); }
+void SketchPadWidget::UpdateCaption() {
+    setWindowTitle(FromModel(window_.Caption()));
+}
+
+bool SketchPadWidget::OpenFile(const std::string& path) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = OpenNetwork(context_, window_, path);
+    QApplication::restoreOverrideCursor();
+    UpdateCaption();
+    update();
+    return ok;
+}
 
 void SketchPadWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);

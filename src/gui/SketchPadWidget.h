@@ -23,6 +23,9 @@ public:
     TSketchPadWindow& Window() const { return window_; }
     // Shows the core window's caption as the widget's title.
     void UpdateCaption();
+    // Reads a network file into this window and reports what went wrong, as the
+    // editor reports it.
+    bool OpenFile(const std::string& path);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

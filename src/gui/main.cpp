@@ -1,9 +1,12 @@
 #include "MainWindow.h"
 #include "QtMessageHost.h"
+#include "SketchPadWidget.h"
+#include "Text.h"
 #include "app/AppContext.h"
 
 #include <QApplication>
 #include <clocale>
+#include <filesystem>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -18,6 +21,16 @@ int main(int argc, char** argv) {
     zr::gui::MainWindow window(context);
     host.SetParent(&window);
     window.show();
-    window.NewSketchPad();
+    zr::gui::SketchPadWidget* pad = window.NewSketchPad();
+    // A network file named on the command line opens in the first window; a name that
+    // is not an existing file is ignored and the window stays untitled.
+    const QStringList args = QApplication::arguments();
+    if (pad && args.size() > 1) {
+        std::string path = zr::gui::ToModel(args.at(1));
+        if (path.size() >= 2 && path.front() == '"' && path.back() == '"')
+            path = path.substr(1, path.size() - 2);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec)) pad->OpenFile(path);
+    }
     return app.exec();
 }

@@ -2,6 +2,8 @@
 
 namespace zr {
 
-TSketchPadWindow* AppContext::NewWindow() { return windows_.Add(std::make_unique<TSketchPadWindow>()); }
+TSketchPadWindow* AppContext::NewWindow() {
+    return windows_.Add(std::make_unique<TSketchPadWindow>());
+}
 
 } // namespace zr

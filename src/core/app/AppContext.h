@@ -1,8 +1,7 @@
 #pragma once
 // Everything that is process-wide in the editor, held in one object: the window
 // registry, the bitmap libraries and the host through which the core talks to the
-// person. The GUI makes
-// one at start-up; tests and the command line make their own.
+// person. The GUI makes one at start-up; tests and the command line make their own.
 
 #include "base/Messages.h"
 #include "canvas/BitmapLibrary.h"

@@ -329,10 +329,16 @@ void ReadPathMarking(TTextReader& r, TPathMarking& p, int v) {
 
 } // namespace
 
-void WriteDisplaySettings(TTextWriter& w, const TWindowSettings& s, int v) {
+void WriteDisplaySettings(TTextWriter& w, const TModelWindow& win, const TWindowSettings& s, int v) {
     const widthdata& d = s.wd;
     w.Int(d.linkwidthstatus).Blank().Int(d.nodewidthstatus).Blank().Bool(d.linknotfoundaction).Blank();
-    w.Bool(d.nodenotfoundaction).Blank().Int(d.GlobalShape).Blank().Int(d.NodeExtent).Blank().Int(d.showaend);
+    w.Bool(d.nodenotfoundaction)
+        .Blank()
+        .Int(d.GlobalShape)
+        .Blank()
+        .Int(win.NodeExtent)
+        .Blank()
+        .Int(d.showaend);
     w.EndLine();
     if (v >= 6) w.Bool(s.PrimaryOnRight).Blank().Bool(d.SuppressShapes).EndLine();
     w.Bool(s.PolygonsAreOpaque).Blank().Bool(s.PolygonLayerIsFirst).Blank().Bool(s.Monochrome).Blank();
@@ -391,14 +397,14 @@ void WriteDisplaySettings(TTextWriter& w, const TWindowSettings& s, int v) {
     }
 }
 
-int ReadDisplaySettings(TTextReader& r, TWindowSettings& s, int v) {
+int ReadDisplaySettings(TTextReader& r, TModelWindow& win, TWindowSettings& s, int v) {
     widthdata& d = s.wd;
     d.linkwidthstatus = Clamp(r.ReadInteger(), widthh, arrow, nonee);
     d.nodewidthstatus = Clamp(r.ReadInteger(), widthh, arrow, nonee);
     d.linknotfoundaction = r.ReadBool();
     d.nodenotfoundaction = r.ReadBool();
     d.GlobalShape = Clamp(r.ReadInteger(), nodraw, piegraph, entity);
-    d.NodeExtent = Clamp(r.ReadInteger(), 0, 1000, 3);
+    win.NodeExtent = Clamp(r.ReadInteger(), 0, 1000, 3);
     d.showaend = Clamp(r.ReadInteger(), nodot, linkbitmap, nodot);
     r.SkipLine();
     if (v >= 6) {
@@ -635,17 +641,17 @@ int ReadSearchCriteria(TTextReader& r, TEntityClass& nodes, TEntityClass& links,
 // ---------------------------------------------------------------------------------
 // Layers, backgrounds, long/lat, description, extract
 
-void WriteLayers(TTextWriter& w, const TWindowSettings& s, int v) {
+void WriteLayers(TTextWriter& w, const TModelWindow& win, const TWindowSettings& s, int v) {
     for (std::size_t i = 1; i <= 10; ++i) {
-        std::int32_t threshold = s.selectedlayers[i];
+        std::int32_t threshold = win.selectedlayers[i];
         if (v < 7 && threshold > 0) threshold = 1;
         w.Int(threshold).Blank().Padded(s.layernames[i], 30).EndLine();
     }
 }
 
-int ReadLayers(TTextReader& r, TWindowSettings& s, int) {
+int ReadLayers(TTextReader& r, TModelWindow& win, TWindowSettings& s, int) {
     for (std::size_t i = 1; i <= 10; ++i) {
-        s.selectedlayers[i] = Clamp(r.ReadInteger(), 0, 18, 1);
+        win.selectedlayers[i] = Clamp(r.ReadInteger(), 0, 18, 1);
         r.ReadChar();
         s.layernames[i] = std::string(TrimRight(r.ReadChars(30)));
         r.SkipLine();
@@ -691,15 +697,15 @@ int ReadBackgrounds(TTextReader& r, TWindowSettings& s, int, const BackgroundLoa
     return Status(r);
 }
 
-void WriteLongLat(TTextWriter& w, const TWindowSettings& s, int) {
+void WriteLongLat(TTextWriter& w, const TModelWindow& win, const TWindowSettings& s, int) {
     w.Int(s.ProjectionMethod).Blank().Real(s.ShapeXTranslate).Blank().Real(s.ShapeYTranslate).Blank();
     w.Real(s.ShapeYScale).Blank().Int(s.InterpolationRange).Blank().Bool(s.UpdateLongLat).EndLine();
     w.Line(s.PivotNodeName);
     w.Line(s.SecondNodeName);
-    w.Int(s.ScaleUnits).Blank().Real(s.NetworkScale).EndLine();
+    w.Int(s.ScaleUnits).Blank().Real(win.NetworkScale).EndLine();
 }
 
-int ReadLongLat(TTextReader& r, TWindowSettings& s, int) {
+int ReadLongLat(TTextReader& r, TModelWindow& win, TWindowSettings& s, int) {
     s.ProjectionMethod = Clamp(r.ReadInteger(), 0, 3, 0);
     s.ShapeXTranslate = r.ReadReal();
     s.ShapeYTranslate = r.ReadReal();
@@ -710,8 +716,8 @@ int ReadLongLat(TTextReader& r, TWindowSettings& s, int) {
     s.PivotNodeName = ReadText(r, 255);
     s.SecondNodeName = ReadText(r, 255);
     s.ScaleUnits = Clamp(r.ReadInteger(), 0, 4, 0);
-    s.NetworkScale = r.ReadReal();
-    if (!(s.NetworkScale > 0) || !std::isfinite(s.NetworkScale)) s.NetworkScale = 1;
+    win.NetworkScale = r.ReadReal();
+    if (!(win.NetworkScale > 0) || !std::isfinite(win.NetworkScale)) win.NetworkScale = 1;
     r.SkipLine();
     s.ScaleString = ScaleUnitName(s.ScaleUnits);
     return Status(r);
@@ -807,34 +813,34 @@ int ReadExtractSettings(TTextReader& r, TWindowSettings& s, int) {
 
 // ---------------------------------------------------------------------------------
 
-void WriteSettingsSections(TTextWriter& w, const TWindowSettings& s, const TEntityClass& nodes,
-                           const TEntityClass& links, int v) {
+void WriteSettingsSections(TTextWriter& w, const TModelWindow& win, const TWindowSettings& s,
+                           const TEntityClass& nodes, const TEntityClass& links, int v) {
     if (v >= 4) {
         WriteLabelSettings(w, s.Labels, v);
         WriteWidthsSection(w, s, v);
-        WriteDisplaySettings(w, s, v);
+        WriteDisplaySettings(w, win, s, v);
         WriteSearchCriteria(w, nodes, links, v);
     }
-    if (v >= 5) WriteLayers(w, s, v);
+    if (v >= 5) WriteLayers(w, win, s, v);
     if (v >= 6) WriteBackgrounds(w, s, v);
-    if (v >= 8) WriteLongLat(w, s, v);
+    if (v >= 8) WriteLongLat(w, win, s, v);
     if (v >= 7) WriteDescription(w, s.adescription, v);
     if (v == 9) WriteExtractSettings(w, s, v);
 }
 
-int ReadSettingsSections(TTextReader& r, TWindowSettings& s, TEntityClass& nodes, TEntityClass& links, int v,
-                         const BackgroundLoader& load) {
+int ReadSettingsSections(TTextReader& r, TModelWindow& win, TWindowSettings& s, TEntityClass& nodes,
+                         TEntityClass& links, int v, const BackgroundLoader& load) {
     int st = fsOk;
     if (v >= 4) {
         if (st == fsOk) st = ReadLabelSettings(r, s.Labels, v);
         if (st == fsOk) st = ReadWidthsSection(r, s, v);
         if (st == fsOk && r.AtEnd()) st = fsReadError; // a network file goes on after the widths
-        if (st == fsOk) st = ReadDisplaySettings(r, s, v);
+        if (st == fsOk) st = ReadDisplaySettings(r, win, s, v);
         if (st == fsOk) st = ReadSearchCriteria(r, nodes, links, v);
     }
-    if (st == fsOk && v >= 5) st = ReadLayers(r, s, v);
+    if (st == fsOk && v >= 5) st = ReadLayers(r, win, s, v);
     if (st == fsOk && v >= 6) st = ReadBackgrounds(r, s, v, load);
-    if (st == fsOk && v >= 8) st = ReadLongLat(r, s, v);
+    if (st == fsOk && v >= 8) st = ReadLongLat(r, win, s, v);
     if (st == fsOk && v >= 7) st = ReadDescription(r, s.adescription, v);
     if (st == fsOk && v == 9) st = ReadExtractSettings(r, s, v);
     return st;

@@ -6,6 +6,7 @@
 
 #include "files/TextFile.h"
 #include "files/WindowSettings.h"
+#include "model/ModelWindow.h"
 #include "schema/VudOdid.h"
 
 #include <functional>
@@ -31,21 +32,21 @@ void WriteWidthsSection(TTextWriter& w, const TWindowSettings& s, int v);
 // Reading ends successfully at the end of the file right after the node criteria.
 int ReadWidthsSection(TTextReader& r, TWindowSettings& s, int v);
 
-void WriteDisplaySettings(TTextWriter& w, const TWindowSettings& s, int v);
-int ReadDisplaySettings(TTextReader& r, TWindowSettings& s, int v);
+void WriteDisplaySettings(TTextWriter& w, const TModelWindow& win, const TWindowSettings& s, int v);
+int ReadDisplaySettings(TTextReader& r, TModelWindow& win, TWindowSettings& s, int v);
 
 // Search criteria of the node and link schemas (the ranges live in the schema).
 void WriteSearchCriteria(TTextWriter& w, const TEntityClass& nodes, const TEntityClass& links, int v);
 int ReadSearchCriteria(TTextReader& r, TEntityClass& nodes, TEntityClass& links, int v);
 
-void WriteLayers(TTextWriter& w, const TWindowSettings& s, int v);
-int ReadLayers(TTextReader& r, TWindowSettings& s, int v);
+void WriteLayers(TTextWriter& w, const TModelWindow& win, const TWindowSettings& s, int v);
+int ReadLayers(TTextReader& r, TModelWindow& win, TWindowSettings& s, int v);
 
 void WriteBackgrounds(TTextWriter& w, const TWindowSettings& s, int v);
 int ReadBackgrounds(TTextReader& r, TWindowSettings& s, int v, const BackgroundLoader& load);
 
-void WriteLongLat(TTextWriter& w, const TWindowSettings& s, int v);
-int ReadLongLat(TTextReader& r, TWindowSettings& s, int v);
+void WriteLongLat(TTextWriter& w, const TModelWindow& win, const TWindowSettings& s, int v);
+int ReadLongLat(TTextReader& r, TModelWindow& win, TWindowSettings& s, int v);
 
 void WriteDescription(TTextWriter& w, const descriptionrecord& d, int v);
 int ReadDescription(TTextReader& r, descriptionrecord& d, int v);
@@ -54,10 +55,10 @@ void WriteExtractSettings(TTextWriter& w, const TWindowSettings& s, int v);
 int ReadExtractSettings(TTextReader& r, TWindowSettings& s, int v);
 
 // All settings sections for version v, in file order.
-void WriteSettingsSections(TTextWriter& w, const TWindowSettings& s, const TEntityClass& nodes,
-                           const TEntityClass& links, int v);
-int ReadSettingsSections(TTextReader& r, TWindowSettings& s, TEntityClass& nodes, TEntityClass& links, int v,
-                         const BackgroundLoader& load);
+void WriteSettingsSections(TTextWriter& w, const TModelWindow& win, const TWindowSettings& s,
+                           const TEntityClass& nodes, const TEntityClass& links, int v);
+int ReadSettingsSections(TTextReader& r, TModelWindow& win, TWindowSettings& s, TEntityClass& nodes,
+                         TEntityClass& links, int v, const BackgroundLoader& load);
 
 // Widths files: a header line, then the widths section. "Put Widths" writes the
 // current layout; "Get Widths" reads both header forms.

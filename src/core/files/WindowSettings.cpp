@@ -169,7 +169,6 @@ void TWindowSettings::SetDisplayDefaults() {
     static const char* const kLayerNames[] = {"", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A"};
     for (int i = 0; i <= 10; ++i) {
         layernames[static_cast<std::size_t>(i)] = kLayerNames[i];
-        selectedlayers[static_cast<std::size_t>(i)] = i == 0 ? 0 : 1;
     }
 }
 

@@ -88,7 +88,7 @@ struct TCanvasRect {
 };
 
 struct legendrecord {
-    TCanvasRect bounds;              // set by drawing
+    TCanvasRect bounds;        // set by drawing
     std::int32_t penwidth = 0; // set by drawing
     std::int32_t afont = 0;
     std::int32_t x = 0;
@@ -116,7 +116,8 @@ struct widthdata {
     bool linknotfoundaction = true;
     bool nodenotfoundaction = true;
     std::int32_t GlobalShape = entity;
-    std::int32_t NodeExtent = 3;
+    // (The node extent, also part of this record in the file, is a window field the
+    // model reads: TModelWindow::NodeExtent.)
     std::int32_t showaend = nodot;
     bool UsePolygonColors = false;
     bool SuppressShapes = false;
@@ -200,7 +201,7 @@ struct descriptionrecord {
     bool addtoday = false;
     bool drawbox = false;
     bool IsThere = false; // set by drawing
-    TCanvasRect bounds;         // set by drawing
+    TCanvasRect bounds;   // set by drawing
     bool operator==(const descriptionrecord&) const = default;
 };
 
@@ -244,8 +245,7 @@ struct TWindowSettings {
     bool PolygonSearchOutside = false;
     bool PolygonSearch2Ends = false;
 
-    // Layers: per layer 1..10 the smallest zoom state showing it (0 never).
-    std::array<std::int32_t, 11> selectedlayers{};
+    // Layer names; the layers' zoom thresholds are TModelWindow::selectedlayers.
     std::array<std::string, 11> layernames{};
 
     // Backgrounds.
@@ -270,8 +270,7 @@ struct TWindowSettings {
     bool ElevationLockOut = true;
     std::string PivotNodeName;
     std::string SecondNodeName;
-    std::int32_t ScaleUnits = 0;
-    double NetworkScale = 1;
+    std::int32_t ScaleUnits = 0; // the scale itself is TModelWindow::NetworkScale
     std::string ScaleString = "Pixels";
 
     // Description box.

@@ -1,9 +1,17 @@
 #pragma once
-// The state of one sketch pad window, without any widget: what travels in the
-// network file, the viewport and the edit mode. The GUI's window widget hosts one of
-// these and forwards its events to it; the CLI and the tests use it directly.
+// The state of one sketch pad window, without any widget: the network it shows, the
+// settings that travel in the network file, the viewport and the edit mode. The part
+// the network model reads (counts, extents, zoom and layers, templates) is its
+// TModelWindow base. The GUI's window widget hosts one of these and forwards its
+// events to it; the command line and the tests use it directly.
+
+#include "files/NetworkFile.h"
+#include "files/WindowSettings.h"
+#include "model/ModelWindow.h"
+#include "model/NetworkDocument.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace zr {
@@ -11,23 +19,42 @@ namespace zr {
 // The name of a window that has no file yet.
 inline constexpr const char* kUntitledName = "noname.DTA";
 
-class TSketchPadWindow {
+class TSketchPadWindow : public TModelWindow {
 public:
-    TSketchPadWindow() = default;
+    // A pristine window: untitled, with an empty network of its own.
+    TSketchPadWindow();
     TSketchPadWindow(const TSketchPadWindow&) = delete;
     TSketchPadWindow& operator=(const TSketchPadWindow&) = delete;
-    virtual ~TSketchPadWindow() = default;
+    ~TSketchPadWindow() override;
 
-    // 1-based index in the window registry; 0 while unregistered.
-    int MyIndex = 0;
     // File name of the network; the untitled name until it has one.
     std::string CurrentName = kUntitledName;
     // False once the network or a display setting has changed since the last save.
     bool AllowClose = true;
+    // The display and tool settings saved with the network.
+    TWindowSettings Settings;
+    // The owner node of the polygon search, when one is found.
+    TNode* PolygonSearchNode = nullptr;
 
+    TNetworkDocument& Document() const { return *doc_; }
     bool IsUntitled() const { return CurrentName == kUntitledName; }
     // The caption: the file name without its folder, at most 80 characters.
     std::string Caption() const;
+
+    // Reads a network file into this window, replacing what it held. On a read error
+    // the window is left empty and untitled; when memory ran out (error 30) it keeps
+    // what was read but becomes untitled, so that a save cannot put the partial
+    // network over the original.
+    TReadResult OpenFile(const std::string& path, const TReadOptions& options);
+    // Writes the network in version v (atomically). A save in the current version
+    // clears the changed mark.
+    TWriteResult SaveFile(const std::string& path, int v = kCurrentVersion);
+
+    // Back to an empty, untitled network with the defaults of a new window.
+    void InitNetwork();
+
+private:
+    std::shared_ptr<TNetworkDocument> doc_;
 };
 
 } // namespace zr

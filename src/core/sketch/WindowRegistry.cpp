@@ -17,14 +17,16 @@ TSketchPadWindow* TWindowRegistry::At(int index) const {
 }
 
 void TWindowRegistry::Close(TSketchPadWindow* window) {
-    auto it = std::find_if(windows_.begin(), windows_.end(), [&](const auto& w) { return w.get() == window; });
+    auto it =
+        std::find_if(windows_.begin(), windows_.end(), [&](const auto& w) { return w.get() == window; });
     if (it == windows_.end()) return;
     windows_.erase(it);
     Renumber();
 }
 
 void TWindowRegistry::Renumber() {
-    for (std::size_t i = 0; i < windows_.size(); ++i) windows_[i]->MyIndex = static_cast<int>(i) + 1;
+    for (std::size_t i = 0; i < windows_.size(); ++i)
+        windows_[i]->MyIndex = static_cast<int>(i) + 1;
 }
 
 } // namespace zr

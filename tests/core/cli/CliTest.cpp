@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace zr::cli {
@@ -24,7 +27,8 @@ TEST(CliTest, HelpVersionAndUsageErrors) {
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.out.find("Usage: zorurad-cli COMMAND"), std::string::npos);
     EXPECT_NE(help.out.find("--version"), std::string::npos);
-    for (const Command& c : Commands()) EXPECT_NE(help.out.find(std::string(c.name)), std::string::npos);
+    for (const Command& c : Commands())
+        EXPECT_NE(help.out.find(std::string(c.name)), std::string::npos);
 
     CliRun version = RunArgs({"--version"});
     EXPECT_EQ(version.code, 0);
@@ -35,6 +39,38 @@ TEST(CliTest, HelpVersionAndUsageErrors) {
     CliRun unknown = RunArgs({"frobnicate"});
     EXPECT_EQ(unknown.code, 2);
     EXPECT_NE(unknown.err.find("unknown command 'frobnicate'"), std::string::npos);
+}
+
+std::string ReadAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(CliTest, InfoAndConvertNetworkFiles) {
+    const std::string sample = std::string(ZR_SOURCE_DIR) + "/samples/sample.dta";
+    const auto dir = std::filesystem::temp_directory_path() / "zr-cli-test";
+    std::filesystem::create_directories(dir);
+
+    CliRun info = RunArgs({"info", sample});
+    EXPECT_EQ(info.code, 0) << info.err;
+    EXPECT_NE(info.out.find("version: 9 (ZOZ 1.09)"), std::string::npos);
+    EXPECT_NE(info.out.find("nodes: 15"), std::string::npos);
+    EXPECT_NE(info.out.find("1 Zone: 12 attributes"), std::string::npos);
+
+    const std::string out = (dir / "copy.dta").string();
+    EXPECT_EQ(RunArgs({"convert", sample, out}).code, 0);
+    EXPECT_EQ(ReadAll(out), ReadAll(sample));
+    EXPECT_EQ(RunArgs({"convert", sample, out, "--version", "5"}).code, 0);
+    EXPECT_EQ(ReadAll(out).rfind("ZOZ 1.05\r\n", 0), 0u);
+
+    std::ofstream(dir / "junk.dta") << "not a network";
+    CliRun junk = RunArgs({"info", (dir / "junk.dta").string()});
+    EXPECT_EQ(junk.code, 1);
+    EXPECT_NE(junk.out.find("error 1"), std::string::npos);
+    EXPECT_EQ(RunArgs({"convert", (dir / "junk.dta").string(), out}).code, 1);
+    EXPECT_EQ(RunArgs({"convert", sample, out, "--version", "10"}).code, 2);
+    EXPECT_EQ(RunArgs({"info"}).code, 2);
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

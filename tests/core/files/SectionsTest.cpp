@@ -40,7 +40,6 @@ TWindowSettings BusySettings() {
     s.wd.nodewidthstatus = traverse;
     s.wd.linknotfoundaction = false;
     s.wd.GlobalShape = piegraph;
-    s.wd.NodeExtent = 5;
     s.wd.showaend = linkbitmap;
     s.wd.UsePolygonColors = true;
     s.wd.SuppressShapes = true;
@@ -79,8 +78,6 @@ TWindowSettings BusySettings() {
     s.DesirePlacement = 2;
     s.GhostDrawLinks = true;
     s.GhostColor = 21;
-    s.selectedlayers[3] = 0;
-    s.selectedlayers[4] = 12;
     s.layernames[4] = "Freeways";
     s.JpegFirst = false;
     s.ProjectionMethod = 2;
@@ -92,7 +89,6 @@ TWindowSettings BusySettings() {
     s.SecondNodeName = "Second";
     s.ScaleUnits = 3;
     s.ScaleString = "Kilometers";
-    s.NetworkScale = 2.5;
     s.adescription.job = "Job";
     s.adescription.project = "Project";
     s.adescription.description = "A\nB\n";
@@ -106,6 +102,14 @@ TWindowSettings BusySettings() {
     s.updatetype = 2;
     s.filternodes = true;
     return s;
+}
+
+// The window fields saved with the settings.
+void BusyWindow(TModelWindow& w) {
+    w.NodeExtent = 5;
+    w.selectedlayers[3] = 0;
+    w.selectedlayers[4] = 12;
+    w.NetworkScale = 2.5;
 }
 
 TEntityClass SchemaWithRanges() {
@@ -146,8 +150,10 @@ TEntityClass SchemaWithRanges() {
 TEST(SectionsTest, SettingsRoundTripToIdenticalBytesAndValues) {
     const TWindowSettings busy = BusySettings();
     TEntityClass nodes = SchemaWithRanges(), links;
+    TModelWindow win;
+    BusyWindow(win);
     TTextWriter w1;
-    WriteSettingsSections(w1, busy, nodes, links, 9);
+    WriteSettingsSections(w1, win, busy, nodes, links, 9);
     ASSERT_EQ(w1.RealErrors(), 0);
 
     TWindowSettings read;
@@ -155,10 +161,14 @@ TEST(SectionsTest, SettingsRoundTripToIdenticalBytesAndValues) {
     for (int i = 1; i <= 5; ++i)
         nodes2.Type(1).Att(i)->rangeset = false;
     TTextReader r(w1.Content() + "END OF APPLICATION\r\n");
-    ASSERT_EQ(
-        ReadSettingsSections(r, read, nodes2, links2, 9, [](bool, int, const std::string&) { return true; }),
-        fsOk);
+    TModelWindow win2;
+    ASSERT_EQ(ReadSettingsSections(r, win2, read, nodes2, links2, 9,
+                                   [](bool, int, const std::string&) { return true; }),
+              fsOk);
     EXPECT_TRUE(read == busy);
+    EXPECT_EQ(win2.NodeExtent, 5);
+    EXPECT_EQ(win2.selectedlayers, win.selectedlayers);
+    EXPECT_EQ(win2.NetworkScale, 2.5);
     EXPECT_EQ(r.ReadLine(), "END OF APPLICATION");
     for (int i = 1; i <= 5; ++i) {
         const TAttrib& a = *nodes.Type(1).Att(i);
@@ -170,7 +180,7 @@ TEST(SectionsTest, SettingsRoundTripToIdenticalBytesAndValues) {
         EXPECT_EQ(a.trangestr, b.trangestr) << i;
     }
     TTextWriter w2;
-    WriteSettingsSections(w2, read, nodes2, links2, 9);
+    WriteSettingsSections(w2, win2, read, nodes2, links2, 9);
     EXPECT_EQ(w1.Content(), w2.Content());
 }
 
@@ -193,13 +203,14 @@ TEST(SectionsTest, SettingsLinesAsWritten) {
     EXPECT_EQ(back.description, "A\nB\n");
 
     // A layer threshold written for version 6 comes back as 1.
-    TWindowSettings layers;
+    TModelWindow layers;
     layers.selectedlayers[2] = 5;
     TTextWriter wl;
-    WriteLayers(wl, layers, 6);
+    WriteLayers(wl, layers, TWindowSettings{}, 6);
     TTextReader rl(wl.Content());
-    TWindowSettings readLayers;
-    ASSERT_EQ(ReadLayers(rl, readLayers, 6), fsOk);
+    TModelWindow readLayers;
+    TWindowSettings names;
+    ASSERT_EQ(ReadLayers(rl, readLayers, names, 6), fsOk);
     EXPECT_EQ(readLayers.selectedlayers[2], 1);
 }
 
@@ -242,22 +253,23 @@ TEST(SectionsTest, WidthsFilesAndTheirEndRule) {
 
 TEST(SectionsTest, TruncatedOrMalformedSettingsAreReadErrors) {
     TEntityClass nodes = SchemaWithRanges(), links;
+    TModelWindow win;
     TTextWriter w;
-    WriteSettingsSections(w, BusySettings(), nodes, links, 9);
+    WriteSettingsSections(w, win, BusySettings(), nodes, links, 9);
     const std::string full = w.Content();
     const auto accept = [](bool, int, const std::string&) { return true; };
     for (std::size_t cut : {std::size_t{10}, full.size() / 3, full.size() / 2, full.size() - 30}) {
         TWindowSettings s;
         TEntityClass n = SchemaWithRanges(), l;
         TTextReader r(full.substr(0, cut));
-        EXPECT_EQ(ReadSettingsSections(r, s, n, l, 9, accept), fsReadError) << cut;
+        EXPECT_EQ(ReadSettingsSections(r, win, s, n, l, 9, accept), fsReadError) << cut;
     }
     std::string bad = full;
     bad.replace(0, 1, "x");
     TWindowSettings s;
     TEntityClass n = SchemaWithRanges(), l;
     TTextReader r(bad);
-    EXPECT_EQ(ReadSettingsSections(r, s, n, l, 9, accept), fsReadError);
+    EXPECT_EQ(ReadSettingsSections(r, win, s, n, l, 9, accept), fsReadError);
 }
 
 TEST(SectionsTest, BackgroundsThatCannotBeLoadedLoseTheirPlace) {
@@ -282,12 +294,13 @@ TEST(SectionsTest, LongLatClampsTheNetworkScale) {
     for (const char* scale : {"0.0", "-5.0", "1e999"}) {
         TTextReader r(std::string("0 0.0 0.0 -1.0 5 0\r\n\r\n\r\n2 ") + scale + "\r\n");
         TWindowSettings s;
-        const int st = ReadLongLat(r, s, 9);
+        TModelWindow win;
+        const int st = ReadLongLat(r, win, s, 9);
         if (std::string(scale) == "1e999") {
             EXPECT_EQ(st, fsReadError);
         } else {
             EXPECT_EQ(st, fsOk);
-            EXPECT_EQ(s.NetworkScale, 1.0) << scale;
+            EXPECT_EQ(win.NetworkScale, 1.0) << scale;
             EXPECT_EQ(s.ScaleString, "Feet");
         }
     }

@@ -1,0 +1,832 @@
+// The network file, version by version (v is the version code of the header):
+//
+//   1  header            "ZOZ 1.0" (v 1), "ZOZ 1.03" (3) ... "ZOZ 1.09" (9), exactly
+//   2  network-wide attributes                            see SchemaSections.cpp
+//   3  node schema, 4 link schema                          see SchemaSections.cpp
+//   5-13 settings sections [v >= 4]                        see SettingsSections.cpp
+//   14 elements:
+//      "END OF APPLICATION"
+//      [v >= 6] template node: "1 0 0 1 -1 type n" [v >= 8 " 0 0 0"], label, n values
+//      node records, every drawn node in table order, serials renumbered 1..N:
+//        "1 " (v >= 6) or " TRUE " (before), x y layer serial type n long lat elev,
+//        then the label line and n value lines
+//      node terminator: ten zeros (v >= 8), seven (v 6-7), "FALSE 0 0 0 0 0 0" (before)
+//      [v >= 6] template link: "1 0 0 0 0 type -1 -1 n 0", label, n values
+//      link records, every drawn link at its A end, in node order then link-list
+//        order: "1 "/" TRUE ", A.x A.y B.x B.y type Aserial Bserial n [v >= 6 s],
+//        label (cut to 30 below v 8), n value lines, s shape points from the A end:
+//        x y [v >= 8 long lat elev]
+//      link terminator: ten zeros (v >= 6), "FALSE 0 0 0 0 0 0 0 0" (before);
+//        the file ends here below v 4
+//      extents: XMax XMin YMax YMin
+//      [v >= 5] polygon search: the text (cut to 30 below v 8); owner serial x y (or
+//        three zeros) and the four options by node, by link, outside, both ends
+//      [v >= 6] template node format record (serial -1 at 0 0)
+//      node format records of nodes whose format is not the default: serial x y font
+//        place selection1 selection2 suppress polygonstyle p [v >= 7 hasnotes xoffset
+//        yoffset override] [v >= 8 lock]; p polygon vertex lines: below v 7 node
+//        vertices "serial x y"; from v 7 node vertices "serial x y 0 0 0 0 0 0 0" and
+//        shape-point vertices "0 x y Aserial Bserial index A.x A.y B.x B.y"; then the
+//        notes line when hasnotes
+//      node format terminator: 15 zeros (v >= 8), 14 (v 7), 11 (before)
+//      [v >= 6] template link format record "-1 -1 0 0" and the format fields
+//      link format records: Aserial Bserial A.x A.y font place selection1 selection2
+//        suppress [v >= 7 hasnotes xoffset yoffset override] [v >= 8 lock]; notes line
+//      link format terminator: 14 zeros (v 8), 13 (v 7), 9 (before); none in v 9
+
+#include "files/NetworkFile.h"
+
+#include "base/Numbers.h"
+#include "model/PolygonList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace zr {
+
+namespace {
+
+constexpr const char* kHeaders[] = {"",         "ZOZ 1.0",  "",         "ZOZ 1.03", "ZOZ 1.04",
+                                    "ZOZ 1.05", "ZOZ 1.06", "ZOZ 1.07", "ZOZ 1.08", "ZOZ 1.09"};
+constexpr const char* kEndOfApplication = "END OF APPLICATION";
+
+std::int32_t Clamp(std::int32_t v, std::int32_t lo, std::int32_t hi, std::int32_t fallback) {
+    return v < lo || v > hi ? fallback : v;
+}
+
+bool InPlane(std::int32_t x, std::int32_t y) {
+    return x >= -kCoordinateLimit && x <= kCoordinateLimit && y >= -kCoordinateLimit && y <= kCoordinateLimit;
+}
+
+std::int32_t WrittenSelection(std::int32_t code, int v) {
+    if (v < 8 && code >= 108 && code <= 110) return 0;
+    if (v < 7 && (code == 106 || code == 107)) return 0;
+    if (v < 6) {
+        if (code >= 11 && code <= 100) return 10;
+        if (code > 100) return code - 90;
+    }
+    return code;
+}
+
+std::uint8_t ReadSelection(std::int32_t code, int v) {
+    if (v < 6 && code > 10) code += 90;
+    return static_cast<std::uint8_t>(Clamp(code, 0, 110, 0));
+}
+
+bool HasNotes(std::string_view notes) {
+    return !notes.empty() && notes != "&&";
+}
+
+// ---------------------------------------------------------------------------------
+// Writing
+
+class ElementWriter {
+public:
+    ElementWriter(TTextWriter& w, TNetworkDocument& doc, const TWindowSettings& s, const TNode* search, int v)
+        : w_(w), doc_(doc), s_(s), search_(search), v_(v), win_(doc.Window()) {}
+
+    void Write() {
+        w_.Line(kEndOfApplication);
+        // Serials follow file order, also in memory, so that link records and format
+        // records can name their nodes.
+        std::int32_t serial = 0;
+        doc_.Hash.ForEachNode([&](THashEntry&, TNode& n) {
+            if (n.IsDrawnN) n.snumb = ++serial;
+        });
+        if (v_ >= 6) {
+            const TNode& t = win_.InitialNode;
+            const std::int32_t n = ValueCount(doc_.NodeDef, t.NType);
+            w_.Text("1 0 0 1 -1 ").Int(t.NType).Blank().Int(n);
+            if (v_ >= 8) w_.Text(" 0 0 0");
+            w_.EndLine();
+            w_.Line(Label(t.alabel));
+            WriteValues(doc_.NodeDef, t.NType, n, t.NValue, t.AttString);
+        }
+        doc_.Hash.ForEachNode([&](THashEntry&, TNode& n) {
+            if (!n.IsDrawnN) return;
+            const std::int32_t count = ValueCount(doc_.NodeDef, n.NType);
+            RecordStart();
+            w_.Int(n.x_cent).Blank().Int(n.y_cent).Blank().Int(n.Layer).Blank().Int(n.snumb).Blank().Int(
+                n.NType);
+            w_.Blank().Int(count).Blank().Int(n.long_).Blank().Int(n.lat).Blank().Int(n.elev).EndLine();
+            w_.Line(n.alabel.view());
+            WriteValues(doc_.NodeDef, n.NType, count, n.NValue, n.AttString);
+        });
+        w_.Line(v_ >= 8 ? "0 0 0 0 0 0 0 0 0 0" : v_ >= 6 ? "0 0 0 0 0 0 0" : "FALSE 0 0 0 0 0 0");
+        if (v_ >= 6) {
+            const TLinkValues& t = *win_.InitialLink.LinkData;
+            const std::int32_t n = ValueCount(doc_.LinkDef, t.LType);
+            w_.Text("1 0 0 0 0 ").Int(t.LType).Text(" -1 -1 ").Int(n).Text(" 0").EndLine();
+            w_.Line(Label(t.alabel));
+            WriteValues(doc_.LinkDef, t.LType, n, t.LValue, t.AttString);
+        }
+        ForEachWrittenLink([&](const TNode& a, const TLinkValues& l) {
+            const TNode& b = *l.BEnd;
+            const std::int32_t count = ValueCount(doc_.LinkDef, l.LType);
+            RecordStart();
+            w_.Int(a.x_cent).Blank().Int(a.y_cent).Blank().Int(b.x_cent).Blank().Int(b.y_cent).Blank();
+            w_.Int(l.LType).Blank().Int(a.snumb).Blank().Int(b.snumb).Blank().Int(count);
+            std::int32_t s = 0;
+            if (v_ >= 6) {
+                for (const TShapePoint* p : l.ShapePoints)
+                    s += p->IsDrawnN ? 1 : 0;
+                w_.Blank().Int(s);
+            }
+            w_.EndLine();
+            w_.Line(Label(l.alabel));
+            WriteValues(doc_.LinkDef, l.LType, count, l.LValue, l.AttString);
+            if (v_ >= 6)
+                for (const TShapePoint* p : l.ShapePoints) {
+                    if (!p->IsDrawnN) continue;
+                    w_.Int(p->x_cent).Blank().Int(p->y_cent);
+                    if (v_ >= 8) w_.Blank().Int(p->long_).Blank().Int(p->lat).Blank().Int(p->elev);
+                    w_.EndLine();
+                }
+        });
+        w_.Line(v_ >= 6 ? "0 0 0 0 0 0 0 0 0 0" : "FALSE 0 0 0 0 0 0 0 0");
+        if (v_ < 4) return;
+        w_.Int(win_.XMax).Blank().Int(win_.XMin).Blank().Int(win_.YMax).Blank().Int(win_.YMin).EndLine();
+        if (v_ >= 5) {
+            const std::string& text = s_.PolygonSearchString;
+            w_.Line(v_ >= 8 ? std::string_view(text)
+                            : std::string_view(text).substr(0, std::min<std::size_t>(30, text.size())));
+            if (search_ && search_->IsDrawnN)
+                w_.Int(search_->snumb).Blank().Int(search_->x_cent).Blank().Int(search_->y_cent);
+            else
+                w_.Text("0 0 0");
+            w_.Blank().Bool(s_.PolygonSearchbyNode).Blank().Bool(s_.PolygonSearchbyLink).Blank();
+            w_.Bool(s_.PolygonSearchOutside).Blank().Bool(s_.PolygonSearch2Ends).EndLine();
+        }
+        if (v_ >= 6) WriteNodeFormat(win_.InitialNode, -1, 0, 0);
+        doc_.Hash.ForEachNode([&](THashEntry&, TNode& n) {
+            if (n.IsDrawnN && NodeFormatNotDefault(n)) WriteNodeFormat(n, n.snumb, n.x_cent, n.y_cent);
+        });
+        w_.Line(Zeros(v_ >= 8 ? 15 : v_ == 7 ? 14 : 11));
+        if (v_ >= 6) {
+            w_.Text("-1 -1 0 0");
+            WriteLinkFormatFields(*win_.InitialLink.LinkData);
+        }
+        ForEachWrittenLink([&](const TNode& a, const TLinkValues& l) {
+            if (!LinkFormatNotDefault(l)) return;
+            w_.Int(a.snumb).Blank().Int(l.BEnd->snumb).Blank().Int(a.x_cent).Blank().Int(a.y_cent);
+            WriteLinkFormatFields(l);
+        });
+        if (v_ == 8)
+            w_.Line(Zeros(14));
+        else if (v_ == 7)
+            w_.Line(Zeros(13));
+        else if (v_ < 7)
+            w_.Line(Zeros(9));
+    }
+
+private:
+    static std::string Zeros(int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += i ? " 0" : "0";
+        return s;
+    }
+
+    std::int32_t ValueCount(const TEntityClass& cls, int type) const {
+        const std::int32_t n = type >= 0 && type < kEntityTypes ? cls.Type(type).atcount : 0;
+        return std::clamp(n, 0, v_ < 6 ? 10 : kMaxAttributes);
+    }
+
+    std::string_view Label(const TShortText& label) const {
+        const std::string_view s = label.view();
+        return v_ < 8 ? s.substr(0, std::min<std::size_t>(30, s.size())) : s;
+    }
+
+    void RecordStart() { w_.Text(v_ >= 6 ? "1 " : " TRUE "); }
+
+    void WriteValues(const TEntityClass& cls, int type, std::int32_t n, const TValueSlots& values,
+                     const TAttStrings& strings) {
+        const TEntityType* et = type >= 0 && type < kEntityTypes ? &cls.Type(type) : nullptr;
+        static const std::string kEmpty;
+        for (std::int32_t i = 1; i <= n; ++i) {
+            const TAttrib fallback;
+            const TAttrib* a = et ? et->Att(i) : nullptr;
+            if (!a) a = &fallback;
+            const TValueCell cell = i <= values.Count() ? values.data()[i - 1] : TValueCell{};
+            const std::string& text =
+                a->aformat == 'S' && a->stringloc < strings.Count() ? strings[a->stringloc] : kEmpty;
+            WriteValueLine(w_, cell, text, *a, v_);
+        }
+    }
+
+    template <typename F> void ForEachWrittenLink(F&& f) {
+        doc_.Hash.ForEachNode([&](THashEntry&, TNode& n) {
+            if (!n.IsDrawnN) return;
+            for (const TLink* end : n.LinkList) {
+                if (!end->IsAEnd || !end->LinkData || !end->LinkData->IsDrawnL) continue;
+                const TLinkValues& l = *end->LinkData;
+                if (!l.BEnd || !l.BEnd->IsDrawnN) continue;
+                f(n, l);
+            }
+        });
+    }
+
+    bool NodeFormatNotDefault(const TNode& n) const {
+        if (n.Font || n.Place || n.selectlabel[0] || n.selectlabel[1] || n.Suppress || n.PolygonCount() > 0)
+            return true;
+        return v_ >= 7 &&
+               (HasNotes(n.notes.view()) || n.XOffset || n.YOffset || n.BitmapOverride || n.IsFeature);
+    }
+
+    bool LinkFormatNotDefault(const TLinkValues& l) const {
+        if (l.Font || l.Place || l.selectlabel[0] || l.selectlabel[1] || l.Suppress) return true;
+        return v_ >= 7 &&
+               (HasNotes(l.notes.view()) || l.XOffset || l.YOffset || l.BitmapOverride || l.IsFeature);
+    }
+
+    // The vertex lines of a chain as this version writes them.
+    std::vector<std::string> VertexLines(const TNode& owner) const {
+        std::vector<std::string> lines;
+        if (!owner.MyPolygonList) return lines;
+        for (const TNetworkPoint* p : *owner.MyPolygonList) {
+            if (!p || !p->IsDrawnN) continue;
+            if (const TNode* node = p->AsNode()) {
+                std::string line =
+                    IntToStr(node->snumb) + " " + IntToStr(node->x_cent) + " " + IntToStr(node->y_cent);
+                if (v_ >= 7) line += " 0 0 0 0 0 0 0";
+                lines.push_back(std::move(line));
+            } else if (v_ >= 7) {
+                const TShapePoint* sp = p->AsShapePoint();
+                const TLinkValues* l = sp->MyLink ? sp->MyLink->LinkData : nullptr;
+                if (!l || !l->IsDrawnL || !l->AEnd || !l->BEnd) continue;
+                std::int32_t index = 0;
+                for (const TShapePoint* q : l->ShapePoints) {
+                    if (q == sp) break;
+                    if (q->IsDrawnN) ++index;
+                }
+                lines.push_back("0 " + IntToStr(sp->x_cent) + " " + IntToStr(sp->y_cent) + " " +
+                                IntToStr(l->AEnd->snumb) + " " + IntToStr(l->BEnd->snumb) + " " +
+                                IntToStr(index) + " " + IntToStr(l->AEnd->x_cent) + " " +
+                                IntToStr(l->AEnd->y_cent) + " " + IntToStr(l->BEnd->x_cent) + " " +
+                                IntToStr(l->BEnd->y_cent));
+            }
+        }
+        return lines;
+    }
+
+    void WriteNodeFormat(const TNode& n, std::int32_t serial, std::int32_t x, std::int32_t y) {
+        const std::vector<std::string> vertices = serial == -1 ? std::vector<std::string>{} : VertexLines(n);
+        const bool notes = v_ >= 7 && HasNotes(n.notes.view());
+        std::int32_t style = n.PolygonStyle;
+        if (v_ < 6 && style > 10) style = 10;
+        w_.Int(serial).Blank().Int(x).Blank().Int(y).Blank().Int(n.Font).Blank().Int(n.Place).Blank();
+        w_.Int(WrittenSelection(n.selectlabel[0], v_))
+            .Blank()
+            .Int(WrittenSelection(n.selectlabel[1], v_))
+            .Blank();
+        w_.Bool(n.Suppress).Blank().Int(style).Blank().Int(static_cast<std::int64_t>(vertices.size()));
+        if (v_ >= 7) {
+            w_.Blank().Bool(notes).Blank().Int(n.XOffset).Blank().Int(n.YOffset).Blank().Int(
+                n.BitmapOverride);
+        }
+        if (v_ >= 8) w_.Blank().Bool(n.IsFeature);
+        w_.EndLine();
+        for (const std::string& line : vertices)
+            w_.Line(line);
+        if (notes) w_.Line(n.notes.view());
+    }
+
+    void WriteLinkFormatFields(const TLinkValues& l) {
+        const bool notes = v_ >= 7 && HasNotes(l.notes.view());
+        w_.Blank()
+            .Int(l.Font)
+            .Blank()
+            .Int(l.Place)
+            .Blank()
+            .Int(WrittenSelection(l.selectlabel[0], v_))
+            .Blank();
+        w_.Int(WrittenSelection(l.selectlabel[1], v_)).Blank().Bool(l.Suppress);
+        if (v_ >= 7)
+            w_.Blank().Bool(notes).Blank().Int(l.XOffset).Blank().Int(l.YOffset).Blank().Int(
+                l.BitmapOverride);
+        if (v_ >= 8) w_.Blank().Bool(l.IsFeature);
+        w_.EndLine();
+        if (notes) w_.Line(l.notes.view());
+    }
+
+    TTextWriter& w_;
+    TNetworkDocument& doc_;
+    const TWindowSettings& s_;
+    const TNode* search_;
+    int v_;
+    TModelWindow& win_;
+};
+
+// ---------------------------------------------------------------------------------
+// Reading
+
+class ElementReader {
+public:
+    ElementReader(TTextReader& r, TNetworkDocument& doc, TWindowSettings& s, int v, const TReadOptions& o,
+                  TReadResult& result)
+        : r_(r), doc_(doc), hash_(doc.Hash), win_(doc.Window()), s_(s), v_(v), o_(o), res_(result) {}
+
+    int Read() {
+        hash_.ClearBalanceMarks();
+        offset_ = o_.append ? win_.NumberOfNodes : 0;
+        if (int st = ReadNodes(); st != fsOk) return st;
+        if (!o_.append && !AnyNode()) win_.XMin = win_.XMax = win_.YMin = win_.YMax = 0;
+        if (int st = ReadLinks(); st != fsOk) return st;
+        if (v_ < 4 || Ended()) return fsOk;
+        const std::int32_t xmax = r_.ReadInteger(), xmin = r_.ReadInteger(), ymax = r_.ReadInteger(),
+                           ymin = r_.ReadInteger();
+        r_.SkipLine();
+        if (!Ok()) return Fail("extents");
+        if (InPlane(xmax, ymax) && InPlane(xmin, ymin)) {
+            win_.XMax = std::max(win_.XMax, xmax);
+            win_.XMin = std::min(win_.XMin, xmin);
+            win_.YMax = std::max(win_.YMax, ymax);
+            win_.YMin = std::min(win_.YMin, ymin);
+        }
+        if (v_ >= 5) {
+            std::string text = r_.ReadLine(255);
+            const std::int32_t serial = r_.ReadInteger(), x = r_.ReadInteger(), y = r_.ReadInteger();
+            const bool byNode = r_.ReadBool(), byLink = r_.ReadBool(), outside = r_.ReadBool(),
+                       bothEnds = r_.ReadBool();
+            r_.SkipLine();
+            if (!Ok()) return Fail("polygon search");
+            if (!o_.append) {
+                s_.PolygonSearchString = std::move(text);
+                s_.PolygonSearchbyNode = byNode;
+                s_.PolygonSearchbyLink = byLink;
+                s_.PolygonSearchOutside = outside;
+                s_.PolygonSearch2Ends = bothEnds;
+                TNode* found = nullptr;
+                if (serial != 0 && hash_.SearchInput(found, x, y, serial)) res_.PolygonSearchNode = found;
+            }
+        }
+        if (Ended()) return fsOk;
+        if (int st = ReadNodeFormats(); st != fsOk) return st;
+        if (Ended()) return fsOk;
+        return ReadLinkFormats();
+    }
+
+private:
+    bool Ok() const { return !r_.Failed() && !r_.EndSeen(); }
+    int Fail(const char* where) {
+        if (res_.detail.empty())
+            res_.detail = std::string("malformed or cut short in the ") + where + " near line " +
+                          std::to_string(r_.LineNumber());
+        return fsReadError;
+    }
+    // True when nothing but blank space is left: the file has ended.
+    bool Ended() const { return r_.OnlyBlanksLeft(); }
+    bool AnyNode() const { return win_.NumberOfNodes > offset_; }
+    bool Progress() {
+        if (!o_.progress) return true;
+        if (++sinceProgress_ < 256) return true;
+        sinceProgress_ = 0;
+        if (o_.progress(r_.Position(), r_.Size())) return true;
+        res_.stopped = true;
+        res_.detail = "stopped";
+        return false;
+    }
+
+    // The first field of an element record: whether it starts a record.
+    bool RecordFollows() {
+        if (v_ >= 6) return r_.ReadInteger() >= 1;
+        const std::string first = r_.ReadChars(5);
+        if (first == " TRUE") return true;
+        if (TrimBlanks(first).rfind('F', 0) != 0) r_.SetFailed();
+        return false;
+    }
+
+    std::int32_t TypeOf(const TEntityClass& cls, std::int32_t type) const {
+        return type < 0 || type > cls.DefinedTypes() ? 0 : type;
+    }
+
+    // Reads n value lines for an element of `type`, sizing its values and strings.
+    bool ReadValues(const TEntityClass& cls, std::int32_t type, std::int32_t n, TValueSlots& values,
+                    TAttStrings& strings) {
+        const TEntityType& et = cls.Type(type);
+        values.Resize(et.atcount);
+        strings.Resize(et.numstrings);
+        for (std::int32_t i = 1; i <= n; ++i) {
+            const TAttrib* a = i <= et.atcount ? et.Att(i) : nullptr;
+            TValueCell cell;
+            std::string text;
+            ReadValueLine(r_, a ? a->aformat : 0, v_, o_.today, cell, text);
+            if (!a) continue;
+            values.data()[i - 1] = cell;
+            if (a->aformat == 'S' && a->stringloc < strings.Count()) strings[a->stringloc] = std::move(text);
+            if (r_.EndSeen()) return false;
+        }
+        return Ok();
+    }
+
+    // Stacked points keep the order they were written in: a point read goes behind
+    // the points already at its position, not in front as an interactive insert does.
+    void MoveBehindEqualPoints(THashEntry* cell, TNetworkPoint* p) {
+        if (!cell) return;
+        TNodeList& list = cell->NodeList;
+        std::int32_t i = list.IndexOf(p);
+        if (i < 0) return;
+        std::int32_t j = i;
+        while (j + 1 < list.Count() && list.At(j + 1)->MyKey == p->MyKey)
+            ++j;
+        if (j == i) return;
+        list.Delete(i);
+        list.Insert(j, p);
+    }
+
+    int ReadNodes() {
+        while (true) {
+            if (!Progress()) return fsReadError;
+            const bool record = RecordFollows();
+            if (!record) {
+                r_.SkipLine();
+                return Ok() ? fsOk : Fail("node records");
+            }
+            const std::int32_t x = r_.ReadInteger(), y = r_.ReadInteger(), layer = r_.ReadInteger(),
+                               serial = r_.ReadInteger(), rawType = r_.ReadInteger(), n = r_.ReadInteger();
+            std::int32_t lon = 0, lat = 0, elev = 0;
+            if (v_ >= 8) {
+                lon = r_.ReadInteger();
+                lat = r_.ReadInteger();
+                elev = r_.ReadInteger();
+            }
+            r_.SkipLine();
+            if (!Ok() || n < 0 || n > kMaxAttributes) return Fail("node records");
+            const std::int32_t type = TypeOf(doc_.NodeDef, rawType);
+            if (serial == -1) {
+                TNode scratch;
+                TNode& t = o_.append ? scratch : win_.InitialNode;
+                t.NType = static_cast<std::uint8_t>(type);
+                t.alabel = r_.ReadLine(255);
+                if (!ReadValues(doc_.NodeDef, type, n, t.NValue, t.AttString)) return Fail("template node");
+                continue;
+            }
+            if (!InPlane(x, y)) return Fail("node records (coordinates outside the plane)");
+            hash_.BalanceCells();
+            THashEntry* cell = nullptr;
+            TNode* node = hash_.InsertNode(x, y, doc_.NodeDef.Type(type).atcount, false, &cell);
+            if (!node) {
+                res_.detail = "no room for more nodes near line " + std::to_string(r_.LineNumber());
+                return fsMemory;
+            }
+            MoveBehindEqualPoints(cell, node);
+            node->alabel = r_.ReadLine(255);
+            if (!ReadValues(doc_.NodeDef, type, n, node->NValue, node->AttString)) return Fail("node values");
+            node->snumb = serial > 0 ? serial + offset_ : serial;
+            node->NType = static_cast<std::uint8_t>(type);
+            node->xreal = x;
+            node->yreal = y;
+            node->long_ = lon;
+            node->lat = lat;
+            node->elev = elev;
+            node->Layer = static_cast<std::uint8_t>(Clamp(layer, 1, 10, 1));
+            maxSerial_ = std::max(maxSerial_, node->snumb);
+            if (serial > 0) {
+                win_.XMin = std::min(win_.XMin, x);
+                win_.XMax = std::max(win_.XMax, x);
+                win_.YMin = std::min(win_.YMin, y);
+                win_.YMax = std::max(win_.YMax, y);
+            }
+        }
+    }
+
+    int ReadLinks() {
+        while (true) {
+            if (!Progress()) return fsReadError;
+            if (!RecordFollows()) {
+                r_.SkipLine();
+                win_.NumberOfNodes = std::max(win_.NumberOfNodes, maxSerial_);
+                return Ok() ? fsOk : Fail("link records");
+            }
+            const std::int32_t ax = r_.ReadInteger(), ay = r_.ReadInteger(), bx = r_.ReadInteger(),
+                               by = r_.ReadInteger(), rawType = r_.ReadInteger(), as = r_.ReadInteger(),
+                               bs = r_.ReadInteger(), n = r_.ReadInteger();
+            const std::int32_t s = v_ >= 6 ? r_.ReadInteger() : 0;
+            r_.SkipLine();
+            if (!Ok() || n < 0 || n > kMaxAttributes || s < 0) return Fail("link records");
+            const std::int32_t type = TypeOf(doc_.LinkDef, rawType);
+            TLinkValues scratch;
+            const bool isTemplate = as == -1 && bs == -1;
+            TLinkValues& target = isTemplate && !o_.append ? *win_.InitialLink.LinkData : scratch;
+            target.LType = static_cast<std::uint8_t>(type);
+            target.alabel = r_.ReadLine(255);
+            if (!ReadValues(doc_.LinkDef, type, n, target.LValue, target.AttString))
+                return Fail("link values");
+            struct ShapeLine {
+                std::int32_t x, y, lon, lat, elev;
+            };
+            std::vector<ShapeLine> shapes;
+            for (std::int32_t i = 0; i < s; ++i) {
+                ShapeLine p{r_.ReadInteger(), r_.ReadInteger(), 0, 0, 0};
+                if (v_ >= 8) {
+                    p.lon = r_.ReadInteger();
+                    p.lat = r_.ReadInteger();
+                    p.elev = r_.ReadInteger();
+                }
+                r_.SkipLine();
+                if (!Ok()) return Fail("shape points");
+                if (!InPlane(p.x, p.y)) return Fail("shape points (coordinates outside the plane)");
+                shapes.push_back(p);
+            }
+            if (isTemplate) continue;
+            if (!InPlane(ax, ay) || !InPlane(bx, by))
+                return Fail("link records (coordinates outside the plane)");
+            TNode* a = nullptr;
+            TNode* b = nullptr;
+            const bool haveA = hash_.SearchInput(a, ax, ay, as > 0 ? as + offset_ : as);
+            const bool haveB = hash_.SearchInput(b, bx, by, bs > 0 ? bs + offset_ : bs);
+            if (!haveA || !haveB) {
+                ++res_.missingEnds;
+                continue;
+            }
+            if (a == b) {
+                ++res_.looped;
+                continue;
+            }
+            TLink* existing = nullptr;
+            if (a->LinkList.FindLink(b, existing)) {
+                ++res_.redundant;
+                continue;
+            }
+            TLink* aEnd = nullptr;
+            TLink* bEnd = nullptr;
+            TLinkValues* link = hash_.InsertLink(a, b, &aEnd, &bEnd, doc_.LinkDef.Type(type).atcount, false);
+            if (!link) {
+                res_.detail = "no room for more links near line " + std::to_string(r_.LineNumber());
+                return fsMemory;
+            }
+            link->LType = target.LType;
+            link->LValue = std::move(target.LValue);
+            link->AttString = std::move(target.AttString);
+            link->alabel = target.alabel;
+            for (const ShapeLine& p : shapes) {
+                TShapePoint* sp = hash_.InsertShapePoint(p.x, p.y, aEnd, link->ShapePoints.Count());
+                if (!sp) {
+                    res_.detail =
+                        "no room for more shape points near line " + std::to_string(r_.LineNumber());
+                    return fsMemory;
+                }
+                MoveBehindEqualPoints(hash_.CellOf(*sp), sp);
+                sp->long_ = p.lon;
+                sp->lat = p.lat;
+                sp->elev = p.elev;
+            }
+        }
+    }
+
+    int ReadNodeFormats() {
+        while (true) {
+            if (!Progress()) return fsReadError;
+            if (Ended()) return fsOk;
+            const std::int32_t serial = r_.ReadInteger();
+            if (serial == 0) {
+                r_.SkipLine();
+                return r_.Failed() ? Fail("node formats") : fsOk;
+            }
+            const std::int32_t x = r_.ReadInteger(), y = r_.ReadInteger(), font = r_.ReadInteger(),
+                               place = r_.ReadInteger(), sel1 = r_.ReadInteger(), sel2 = r_.ReadInteger(),
+                               suppress = r_.ReadInteger(), style = r_.ReadInteger(), p = r_.ReadInteger();
+            std::int32_t notes = 0, xoff = 0, yoff = 0, override = 0, lock = 0;
+            if (v_ >= 7) {
+                notes = r_.ReadInteger();
+                xoff = r_.ReadInteger();
+                yoff = r_.ReadInteger();
+                override = r_.ReadInteger();
+            }
+            if (v_ >= 8) lock = r_.ReadInteger();
+            r_.SkipLine();
+            if (!Ok() || p < 0) return Fail("node formats");
+            TNode* node = nullptr;
+            TNode scratch;
+            if (serial == -1)
+                node = o_.append ? &scratch : &win_.InitialNode;
+            else
+                hash_.SearchInput(node, x, y, serial > 0 ? serial + offset_ : serial);
+            if (node) {
+                node->Font = static_cast<std::uint8_t>(Clamp(font, 0, kFontSlots - 1, 0));
+                node->Place = static_cast<std::uint8_t>(Clamp(place, 0, 7, 0));
+                node->selectlabel = {ReadSelection(sel1, v_), ReadSelection(sel2, v_)};
+                node->Suppress = suppress != 0;
+                node->PolygonStyle = static_cast<std::uint8_t>(Clamp(style, 0, kPolygonStyles - 1, 0));
+                node->XOffset = static_cast<std::int16_t>(Clamp(xoff, -32768, 32767, 0));
+                node->YOffset = static_cast<std::int16_t>(Clamp(yoff, -32768, 32767, 0));
+                node->BitmapOverride = static_cast<std::uint8_t>(Clamp(override, 0, 250, 0));
+                node->IsFeature = lock != 0;
+            }
+            for (std::int32_t i = 0; i < p; ++i) {
+                if (!ReadVertex(serial == -1 ? nullptr : node)) return Fail("polygon vertices");
+            }
+            if (node && serial != -1 && p > 0) node->UpdateRectangle(hash_);
+            if (notes != 0) {
+                std::string text = r_.ReadLine();
+                if (r_.EndSeen()) return Fail("node notes");
+                if (node) node->notes = text;
+            }
+        }
+    }
+
+    bool ReadVertex(TNode* owner) {
+        const std::int32_t serial = r_.ReadInteger(), x = r_.ReadInteger(), y = r_.ReadInteger();
+        TNetworkPoint* point = nullptr;
+        if (serial >= 1) {
+            r_.SkipLine();
+            TNode* n = nullptr;
+            if (hash_.SearchInput(n, x, y, serial + offset_)) point = n;
+        } else if (v_ >= 7) {
+            const std::int32_t as = r_.ReadInteger(), bs = r_.ReadInteger(), index = r_.ReadInteger(),
+                               ax = r_.ReadInteger(), ay = r_.ReadInteger(), bx = r_.ReadInteger(),
+                               by = r_.ReadInteger();
+            r_.SkipLine();
+            TNode* a = nullptr;
+            TNode* b = nullptr;
+            TLink* end = nullptr;
+            if (hash_.SearchInput(a, ax, ay, as > 0 ? as + offset_ : as) &&
+                hash_.SearchInput(b, bx, by, bs > 0 ? bs + offset_ : bs) && a->LinkList.FindLink(b, end) &&
+                end->LinkData) {
+                // The index counts the shape points of the link from its A end.
+                const auto& shapes = end->LinkData->ShapePoints;
+                if (index >= 0 && index < shapes.Count()) point = shapes[index];
+            }
+        } else {
+            r_.SkipLine();
+        }
+        if (!Ok()) return false;
+        if (owner && point && point != owner) AddPolygonPoint(*owner, *point);
+        return true;
+    }
+
+    int ReadLinkFormats() {
+        while (true) {
+            if (!Progress()) return fsReadError;
+            if (Ended()) return fsOk;
+            const std::int32_t as = r_.ReadInteger();
+            if (as == 0) {
+                r_.SkipLine();
+                return r_.Failed() ? Fail("link formats") : fsOk;
+            }
+            const std::int32_t bs = r_.ReadInteger(), ax = r_.ReadInteger(), ay = r_.ReadInteger(),
+                               font = r_.ReadInteger(), place = r_.ReadInteger(), sel1 = r_.ReadInteger(),
+                               sel2 = r_.ReadInteger(), suppress = r_.ReadInteger();
+            std::int32_t notes = 0, xoff = 0, yoff = 0, override = 0, lock = 0;
+            if (v_ >= 7) {
+                notes = r_.ReadInteger();
+                xoff = r_.ReadInteger();
+                yoff = r_.ReadInteger();
+                override = r_.ReadInteger();
+            }
+            if (v_ >= 8) lock = r_.ReadInteger();
+            r_.SkipLine();
+            if (!Ok()) return Fail("link formats");
+            TLinkValues* link = nullptr;
+            TLinkValues scratch;
+            if (as == -1 && bs == -1) {
+                link = o_.append ? &scratch : win_.InitialLink.LinkData;
+            } else {
+                TLink* end = nullptr;
+                if (hash_.SearchInputLink(end, ax, ay, as > 0 ? as + offset_ : as,
+                                          bs > 0 ? bs + offset_ : bs))
+                    link = end->LinkData;
+            }
+            if (link) {
+                link->Font = static_cast<std::uint8_t>(Clamp(font, 0, kFontSlots - 1, 0));
+                link->Place = static_cast<std::uint8_t>(Clamp(place, 0, 7, 0));
+                link->selectlabel = {ReadSelection(sel1, v_), ReadSelection(sel2, v_)};
+                link->Suppress = suppress != 0;
+                link->XOffset = static_cast<std::int16_t>(Clamp(xoff, -32768, 32767, 0));
+                link->YOffset = static_cast<std::int16_t>(Clamp(yoff, -32768, 32767, 0));
+                link->BitmapOverride = static_cast<std::uint8_t>(Clamp(override, 0, 250, 0));
+                link->IsFeature = lock != 0;
+            }
+            if (notes != 0) {
+                std::string text = r_.ReadLine();
+                if (r_.EndSeen()) return Fail("link notes");
+                if (link) link->notes = text;
+            }
+        }
+    }
+
+    TTextReader& r_;
+    TNetworkDocument& doc_;
+    THashTable& hash_;
+    TModelWindow& win_;
+    TWindowSettings& s_;
+    int v_;
+    const TReadOptions& o_;
+    TReadResult& res_;
+    std::int32_t offset_ = 0;
+    std::int32_t maxSerial_ = 0;
+    int sinceProgress_ = 0;
+};
+
+} // namespace
+
+std::string VersionHeader(int v) {
+    return v >= 1 && v <= 9 ? kHeaders[v] : "";
+}
+
+int VersionOfHeader(std::string_view line) {
+    for (int v = 1; v <= 9; ++v)
+        if (v != 2 && line == kHeaders[v]) return v;
+    return 0;
+}
+
+std::string NetworkText(TNetworkDocument& doc, const TWindowSettings& s, const TNode* search, int v,
+                        int* realErrors) {
+    if (v == 2) v = 1;
+    TTextWriter w;
+    w.Line(VersionHeader(v));
+    TSystemValues sys;
+    for (int i = 1; i <= kSystemAttributes; ++i)
+        sys.Systemwide[static_cast<std::size_t>(i)] = doc.Systemwide[static_cast<std::size_t>(i - 1)];
+    sys.systemstrings = doc.systemstrings;
+    WriteSystemAttributes(w, doc.SystemDef, sys, v);
+    WriteClass(w, doc.NodeDef, v);
+    WriteClass(w, doc.LinkDef, v);
+    WriteSettingsSections(w, doc.Window(), s, doc.NodeDef, doc.LinkDef, v);
+    ElementWriter(w, doc, s, search, v).Write();
+    if (realErrors) *realErrors = w.RealErrors();
+    return w.TakeContent();
+}
+
+TWriteResult WriteNetworkFile(const std::string& path, TNetworkDocument& doc, const TWindowSettings& s,
+                              const TNode* search, int v) {
+    TWriteResult result;
+    const std::string text = NetworkText(doc, s, search, v, &result.realErrors);
+    if (!AtomicWriteFile(path, text)) result.status = fsWriteError;
+    return result;
+}
+
+namespace {
+
+TReadResult ReadNetwork(TTextReader& r, TNetworkDocument& doc, TWindowSettings& s, const TReadOptions& o) {
+    TReadResult result;
+    const std::string header = r.ReadChars(30);
+    r.SkipLine();
+    result.version = VersionOfHeader(header);
+    if (result.version == 0) {
+        result.status = fsReadError;
+        result.detail = "not a network file (unknown header)";
+        return result;
+    }
+    const int v = result.version;
+    if (!o.append) {
+        TSystemValues sys;
+        int st = ReadSystemAttributes(r, doc.SystemDef, sys, v, o.today);
+        if (st == fsOk) {
+            for (int i = 1; i <= kSystemAttributes; ++i)
+                doc.Systemwide[static_cast<std::size_t>(i - 1)] = sys.Systemwide[static_cast<std::size_t>(i)];
+            doc.systemstrings = sys.systemstrings;
+            st = ReadClass(r, doc.NodeDef, v);
+        }
+        if (st == fsOk) st = ReadClass(r, doc.LinkDef, v);
+        if (st == fsOk) st = ReadSettingsSections(r, doc.Window(), s, doc.NodeDef, doc.LinkDef, v, o.load);
+        if (st != fsOk) {
+            result.status = st;
+            result.detail =
+                "malformed or cut short before the elements, near line " + std::to_string(r.LineNumber());
+            return result;
+        }
+        if (r.ReadLine() != kEndOfApplication) {
+            result.status = fsReadError;
+            result.detail = "\"END OF APPLICATION\" missing near line " + std::to_string(r.LineNumber());
+            return result;
+        }
+        doc.Window().XMin = doc.Window().YMin = 512000;
+        doc.Window().XMax = doc.Window().YMax = -512000;
+    } else {
+        while (true) {
+            const std::string line = r.ReadLine();
+            if (line == kEndOfApplication) break;
+            if (r.EndSeen()) {
+                result.status = fsReadError;
+                result.detail = "\"END OF APPLICATION\" missing";
+                return result;
+            }
+        }
+    }
+    result.status = ElementReader(r, doc, s, v, o, result).Read();
+    return result;
+}
+
+} // namespace
+
+TReadResult ReadNetworkText(std::string text, TNetworkDocument& doc, TWindowSettings& s,
+                            const TReadOptions& o) {
+    TTextReader r(std::move(text));
+    return ReadNetwork(r, doc, s, o);
+}
+
+TReadResult ReadNetworkFile(const std::string& path, TNetworkDocument& doc, TWindowSettings& s,
+                            const TReadOptions& o) {
+    auto reader = TTextReader::FromFile(path);
+    if (!reader) {
+        TReadResult result;
+        result.status = fsReadError;
+        result.detail = "cannot open " + path;
+        return result;
+    }
+    return ReadNetwork(*reader, doc, s, o);
+}
+
+} // namespace zr

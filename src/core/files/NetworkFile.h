@@ -1,0 +1,69 @@
+#pragma once
+// The network file: reading a whole network into a document and writing one out, in
+// the current version (9) or an earlier one.
+
+#include "files/SchemaSections.h"
+#include "files/SettingsSections.h"
+#include "files/TextFile.h"
+#include "files/WindowSettings.h"
+#include "model/NetworkDocument.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace zr {
+
+constexpr int kCurrentVersion = 9;
+
+// The header line of version v ("ZOZ 1.09" for 9), or "" for a version with none.
+std::string VersionHeader(int v);
+// The version of a header line, or 0.
+int VersionOfHeader(std::string_view line);
+
+// Called between records with the bytes read so far and the total; returns false to
+// stop the read (it then fails with a read error).
+using ReadProgress = std::function<bool(std::size_t done, std::size_t total)>;
+
+struct TReadOptions {
+    bool append = false;
+    BackgroundLoader load = FileExistsLoader();
+    CivilTime today{2000, 1, 1};
+    ReadProgress progress;
+};
+
+struct TReadResult {
+    int status = fsOk; // fsOk, fsReadError or fsMemory
+    int version = 0;
+    std::int32_t redundant = 0;   // links between two nodes already joined
+    std::int32_t looped = 0;      // links from a node to itself
+    std::int32_t missingEnds = 0; // links whose end node was not found
+    bool stopped = false;         // the progress callback asked to stop
+    TNode* PolygonSearchNode = nullptr;
+    // What went wrong, for messages and the command line (empty on success).
+    std::string detail;
+
+    bool HasIllegalLinks() const { return redundant > 0 || looped > 0 || missingEnds > 0; }
+};
+
+// Reads network text into `doc` and `settings` (open), or adds its nodes and links to
+// them (append).
+TReadResult ReadNetworkText(std::string text, TNetworkDocument& doc, TWindowSettings& settings,
+                            const TReadOptions& options);
+TReadResult ReadNetworkFile(const std::string& path, TNetworkDocument& doc, TWindowSettings& settings,
+                            const TReadOptions& options);
+
+struct TWriteResult {
+    int status = fsOk;  // fsOk or fsWriteError
+    int realErrors = 0; // reals that could not be written and became 0.0
+};
+
+// The whole file for version v. Node serials become 1..N in file order (in memory too).
+std::string NetworkText(TNetworkDocument& doc, const TWindowSettings& settings,
+                        const TNode* polygonSearchNode, int v, int* realErrors = nullptr);
+// Writes atomically: the old file stays when anything fails.
+TWriteResult WriteNetworkFile(const std::string& path, TNetworkDocument& doc, const TWindowSettings& settings,
+                              const TNode* polygonSearchNode, int v);
+
+} // namespace zr

@@ -1,0 +1,533 @@
+#pragma once
+// The elements of a network: points (nodes and shape points) and links.
+//
+// A point is either a node or a shape point (type code 101). A link joins an A node
+// to a B node and may bend through an ordered list of shape points; it is two small
+// end objects (TLink), one in each end node's link list, sharing one TLinkValues
+// record that holds everything about the link. Deleting is soft: the drawn flag
+// (IsDrawnN for points, IsDrawnL for links) is cleared, and every walk, count, search
+// and writer skips undrawn elements.
+//
+// Elements live in the network document's object store (TElementStore) at stable
+// addresses; every list and cell holds plain non-owning pointers. Per-element memory
+// matters (networks of a million links are opened), so optional parts are allocated
+// only when used: the polygon lists, the string-attribute list, labels and notes.
+
+#include "model/Collect.h"
+#include "schema/VudOdid.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zr {
+
+class THashTable;
+class THashEntry;
+struct TModelWindow;
+class TLink;
+struct TLinkValues;
+class TNode;
+class TShapePoint;
+class TMyPolygonList;
+class TYourPolygonList;
+
+constexpr std::int32_t kCoordinateLimit = 512000; // coordinates lie within -512000 .. 512000
+constexpr std::uint8_t kShapePointType = 101;     // NType of a shape point ('e')
+constexpr std::int32_t kEmptyCoord = 2147483647;  // the sides of an empty rectangle
+
+// A rectangle of network units; "empty" is left = top = 2147483647,
+// right = bottom = -2147483647. Widening always goes through Include/Union, which
+// treat the empty sides as absent, so they are never shifted or grown in 32 bits.
+struct TRect {
+    std::int32_t left = kEmptyCoord;
+    std::int32_t top = kEmptyCoord;
+    std::int32_t right = -kEmptyCoord;
+    std::int32_t bottom = -kEmptyCoord;
+
+    static TRect Empty() { return {}; }
+    static TRect Point(std::int32_t x, std::int32_t y) { return {x, y, x, y}; }
+    bool IsEmpty() const { return left > right || top > bottom; }
+    void Include(std::int32_t x, std::int32_t y) {
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x);
+        bottom = std::max(bottom, y);
+    }
+    void Union(const TRect& r) {
+        if (r.IsEmpty()) return;
+        left = std::min(left, r.left);
+        top = std::min(top, r.top);
+        right = std::max(right, r.right);
+        bottom = std::max(bottom, r.bottom);
+    }
+    bool Contains(std::int32_t x, std::int32_t y) const {
+        return x >= left && x <= right && y >= top && y <= bottom;
+    }
+    bool operator==(const TRect&) const = default;
+};
+
+// The key of a point within its cell, or of a cell within the table: one 32-bit
+// value whose high half is ykey and low half xkey (both 16-bit signed).
+struct MyKeyRecord {
+    std::int32_t whole = 0;
+
+    static MyKeyRecord Make(std::int32_t xkey, std::int32_t ykey) {
+        const auto hi =
+            static_cast<std::uint32_t>(static_cast<std::uint16_t>(static_cast<std::int16_t>(ykey)));
+        const auto lo =
+            static_cast<std::uint32_t>(static_cast<std::uint16_t>(static_cast<std::int16_t>(xkey)));
+        return {static_cast<std::int32_t>((hi << 16) | lo)};
+    }
+    std::int16_t xkey() const {
+        return static_cast<std::int16_t>(static_cast<std::uint32_t>(whole) & 0xFFFFu);
+    }
+    std::int16_t ykey() const { return static_cast<std::int16_t>(static_cast<std::uint32_t>(whole) >> 16); }
+    bool operator==(const MyKeyRecord&) const = default;
+};
+
+// A short text that costs one pointer while empty (labels, notes, census ids).
+class TShortText {
+public:
+    TShortText() = default;
+    TShortText(std::string_view s) { assign(s); }
+    TShortText(const TShortText& o) { assign(o.view()); }
+    TShortText& operator=(const TShortText& o) {
+        if (this != &o) assign(o.view());
+        return *this;
+    }
+    TShortText(TShortText&&) noexcept = default;
+    TShortText& operator=(TShortText&&) noexcept = default;
+    TShortText& operator=(std::string_view s) {
+        assign(s);
+        return *this;
+    }
+
+    std::string_view view() const {
+        if (!data_) return {};
+        std::uint32_t n;
+        std::memcpy(&n, data_.get(), sizeof n);
+        return {data_.get() + sizeof n, n};
+    }
+    operator std::string_view() const { return view(); }
+    std::string str() const { return std::string(view()); }
+    bool empty() const { return !data_; }
+    std::size_t size() const { return view().size(); }
+    bool operator==(std::string_view s) const { return view() == s; }
+
+private:
+    void assign(std::string_view s) {
+        if (s.empty()) {
+            data_.reset();
+            return;
+        }
+        const auto n = static_cast<std::uint32_t>(s.size());
+        auto block = std::make_unique<char[]>(sizeof n + s.size());
+        std::memcpy(block.get(), &n, sizeof n);
+        std::memcpy(block.get() + sizeof n, s.data(), s.size());
+        data_ = std::move(block);
+    }
+    std::unique_ptr<char[]> data_;
+};
+
+// A growable list of plain pointers in 16 bytes (no allocation while empty).
+template <typename T> class TPtrVector {
+public:
+    TPtrVector() = default;
+    TPtrVector(const TPtrVector&) = delete;
+    TPtrVector& operator=(const TPtrVector&) = delete;
+    ~TPtrVector() { delete[] items_; }
+
+    std::int32_t Count() const { return static_cast<std::int32_t>(count_); }
+    bool empty() const { return count_ == 0; }
+    T* At(std::int32_t i) const { return items_[i]; }
+    T* operator[](std::int32_t i) const { return items_[i]; }
+    T* const* begin() const { return items_; }
+    T* const* end() const { return items_ + count_; }
+
+    void Add(T* item) { Insert(Count(), item); }
+    // Inserts at 0 <= index <= Count; returns false for any other index.
+    bool Insert(std::int32_t index, T* item) {
+        if (index < 0 || index > Count()) return false;
+        if (count_ == cap_) {
+            const std::uint32_t cap = cap_ == 0 ? 2 : cap_ * 2;
+            T** grown = new T*[cap];
+            std::copy(items_, items_ + count_, grown);
+            delete[] items_;
+            items_ = grown;
+            cap_ = cap;
+        }
+        std::copy_backward(items_ + index, items_ + count_, items_ + count_ + 1);
+        items_[index] = item;
+        ++count_;
+        return true;
+    }
+    std::int32_t IndexOf(const T* item) const {
+        for (std::uint32_t i = 0; i < count_; ++i)
+            if (items_[i] == item) return static_cast<std::int32_t>(i);
+        return -1;
+    }
+    void Delete(std::int32_t index) {
+        if (index < 0 || index >= Count()) return;
+        std::copy(items_ + index + 1, items_ + count_, items_ + index);
+        --count_;
+    }
+    bool Remove(const T* item) {
+        const std::int32_t i = IndexOf(item);
+        if (i < 0) return false;
+        Delete(i);
+        return true;
+    }
+    void Clear() { count_ = 0; }
+
+private:
+    T** items_ = nullptr;
+    std::uint32_t count_ = 0;
+    std::uint32_t cap_ = 0;
+};
+
+// The values of an element's string attributes, in the order of their string
+// positions. Costs one pointer while the element has none.
+class TAttStrings {
+public:
+    TAttStrings() = default;
+    TAttStrings(const TAttStrings& o) { *this = o; }
+    TAttStrings& operator=(const TAttStrings& o) {
+        if (this != &o) list_ = o.list_ ? std::make_unique<std::vector<std::string>>(*o.list_) : nullptr;
+        return *this;
+    }
+    TAttStrings(TAttStrings&&) noexcept = default;
+    TAttStrings& operator=(TAttStrings&&) noexcept = default;
+
+    std::int32_t Count() const { return list_ ? static_cast<std::int32_t>(list_->size()) : 0; }
+    const std::string& operator[](std::int32_t i) const { return (*list_)[static_cast<std::size_t>(i)]; }
+    std::string& operator[](std::int32_t i) { return (*list_)[static_cast<std::size_t>(i)]; }
+    // Drops strings from the end or adds empty ones at the end.
+    void Resize(std::int32_t n) {
+        if (n <= 0) {
+            list_.reset();
+            return;
+        }
+        if (!list_) list_ = std::make_unique<std::vector<std::string>>();
+        list_->resize(static_cast<std::size_t>(n));
+    }
+    void Add(std::string s) {
+        if (!list_) list_ = std::make_unique<std::vector<std::string>>();
+        list_->push_back(std::move(s));
+    }
+    void Clear() { list_.reset(); }
+
+private:
+    std::unique_ptr<std::vector<std::string>> list_;
+};
+
+// A value array: one 8-byte cell per attribute of the element's type, null when the
+// type has none. `size` is the array's size in bytes (8 per attribute).
+struct TValueSlots {
+    std::unique_ptr<TValueCell[]> cells;
+    std::int16_t size = 0;
+
+    std::int32_t Count() const { return size / 8; }
+    TValueCell* data() const { return cells.get(); }
+    // Resizes to `count` cells, keeping the existing ones and setting new ones to 0.
+    void Resize(std::int32_t count);
+    // Copies as many cells of `from` as exist, sized to `count`, the rest 0.
+    void CopyFrom(const TValueSlots& from, std::int32_t count);
+};
+
+// Two label content selections.
+using entitylabelarray = std::array<std::uint8_t, 2>;
+
+class TNetworkPoint {
+public:
+    std::int32_t x_cent = 0;
+    std::int32_t y_cent = 0;
+    std::int32_t long_ = 0; // longitude (fixed point); "long" is a C++ keyword
+    std::int32_t lat = 0;
+    std::int32_t elev = 0;
+    MyKeyRecord MyKey;
+    double xreal = 0;
+    double yreal = 0;
+    std::uint8_t NType = 0;
+    bool IsDrawnN = false;
+    bool Flag = false;
+    bool IsActivePolygonCorner = false;
+    // The owners whose chains contain this point; null while there are none.
+    std::unique_ptr<TYourPolygonList> YourPolygonList;
+
+    TNetworkPoint() = default;
+    TNetworkPoint(const TNetworkPoint&) = delete;
+    TNetworkPoint& operator=(const TNetworkPoint&) = delete;
+    ~TNetworkPoint();
+
+    // Sets the position, the in-cell key and the exact position; zeroes long, lat and
+    // elev; clears the marks; the point exists.
+    void Create(std::int32_t x, std::int32_t y, std::int32_t cellLeft, std::int32_t cellTop);
+    void setkey(std::int32_t x, std::int32_t y, std::int32_t cellLeft, std::int32_t cellTop) {
+        MyKey = MyKeyRecord::Make(x - cellLeft, y - cellTop);
+    }
+
+    bool IsShapePoint() const { return NType == kShapePointType; }
+    // The point as a node or as a shape point; null when it is the other kind.
+    TNode* AsNode();
+    const TNode* AsNode() const;
+    TShapePoint* AsShapePoint();
+    const TShapePoint* AsShapePoint() const;
+
+    // The owner list, created on first use.
+    TYourPolygonList& YourPolygons();
+    std::int32_t YourPolygonCount() const;
+};
+
+class TShapePoint : public TNetworkPoint {
+public:
+    // The end object of the link this point bends.
+    TLink* MyLink = nullptr;
+
+    void Create(std::int32_t x, std::int32_t y, std::int32_t cellLeft, std::int32_t cellTop) {
+        TNetworkPoint::Create(x, y, cellLeft, cellTop);
+        NType = kShapePointType;
+    }
+};
+
+// The link end objects of one node, in the order they were attached.
+class TLinkList : public TPtrVector<TLink> {
+public:
+    // The first end object leading to `node` (either direction) whose record is set.
+    bool FindLink(const TNode* node, TLink*& link) const;
+    // The first end object whose far node has serial `serial`.
+    bool FindLinkSerial(std::int32_t serial, TLink*& link) const;
+    // True when exactly two drawn links meet here, one arriving (this node is its B
+    // end) and one leaving. "one" describes the arriving link (its far node and
+    // record), "two" the leaving one.
+    bool ValidCount(TNode*& nodeOne, TNode*& nodeTwo, TLinkValues*& dataOne, TLinkValues*& dataTwo) const;
+};
+
+class TNode : public TNetworkPoint {
+public:
+    std::int32_t snumb = 0;
+    TValueSlots NValue; // NValue.size is ValueSize
+    TLinkList LinkList;
+    // The vertex chain of the polygon this node owns; null or empty when none.
+    std::unique_ptr<TMyPolygonList> MyPolygonList;
+    TShortText alabel;
+    TShortText notes;
+    TShortText CENID;
+    TAttStrings AttString;
+    std::uint8_t Font = 0;
+    std::uint8_t Place = 0;
+    std::uint8_t Layer = 1;
+    std::uint8_t PolygonStyle = 0;
+    std::uint8_t BitmapOverride = 0;
+    bool HasALabel = false;
+    bool Suppress = false;
+    bool IsFeature = false;
+    bool IsActivePolygonOwner = false;
+    entitylabelarray selectlabel{};
+    std::int16_t XOffset = 0;
+    std::int16_t YOffset = 0;
+    std::int32_t PolyId = 0;
+    std::int32_t NInteger = 0;
+    double NReal = 0;
+    TLink* NLink = nullptr;
+    TRect PolygonRectangle;
+
+    TNode() = default;
+    ~TNode();
+
+    std::int16_t ValueSize() const { return NValue.size; }
+
+    // Makes the node. With `complete` (always, except for temporary points) it gets
+    // the next serial (the window's node count, already incremented by the caller),
+    // a value array of NumAttributes cells, the template node's label, flags and
+    // format fields, and with NeedsInitialize the template's values and strings,
+    // sized to the template type (`NodeDef` may be null: no strings then).
+    void Create(std::int32_t x, std::int32_t y, std::int32_t NumAttributes, std::int32_t cellLeft,
+                std::int32_t cellTop, bool complete, bool NeedsInitialize, TModelWindow& window,
+                const TEntityClass* NodeDef);
+
+    // The chain, created on first use.
+    TMyPolygonList& MyPolygons();
+    std::int32_t PolygonCount() const;
+    bool OwnsPolygon() const { return PolygonCount() > 0; }
+
+    // Whether the node's layer is shown at the window's zoom state.
+    bool ValidLayer(const TModelWindow& window) const;
+    // Marks this node as the owner of the polygon being edited, and its corners.
+    void SetActivePolygon(bool state);
+    // Recomputes PolygonRectangle from the chain's drawn points, then the node
+    // rectangle of the cell holding the node.
+    void UpdateRectangle(THashTable& hash);
+    // Orientation of the chain over all its points, drawn or not (fewer than 3: true).
+    bool PolygonIsClockwise() const;
+    // Replaces the chain by one holding the same points in reverse order.
+    void ReversePolygon();
+};
+
+// Everything about one link, shared by its two end objects.
+struct TLinkValues {
+    TValueSlots LValue; // LValue.size is ValueSize
+    TShortText alabel;
+    TShortText notes;
+    TAttStrings AttString;
+    TPtrVector<TShapePoint> ShapePoints; // from the A end towards the B end
+    TNode* AEnd = nullptr;
+    TNode* BEnd = nullptr;
+    TRect LinkRect;
+    std::int32_t serial = 0;
+    bool IsDrawnL = false;
+    bool IsFeature = false;
+    bool Mark = false;
+    bool Suppress = false;
+    bool IsNodeDelete = false;
+    bool HasALabel = false;
+    std::uint8_t LType = 0;
+    std::uint8_t Font = 0;
+    std::uint8_t Place = 0;
+    std::uint8_t BitmapOverride = 0;
+    entitylabelarray selectlabel{};
+    std::int16_t XOffset = 0;
+    std::int16_t YOffset = 0;
+
+    std::int16_t ValueSize() const { return LValue.size; }
+};
+
+// One end of a link.
+class TLink {
+public:
+    TLinkValues* LinkData = nullptr;
+    TNode* OppEndNode = nullptr;
+    bool IsAEnd = false;
+
+    // Compass bearing 0 <= b < 360 of the line from A to B (0 towards smaller y,
+    // 90 towards larger x).
+    double ABOrientation() const;
+    // Grows LinkRect to include the point and the link rectangle of the A node's cell
+    // with it.
+    void ExtendRectangle(const TNetworkPoint& point, THashTable& hash);
+    // LinkRect from the A node, the B node and every shape point; then recomputes the
+    // link rectangle of the A node's cell.
+    void ResetRectangle(THashTable& hash);
+    // Length of the polyline A, shape points, B in length units (network units over
+    // NetworkScale); with a shape point given, the length from A up to it.
+    double LengthTo(const TShapePoint* upTo, double NetworkScale) const;
+    // The rounded middle of the segment on which half the length is reached.
+    void MidPoint(std::int32_t& x, std::int32_t& y) const;
+};
+
+inline TNode* TNetworkPoint::AsNode() {
+    return IsShapePoint() ? nullptr : static_cast<TNode*>(this);
+}
+inline const TNode* TNetworkPoint::AsNode() const {
+    return IsShapePoint() ? nullptr : static_cast<const TNode*>(this);
+}
+inline TShapePoint* TNetworkPoint::AsShapePoint() {
+    return IsShapePoint() ? static_cast<TShapePoint*>(this) : nullptr;
+}
+inline const TShapePoint* TNetworkPoint::AsShapePoint() const {
+    return IsShapePoint() ? static_cast<const TShapePoint*>(this) : nullptr;
+}
+
+// The number of drawn links attached to the node.
+std::int32_t DrawnLinkCount(const TNode& node);
+
+// One entry of the deletion stack: a node deleted with its links, or a single link.
+struct TDeletedItem {
+    TNode* node = nullptr;
+    TLink* link = nullptr;
+    bool IsNodeDelete = false;
+
+    static TDeletedItem Create(TNode* node, TLink* link, bool IsNodeDelete) {
+        return {node, link, IsNodeDelete};
+    }
+};
+
+// A snapshot taken before a node or link is reinitialized from its template.
+struct TReinitializeData {
+    std::uint8_t NLType = 0;
+    std::string alabel;
+    bool Suppress = false;
+    bool IsFeature = false;
+    std::vector<TValueCell> NLValues; // as many as the element's type has (at most 100)
+    TAttStrings AttString;
+    std::uint8_t Font = 0;
+    std::uint8_t Place = 0;
+    std::uint8_t Layer = 0;
+    entitylabelarray selectlabel{};
+    std::int32_t PolygonStyle = 0;
+    std::int32_t BitmapOverride = 0;
+    TNode* ChangedNode = nullptr;
+    TLinkValues* ChangedLink = nullptr;
+    std::int32_t long_ = 0;
+    std::int32_t lat = 0;
+    std::int32_t elev = 0;
+
+    // Snapshots whichever element is given; the value count is that of the
+    // element's type in `schema` (never more than the element holds).
+    static TReinitializeData Create(TNode* node, TLinkValues* link, const TEntityClass& schema);
+    // Copies the snapshot back, sizing the value array to the restored type's count.
+    void restoredata(const TEntityClass& schema) const;
+};
+
+// The object store of one network: every point, link end, link record and shape
+// point, at stable addresses, released only with the store.
+template <typename T, std::size_t ChunkSize = 1024> class TChunkStore {
+public:
+    TChunkStore() = default;
+    TChunkStore(const TChunkStore&) = delete;
+    TChunkStore& operator=(const TChunkStore&) = delete;
+    ~TChunkStore() {
+        for (std::size_t i = size_; i-- > 0;)
+            Slot(i)->~T();
+        for (auto* c : chunks_)
+            ::operator delete(c, std::align_val_t(alignof(T)));
+    }
+
+    T& New() {
+        if (size_ == chunks_.size() * ChunkSize)
+            chunks_.push_back(
+                static_cast<T*>(::operator new(sizeof(T) * ChunkSize, std::align_val_t(alignof(T)))));
+        T* p = new (Slot(size_)) T();
+        ++size_;
+        return *p;
+    }
+    std::size_t Size() const { return size_; }
+    T& operator[](std::size_t i) { return *Slot(i); }
+    // Bytes reserved by the store itself (not counting what its objects allocate).
+    std::size_t ReservedBytes() const { return chunks_.size() * ChunkSize * sizeof(T); }
+
+private:
+    T* Slot(std::size_t i) const { return chunks_[i / ChunkSize] + i % ChunkSize; }
+    std::vector<T*> chunks_;
+    std::size_t size_ = 0;
+};
+
+class TElementStore {
+public:
+    TNode& NewNode() { return nodes_.New(); }
+    TShapePoint& NewShapePoint() { return shapes_.New(); }
+    TLink& NewLinkEnd() { return ends_.New(); }
+    TLinkValues& NewLinkValues() { return records_.New(); }
+
+    std::size_t NodeCount() const { return nodes_.Size(); }
+    std::size_t ShapePointCount() const { return shapes_.Size(); }
+    std::size_t LinkCount() const { return records_.Size(); }
+    std::size_t ReservedBytes() const {
+        return nodes_.ReservedBytes() + shapes_.ReservedBytes() + ends_.ReservedBytes() +
+               records_.ReservedBytes();
+    }
+
+private:
+    TChunkStore<TNode> nodes_;
+    TChunkStore<TShapePoint> shapes_;
+    TChunkStore<TLink> ends_;
+    TChunkStore<TLinkValues> records_;
+};
+
+} // namespace zr

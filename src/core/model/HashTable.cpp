@@ -1,0 +1,737 @@
+#include "model/HashTable.h"
+
+#include "model/PolygonList.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace zr {
+
+namespace {
+
+// Margin added around every cell when deciding what a repaint touches, the same for
+// every zoom state.
+constexpr std::int64_t kZoomMargin = 8;
+constexpr std::size_t kMaxLabelLength = 30;
+constexpr std::size_t kNameBuckets = 128;
+
+bool InPlane(std::int32_t x, std::int32_t y) {
+    return x >= -kCoordinateLimit && x <= kCoordinateLimit && y >= -kCoordinateLimit && y <= kCoordinateLimit;
+}
+
+std::string_view TrimTrailingBlanks(std::string_view s) {
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
+// Whether the box (64-bit, never overflowing) overlaps the rectangle, edges inclusive.
+bool Overlaps(std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b, const TRect& rect) {
+    return l <= rect.right && r >= rect.left && t <= rect.bottom && b >= rect.top;
+}
+
+} // namespace
+
+// --- Cells -------------------------------------------------------------------------------
+
+void THashEntry::updatenoderectangle() {
+    compositerectangle = TRect::Empty();
+    HasPolygons = false;
+    for (const TNetworkPoint* p : NodeList) {
+        const TNode* n = p->AsNode();
+        if (!n || !n->IsDrawnN || !n->OwnsPolygon()) continue;
+        compositerectangle.Union(n->PolygonRectangle);
+        HasPolygons = true;
+    }
+    if (MyHash) MyHash->updatepolygons();
+}
+
+void THashEntry::updatelinkrectangle() {
+    linkcomprectangle = TRect::Empty();
+    for (const TNetworkPoint* p : NodeList) {
+        const TNode* n = p->AsNode();
+        if (!n || !n->IsDrawnN) continue;
+        for (const TLink* l : n->LinkList)
+            if (l->IsAEnd && l->LinkData) linkcomprectangle.Union(l->LinkData->LinkRect);
+    }
+}
+
+void THashEntry::updatelonglat(const TNetworkPoint& p) {
+    latmin = std::min(latmin, p.lat);
+    latmax = std::max(latmax, p.lat);
+    longmin = std::min(longmin, p.long_);
+    longmax = std::max(longmax, p.long_);
+}
+
+// --- Table ---------------------------------------------------------------------------------
+
+THashTable::THashTable(TElementStore& store, TModelWindow& window, const TEntityClass& NodeDef,
+                       const TEntityClass& LinkDef, std::int32_t xCellSize, std::int32_t yCellSize)
+    : TMySortedList<THashEntry, std::int32_t>(64, 64),
+      MyXCellSize(std::clamp(xCellSize, kMinCellSize, kMaxCellSize)),
+      MyYCellSize(std::clamp(yCellSize, kMinCellSize, kMaxCellSize)), store_(&store), window_(&window),
+      nodeDef_(&NodeDef), linkDef_(&LinkDef) {
+    Duplicates = false;
+}
+
+std::int32_t THashTable::CellIndex(std::int32_t v, std::int32_t size) {
+    std::int32_t q = v / size;
+    if (v % size != 0 && v < 0) --q;
+    return q;
+}
+
+MyKeyRecord THashTable::key(std::int32_t x, std::int32_t y) const {
+    return MyKeyRecord::Make(CellIndex(x, MyXCellSize), CellIndex(y, MyYCellSize));
+}
+
+THashEntry* THashTable::Address(std::int32_t x, std::int32_t y) const {
+    if (!InPlane(x, y)) return nullptr;
+    std::int32_t i = 0;
+    return Search(key(x, y).whole, i) ? At(i) : nullptr;
+}
+
+bool THashTable::CanFile(std::int32_t x, std::int32_t y) const {
+    if (!InPlane(x, y)) return false;
+    const THashEntry* cell = Address(x, y);
+    return cell ? cell->NodeList.Count() < MaxPointsPerCell : Count() < MaxCellCount;
+}
+
+THashEntry* THashTable::MakeCell(std::int32_t x, std::int32_t y) {
+    const MyKeyRecord k = key(x, y);
+    std::int32_t i = 0;
+    if (Search(k.whole, i)) return At(i);
+    auto cell = std::make_unique<THashEntry>();
+    cell->MyKey = k;
+    cell->x1 = static_cast<std::int32_t>(k.xkey()) * MyXCellSize;
+    cell->y1 = static_cast<std::int32_t>(k.ykey()) * MyYCellSize;
+    cell->x2 = cell->x1 + MyXCellSize - 1;
+    cell->y2 = cell->y1 + MyYCellSize - 1;
+    cell->MyHash = this;
+    Insert(i, cell.get());
+    cells_.push_back(std::move(cell));
+    return At(i);
+}
+
+void THashTable::NoteCellCount(const THashEntry& cell) {
+    maxCellPoints_ = std::max(maxCellPoints_, cell.NodeList.Count());
+}
+
+bool THashTable::FilePoint(TNetworkPoint& p) {
+    if (!CanFile(p.x_cent, p.y_cent)) return false;
+    THashEntry* cell = MakeCell(p.x_cent, p.y_cent);
+    p.setkey(p.x_cent, p.y_cent, cell->x1, cell->y1);
+    cell->NodeList.InsertSort(&p);
+    NoteCellCount(*cell);
+    return true;
+}
+
+bool THashTable::RemovePoint(TNetworkPoint& p) {
+    THashEntry* cell = CellOf(p);
+    if (!cell) return false;
+    const std::int32_t i = cell->NodeList.IndexOf(&p);
+    if (i < 0) return false;
+    if (cell->NodeList.Count() == maxCellPoints_) maxStale_ = true;
+    cell->NodeList.Delete(i);
+    return true;
+}
+
+TNode* THashTable::InsertNode(std::int32_t x, std::int32_t y, std::int32_t NumAttributes,
+                              bool NeedsInitialize, THashEntry** cellOut) {
+    if (cellOut) *cellOut = nullptr;
+    if (!CanFile(x, y)) return nullptr;
+    ++window_->NumberOfNodes;
+    THashEntry* cell = MakeCell(x, y);
+    TNode& node = store_->NewNode();
+    node.Create(x, y, NumAttributes, cell->x1, cell->y1, true, NeedsInitialize, *window_, nodeDef_);
+    cell->NodeList.InsertSort(&node);
+    NoteCellCount(*cell);
+    if (cellOut) *cellOut = cell;
+    return &node;
+}
+
+TShapePoint* THashTable::InsertShapePoint(std::int32_t x, std::int32_t y, TLink* link,
+                                          std::int32_t position) {
+    if (!link || !link->LinkData) return nullptr;
+    if (position < 0 || position > link->LinkData->ShapePoints.Count()) return nullptr;
+    if (!CanFile(x, y)) return nullptr;
+    THashEntry* cell = MakeCell(x, y);
+    TShapePoint& s = store_->NewShapePoint();
+    s.Create(x, y, cell->x1, cell->y1);
+    cell->NodeList.InsertSort(&s);
+    NoteCellCount(*cell);
+    link->LinkData->ShapePoints.Insert(position, &s);
+    s.MyLink = link;
+    link->ExtendRectangle(s, *this);
+    return &s;
+}
+
+void THashTable::CopyTemplateLink(TLinkValues& rec, std::int32_t NumAttributes, bool NeedsInitialize) {
+    const TLinkValues& t = *window_->InitialLink.LinkData;
+    rec.LType = t.LType == kShapePointType ? 0 : t.LType;
+    rec.alabel = t.alabel;
+    rec.notes = t.notes;
+    rec.IsFeature = t.IsFeature;
+    rec.Suppress = t.Suppress;
+    rec.Font = t.Font;
+    rec.Place = t.Place;
+    rec.BitmapOverride = t.BitmapOverride;
+    rec.HasALabel = t.HasALabel;
+    rec.selectlabel = t.selectlabel;
+    rec.XOffset = t.XOffset;
+    rec.YOffset = t.YOffset;
+    rec.IsDrawnL = true;
+    rec.Mark = false;
+    rec.IsNodeDelete = false;
+    if (NeedsInitialize && rec.LType < kEntityTypes) {
+        const TEntityType& type = linkDef_->Type(rec.LType);
+        rec.LValue.CopyFrom(t.LValue, std::clamp(type.atcount, 0, kMaxAttributes));
+        rec.AttString.Resize(type.numstrings);
+        for (std::int32_t i = 0; i < type.numstrings && i < t.AttString.Count(); ++i)
+            rec.AttString[i] = t.AttString[i];
+    } else {
+        rec.LValue.Resize(NumAttributes);
+    }
+}
+
+TLinkValues* THashTable::InsertLink(TNode* A, TNode* B, TLink** aEnd, TLink** bEnd,
+                                    std::int32_t NumAttributes, bool NeedsInitialize) {
+    if (aEnd) *aEnd = nullptr;
+    if (bEnd) *bEnd = nullptr;
+    if (!A || !B) return nullptr;
+    TLinkValues& rec = store_->NewLinkValues();
+    CopyTemplateLink(rec, NumAttributes, NeedsInitialize);
+    rec.AEnd = A;
+    rec.BEnd = B;
+    rec.LinkRect = TRect::Point(A->x_cent, A->y_cent);
+    ++window_->NumberOfLinks;
+    rec.serial = window_->NumberOfLinks;
+
+    TLink& b = store_->NewLinkEnd();
+    b.LinkData = &rec;
+    b.IsAEnd = false;
+    b.OppEndNode = A;
+    B->LinkList.Add(&b);
+    TLink& a = store_->NewLinkEnd();
+    a.LinkData = &rec;
+    a.IsAEnd = true;
+    a.OppEndNode = B;
+    A->LinkList.Add(&a);
+    a.ExtendRectangle(*B, *this);
+
+    if (THashEntry* cell = CellOf(*A)) {
+        cell->xdist = std::max(cell->xdist, std::abs(A->x_cent - B->x_cent));
+        cell->ydist = std::max(cell->ydist, std::abs(A->y_cent - B->y_cent));
+    }
+    if (aEnd) *aEnd = &a;
+    if (bEnd) *bEnd = &b;
+    return &rec;
+}
+
+// --- Exact searches ----------------------------------------------------------------------------
+
+bool THashTable::SearchInput(TNode*& node, std::int32_t x, std::int32_t y, std::int32_t serial) const {
+    node = nullptr;
+    THashEntry* cell = Address(x, y);
+    if (!cell) return false;
+    std::int32_t i = 0;
+    if (cell->NodeList.Search(MyKeyRecord::Make(x - cell->x1, y - cell->y1).whole, i)) {
+        TNode* first = cell->NodeList[i]->AsNode();
+        if (first && first->snumb == serial) {
+            node = first;
+            return true;
+        }
+    }
+    for (TNetworkPoint* p : cell->NodeList) {
+        TNode* n = p->AsNode();
+        if (n && n->snumb == serial) {
+            node = n;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool THashTable::SearchInputLink(TLink*& link, std::int32_t x, std::int32_t y, std::int32_t aSerial,
+                                 std::int32_t bSerial) const {
+    link = nullptr;
+    TNode* a = nullptr;
+    return SearchInput(a, x, y, aSerial) && a->LinkList.FindLinkSerial(bSerial, link);
+}
+
+bool THashTable::SearchLongLat(std::int32_t x, std::int32_t y, std::int32_t lon, std::int32_t lat,
+                               std::int32_t layer, TNode*& node, TShapePoint*& shapePoint,
+                               bool shapePointsAllowed) const {
+    node = nullptr;
+    shapePoint = nullptr;
+    const THashEntry* cell = Address(x, y);
+    if (!cell || !cell->LongLatInside(lon, lat)) return false;
+    for (TNetworkPoint* p : cell->NodeList) {
+        if (p->long_ != lon || p->lat != lat) continue;
+        if (TNode* n = p->AsNode()) {
+            if (n->Layer != layer) continue;
+            node = n;
+            return true;
+        }
+        if (shapePointsAllowed) {
+            shapePoint = p->AsShapePoint();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool THashTable::SearchNodePoly(std::int32_t polyId, std::string_view censusId, TNode*& node) const {
+    node = nullptr;
+    for (THashEntry* c : *this)
+        for (TNetworkPoint* p : c->NodeList) {
+            TNode* n = p->AsNode();
+            if (n && n->PolyId == polyId && n->CENID.view() == censusId) {
+                node = n;
+                return true;
+            }
+        }
+    return false;
+}
+
+// --- Search near a position ----------------------------------------------------------------------
+
+bool THashTable::TestPosition(std::int32_t a, std::int32_t b, bool shapePointsAllowed, TNode*& node,
+                              TShapePoint*& shapePoint) const {
+    const THashEntry* cell = Address(a, b);
+    if (!cell) return false;
+    std::int32_t i = 0;
+    const std::int32_t k = MyKeyRecord::Make(a - cell->x1, b - cell->y1).whole;
+    if (!cell->NodeList.Search(k, i)) return false;
+    // Points at one position share their key and so follow each other in the cell.
+    // The first usable one counts: a drawn node, or (when allowed) a drawn shape
+    // point of a drawn link. A deleted element is never the result.
+    const TNodeList& list = cell->NodeList;
+    for (; i < list.Count() && list[i]->MyKey.whole == k; ++i) {
+        TNetworkPoint* p = list[i];
+        if (!p->IsDrawnN) continue;
+        if (TShapePoint* s = p->AsShapePoint()) {
+            if (shapePointsAllowed && s->MyLink && s->MyLink->LinkData && s->MyLink->LinkData->IsDrawnL) {
+                shapePoint = s;
+                return true;
+            }
+            continue;
+        }
+        TNode* n = p->AsNode();
+        if (!n->ValidLayer(*window_)) return false;
+        node = n;
+        return true;
+    }
+    return false;
+}
+
+bool THashTable::SearchMe(TNode*& node, TShapePoint*& shapePoint, std::int32_t x, std::int32_t y, bool once,
+                          bool shapePointsAllowed) const {
+    node = nullptr;
+    shapePoint = nullptr;
+    bool found = TestPosition(x, y, shapePointsAllowed, node, shapePoint);
+    if (!once) {
+        const std::int32_t extent = std::max<std::int32_t>(1, window_->NodeExtent);
+        for (std::int32_t r = 1; !found && r <= extent; ++r) {
+            for (std::int32_t px = x - r; !found && px <= x + r; ++px)
+                found = TestPosition(px, y - r, shapePointsAllowed, node, shapePoint);
+            for (std::int32_t px = x - r; !found && px <= x + r; ++px)
+                found = TestPosition(px, y + r, shapePointsAllowed, node, shapePoint);
+            for (std::int32_t py = y - r + 1; !found && py <= y + r - 1; ++py)
+                found = TestPosition(x - r, py, shapePointsAllowed, node, shapePoint);
+            for (std::int32_t py = y - r + 1; !found && py <= y + r - 1; ++py)
+                found = TestPosition(x + r, py, shapePointsAllowed, node, shapePoint);
+        }
+    }
+    return shapePointsAllowed ? (node || shapePoint) : node != nullptr;
+}
+
+bool THashTable::Plotable(const TNode& newNode) const {
+    if (!window_->LayerShown(newNode.Layer)) return false;
+    TNode* n = nullptr;
+    TShapePoint* s = nullptr;
+    return !SearchMe(n, s, window_->CurPosX, window_->CurPosY, true, false);
+}
+
+// --- Counts --------------------------------------------------------------------------------------
+
+std::int32_t THashTable::MaxNodeListSize() const {
+    if (maxStale_) {
+        maxCellPoints_ = 0;
+        for (const THashEntry* c : *this)
+            maxCellPoints_ = std::max(maxCellPoints_, c->NodeList.Count());
+        maxStale_ = false;
+    }
+    return maxCellPoints_;
+}
+
+std::int32_t THashTable::MaxNodeNameLength() const {
+    std::size_t n = 0;
+    ForEachNode([&](const THashEntry&, const TNode& node) { n = std::max(n, node.alabel.size()); });
+    return static_cast<std::int32_t>(n);
+}
+
+void THashTable::NumberOfNodes(std::array<std::int32_t, 11>& counts) const {
+    counts.fill(0);
+    const TSearchFilter* f = window_->Search;
+    ForEachNode([&](const THashEntry&, const TNode& n) {
+        if (n.NType < 1 || n.NType > 10 || !n.IsDrawnN || !n.ValidLayer(*window_)) return;
+        if (!f || f->NodePasses(n)) ++counts[n.NType];
+    });
+}
+
+void THashTable::NumberOfLinks(std::array<std::int32_t, 11>& counts) const {
+    counts.fill(0);
+    const TSearchFilter* f = window_->Search;
+    ForEachNode([&](const THashEntry&, const TNode& n) {
+        if (!n.IsDrawnN || !n.ValidLayer(*window_)) return;
+        for (const TLink* l : n.LinkList) {
+            const TLinkValues* d = l->LinkData;
+            if (!l->IsAEnd || !d || !d->IsDrawnL || d->LType < 1 || d->LType > 10) continue;
+            if (!f || f->LinkPasses(*l, n)) ++counts[d->LType];
+        }
+    });
+}
+
+void THashTable::NumberOfPolygons(std::array<std::int32_t, 11>& counts) const {
+    counts.fill(0);
+    const TSearchFilter* f = window_->Search;
+    ForEachNode([&](const THashEntry&, const TNode& n) {
+        if (n.NType < 1 || n.NType > 10 || !n.IsDrawnN || !n.OwnsPolygon() || !n.ValidLayer(*window_)) return;
+        if (!f || f->NodePasses(n)) ++counts[n.NType];
+    });
+}
+
+// --- Maintenance -----------------------------------------------------------------------------------
+
+void THashTable::updatepolygons() {
+    HasPolygons = false;
+    for (const THashEntry* c : *this)
+        if (c->HasPolygons) {
+            HasPolygons = true;
+            return;
+        }
+}
+
+void THashTable::fixlonglat() {
+    for (THashEntry* c : *this) {
+        c->latmin = kEmptyLatMin;
+        c->latmax = kEmptyLatMax;
+        c->longmin = kEmptyLongMin;
+        c->longmax = kEmptyLongMax;
+        for (const TNetworkPoint* p : c->NodeList)
+            c->updatelonglat(*p);
+    }
+}
+
+void THashTable::fixrectangles() {
+    TModelWindow& w = *window_;
+    w.XMin = w.YMin = kCoordinateLimit;
+    w.XMax = w.YMax = -kCoordinateLimit;
+    for (THashEntry* c : *this)
+        for (TNetworkPoint* p : c->NodeList) {
+            TNode* n = p->AsNode();
+            if (!n) continue;
+            for (TLink* l : n->LinkList)
+                if (l->IsAEnd && l->LinkData) {
+                    // The rectangle only; the cell's union is recomputed below.
+                    TLinkValues& d = *l->LinkData;
+                    d.LinkRect = TRect::Point(d.AEnd->x_cent, d.AEnd->y_cent);
+                    d.LinkRect.Include(d.BEnd->x_cent, d.BEnd->y_cent);
+                    for (const TShapePoint* s : d.ShapePoints)
+                        d.LinkRect.Include(s->x_cent, s->y_cent);
+                }
+            n->PolygonRectangle = TRect::Empty();
+            if (n->MyPolygonList)
+                for (const TNetworkPoint* q : *n->MyPolygonList)
+                    if (q->IsDrawnN) n->PolygonRectangle.Include(q->x_cent, q->y_cent);
+            w.XMin = std::min(w.XMin, n->x_cent);
+            w.YMin = std::min(w.YMin, n->y_cent);
+            w.XMax = std::max(w.XMax, n->x_cent);
+            w.YMax = std::max(w.YMax, n->y_cent);
+        }
+    for (THashEntry* c : *this) {
+        c->compositerectangle = TRect::Empty();
+        c->HasPolygons = false;
+        for (const TNetworkPoint* p : c->NodeList) {
+            const TNode* n = p->AsNode();
+            if (!n || !n->IsDrawnN || !n->OwnsPolygon()) continue;
+            c->compositerectangle.Union(n->PolygonRectangle);
+            c->HasPolygons = true;
+        }
+        c->updatelinkrectangle();
+    }
+    updatepolygons();
+}
+
+void THashTable::ResetDistances() {
+    for (THashEntry* c : *this)
+        for (const TNetworkPoint* p : c->NodeList) {
+            const TNode* n = p->AsNode();
+            if (!n) continue;
+            for (const TLink* l : n->LinkList) {
+                if (!l->IsAEnd || !l->LinkData) continue;
+                const TRect& r = l->LinkData->LinkRect;
+                if (r.IsEmpty()) continue;
+                c->xdist = std::max(c->xdist, r.right - r.left);
+                c->ydist = std::max(c->ydist, r.bottom - r.top);
+            }
+        }
+}
+
+void THashTable::ResetAttributeSizes(const TEntityClass& schema) {
+    auto fit = [&](TValueSlots& v, int type) {
+        if (type < 0 || type >= kEntityTypes) return;
+        const std::int32_t n = std::clamp(schema.Type(type).atcount, 0, kMaxAttributes);
+        if (v.Count() != n) v.Resize(n);
+    };
+    if (&schema == nodeDef_) {
+        ForEachNode([&](const THashEntry&, TNode& n) { fit(n.NValue, n.NType); });
+        fit(window_->InitialNode.NValue, window_->InitialNode.NType);
+    } else {
+        ForEachNode([&](const THashEntry&, TNode& n) {
+            for (TLink* l : n.LinkList)
+                if (l->IsAEnd && l->LinkData) fit(l->LinkData->LValue, l->LinkData->LType);
+        });
+        if (TLinkValues* t = window_->InitialLink.LinkData) fit(t->LValue, t->LType);
+    }
+}
+
+void THashTable::FixStrings() {
+    auto count = [](const TEntityClass& s, int type) {
+        return type >= 0 && type < kEntityTypes ? static_cast<std::int32_t>(s.Type(type).numstrings) : 0;
+    };
+    ForEachNode([&](const THashEntry&, TNode& n) {
+        n.AttString.Resize(count(*nodeDef_, n.NType));
+        for (TLink* l : n.LinkList)
+            if (l->IsAEnd && l->LinkData) l->LinkData->AttString.Resize(count(*linkDef_, l->LinkData->LType));
+    });
+    TNode& tn = window_->InitialNode;
+    tn.AttString.Resize(count(*nodeDef_, tn.NType));
+    if (TLinkValues* t = window_->InitialLink.LinkData) t->AttString.Resize(count(*linkDef_, t->LType));
+    for (THashEntry* c : *this)
+        c->updatenoderectangle();
+}
+
+// --- Visibility ------------------------------------------------------------------------------------
+
+void THashTable::Touch(const TRect& rect, bool penPlot) {
+    const TModelWindow& w = *window_;
+    if (w.IsPlotting) return;
+    if (penPlot) {
+        for (THashEntry* c : *this)
+            c->NodeTouch = c->LinkTouch = true;
+        return;
+    }
+    const std::int64_t nodeWorst = w.NodeWorstSize, linkWorst = w.LinkWorstSize;
+    auto nodeSide = [&](std::int64_t extent) {
+        return nodeWorst + kZoomMargin + std::max(extent + 20, nodeWorst);
+    };
+    auto linkSide = [&](std::int64_t extent) { return linkWorst + kZoomMargin + extent + linkWorst + 20; };
+    for (THashEntry* c : *this) {
+        TRect n = c->Box();
+        n.Union(c->compositerectangle);
+        c->NodeTouch = Overlaps(std::int64_t{n.left} + w.XScroll - nodeSide(w.nodelabelxleft),
+                                std::int64_t{n.top} + w.YScroll - nodeSide(w.nodelabelytop),
+                                std::int64_t{n.right} + w.XScroll + nodeSide(w.nodelabelxright),
+                                std::int64_t{n.bottom} + w.YScroll + nodeSide(w.nodelabelybot), rect);
+        TRect l = c->Box();
+        l.Union(c->linkcomprectangle);
+        c->LinkTouch = Overlaps(std::int64_t{l.left} + w.XScroll - linkSide(w.linklabelxleft),
+                                std::int64_t{l.top} + w.YScroll - linkSide(w.linklabelytop),
+                                std::int64_t{l.right} + w.XScroll + linkSide(w.linklabelxright),
+                                std::int64_t{l.bottom} + w.YScroll + linkSide(w.linklabelybot), rect);
+    }
+}
+
+// --- Label searches ----------------------------------------------------------------------------------
+
+std::string THashTable::MakeLabelPattern(std::string_view text) {
+    if (text.empty() || text.back() != '*') return std::string(text);
+    std::string p(text);
+    p.back() = '?';
+    if (p.size() < 255) p.resize(255, '?');
+    return p;
+}
+
+bool THashTable::LabelMatches(std::string_view pattern, std::string_view label) {
+    label = TrimTrailingBlanks(label);
+    if (pattern.empty() && label.empty()) return true;
+    if (pattern.size() < label.size()) return false;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '?') continue;
+        if (i >= label.size() || pattern[i] != label[i]) return false;
+    }
+    return true;
+}
+
+TNode* THashTable::FindNodeByLabel(std::string_view text, bool restrictTypes) const {
+    const std::string pattern = MakeLabelPattern(text);
+    const TSearchFilter* f = window_->Search;
+    for (THashEntry* c : *this)
+        for (TNetworkPoint* p : c->NodeList) {
+            TNode* n = p->AsNode();
+            if (!n || !n->IsDrawnN) continue;
+            if (restrictTypes && (n->NType == 0 || (f && !f->TypeSelected(true, n->NType)))) continue;
+            if (LabelMatches(pattern, n->alabel)) return n;
+        }
+    return nullptr;
+}
+
+TLink* THashTable::FindLinkByLabel(std::string_view text, bool restrictTypes) const {
+    const std::string pattern = MakeLabelPattern(text);
+    const TSearchFilter* f = window_->Search;
+    for (THashEntry* c : *this)
+        for (TNetworkPoint* p : c->NodeList) {
+            TNode* n = p->AsNode();
+            if (!n) continue;
+            for (TLink* l : n->LinkList) {
+                const TLinkValues* d = l->LinkData;
+                if (!l->IsAEnd || !d || !d->IsDrawnL) continue;
+                if (restrictTypes && (d->LType == 0 || (f && !f->TypeSelected(false, d->LType)))) continue;
+                if (LabelMatches(pattern, d->alabel)) return l;
+            }
+        }
+    return nullptr;
+}
+
+TLink* THashTable::FindLinkBySerial(std::int32_t serial, std::int32_t x, std::int32_t y) const {
+    auto inCell = [&](const THashEntry* c) -> TLink* {
+        for (TNetworkPoint* p : c->NodeList)
+            if (TNode* n = p->AsNode())
+                for (TLink* l : n->LinkList)
+                    if (l->IsAEnd && l->LinkData && l->LinkData->IsDrawnL && l->LinkData->serial == serial)
+                        return l;
+        return nullptr;
+    };
+    const THashEntry* first = Address(x, y);
+    if (first)
+        if (TLink* l = inCell(first)) return l;
+    for (const THashEntry* c : *this)
+        if (c != first)
+            if (TLink* l = inCell(c)) return l;
+    return nullptr;
+}
+
+// --- Name tables ------------------------------------------------------------------------------------
+
+int THashTable::totalascii(std::string_view text) {
+    text = TrimTrailingBlanks(text);
+    unsigned sum = 0;
+    for (char ch : text)
+        sum += static_cast<unsigned char>(ch);
+    return static_cast<int>(sum % kNameBuckets);
+}
+
+void THashTable::BuildNameTables() {
+    nodeNames_ = std::make_unique<std::array<std::vector<TNode*>, 128>>();
+    linkNames_ = std::make_unique<std::array<std::vector<TLink*>, 128>>();
+    ForEachNode([&](const THashEntry&, TNode& n) {
+        (*nodeNames_)[static_cast<std::size_t>(totalascii(n.alabel))].push_back(&n);
+        for (TLink* l : n.LinkList)
+            if (l->IsAEnd && l->LinkData)
+                (*linkNames_)[static_cast<std::size_t>(totalascii(l->LinkData->alabel))].push_back(l);
+    });
+}
+
+TNode* THashTable::GetTabledNodeName(std::string_view text) const {
+    if (!nodeNames_) return nullptr;
+    for (TNode* n : (*nodeNames_)[static_cast<std::size_t>(totalascii(text))])
+        if (n->IsDrawnN && LabelMatches(text, n->alabel)) return n;
+    return nullptr;
+}
+
+TLink* THashTable::GetTabledLinkName(std::string_view text) const {
+    if (!linkNames_) return nullptr;
+    for (TLink* l : (*linkNames_)[static_cast<std::size_t>(totalascii(text))])
+        if (l->LinkData->IsDrawnL && LabelMatches(text, l->LinkData->alabel)) return l;
+    return nullptr;
+}
+
+void THashTable::DestroyNameTables() {
+    nodeNames_.reset();
+    linkNames_.reset();
+}
+
+std::int32_t THashTable::ReplaceNames(std::string_view from, std::string_view to, bool nodes) {
+    if (from.empty()) return 0;
+    std::int32_t changed = 0;
+    auto replace = [&](TShortText& label) {
+        const std::string_view old = label.view();
+        if (old.find(from) == std::string_view::npos) return;
+        std::string out;
+        std::size_t pos = 0;
+        for (std::size_t hit; (hit = old.find(from, pos)) != std::string_view::npos;
+             pos = hit + from.size()) {
+            out.append(old.substr(pos, hit - pos));
+            out.append(to);
+        }
+        out.append(old.substr(pos));
+        if (out.size() > kMaxLabelLength) out.resize(kMaxLabelLength);
+        if (out != old) {
+            label = out;
+            ++changed;
+        }
+    };
+    ForEachNode([&](const THashEntry&, TNode& n) {
+        if (nodes) {
+            if (n.IsDrawnN) replace(n.alabel);
+            return;
+        }
+        for (TLink* l : n.LinkList)
+            if (l->IsAEnd && l->LinkData && l->LinkData->IsDrawnL) replace(l->LinkData->alabel);
+    });
+    return changed;
+}
+
+// --- Re-celling ---------------------------------------------------------------------------------------
+
+void THashTable::RebuildCells(std::int32_t xSize, std::int32_t ySize) {
+    std::vector<TNetworkPoint*> points;
+    ForEachPoint([&](const THashEntry&, TNetworkPoint& p) { points.push_back(&p); });
+    // The table is rebuilt in place: callers (the reader among them) keep using it.
+    Clear();
+    cells_.clear();
+    maxCellPoints_ = 0;
+    maxStale_ = false;
+    MyXCellSize = std::clamp(xSize, kMinCellSize, kMaxCellSize);
+    MyYCellSize = std::clamp(ySize, kMinCellSize, kMaxCellSize);
+    for (TNetworkPoint* p : points) {
+        THashEntry* cell = MakeCell(p->x_cent, p->y_cent);
+        p->setkey(p->x_cent, p->y_cent, cell->x1, cell->y1);
+        cell->NodeList.InsertSort(p);
+        NoteCellCount(*cell);
+    }
+    ResetDistances();
+    fixrectangles();
+    fixlonglat();
+}
+
+void THashTable::BalanceCells() {
+    if (!CellsDoubled && !HalvingStuck) {
+        while (MaxNodeListSize() >= MaxPointsPerCell) {
+            const std::int32_t before = MaxNodeListSize();
+            if (MyXCellSize / 2 < kMinCellSize || MyYCellSize / 2 < kMinCellSize) {
+                HalvingStuck = true;
+                break;
+            }
+            RebuildCells(MyXCellSize / 2, MyYCellSize / 2);
+            CellsHalved = true;
+            // Stacked points stay together however small the cells get.
+            if (MaxNodeListSize() >= before) {
+                HalvingStuck = true;
+                break;
+            }
+        }
+    }
+    if (!CellsHalved) {
+        while (Count() >= MaxCellCount) {
+            const std::int32_t before = Count();
+            if (MyXCellSize * 2 > kMaxCellSize || MyYCellSize * 2 > kMaxCellSize) break;
+            RebuildCells(MyXCellSize * 2, MyYCellSize * 2);
+            CellsDoubled = true;
+            if (Count() >= before) break;
+        }
+    }
+}
+
+} // namespace zr

@@ -1,0 +1,237 @@
+#pragma once
+// The cell hash table: the container of one network. The plane is divided into
+// rectangular cells (1600 x 1600 units by default); every occupied cell is a
+// THashEntry holding its points in a sorted list. The table is sorted by cell key,
+// each cell by the points' in-cell keys, and that order (cells in key order, points
+// in cell order) is the order of every walk and of the network file.
+//
+// Cell key: for (x, y) the cell index on each axis is floor(coordinate / cell size).
+// The key holds the y index in its upper 16 bits and the x index in its lower 16 bits
+// and compares as a signed 32-bit number: cells run row by row, and within a row by
+// the x index taken as unsigned, so negative x indexes come after the others. A
+// point's in-cell key is (x - cell left, y - cell top) packed the same way.
+//
+// A cell holds at most 163,840 points and a table at most 163,840 cells; cell sizes
+// stay within 16 .. 32767 units so that indexes and in-cell keys fit 16 bits.
+
+#include "model/Collect.h"
+#include "model/DudEdiv.h"
+#include "model/ModelWindow.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zr {
+
+constexpr std::int32_t kMaxCellPoints = 163840;
+constexpr std::int32_t kMaxCells = 163840;
+constexpr std::int32_t kDefaultCellSize = 1600;
+constexpr std::int32_t kMinCellSize = 16;
+constexpr std::int32_t kMaxCellSize = 32767;
+
+// Empty long/lat ranges of a cell.
+constexpr std::int32_t kEmptyLatMin = 900000001, kEmptyLatMax = -900000001;
+constexpr std::int32_t kEmptyLongMin = 1800000001, kEmptyLongMax = -1800000001;
+
+// A cell's points, sorted by in-cell key; a point inserted at an occupied position
+// goes in front of the points already there.
+class TNodeList : public TMySortedList<TNetworkPoint, std::int32_t> {
+public:
+    TNodeList() : TMySortedList<TNetworkPoint, std::int32_t>(4, 4) { Duplicates = true; }
+    int Compare(const std::int32_t& a, const std::int32_t& b) const override {
+        return a < b ? -1 : a > b ? 1 : 0;
+    }
+    std::int32_t KeyOf(TNetworkPoint* p) const override { return p->MyKey.whole; }
+    void FreeItem(TNetworkPoint*) override {}
+};
+
+class THashEntry {
+public:
+    std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    std::int32_t xdist = 0, ydist = 0;
+    std::int32_t latmin = kEmptyLatMin, latmax = kEmptyLatMax;
+    std::int32_t longmin = kEmptyLongMin, longmax = kEmptyLongMax;
+    THashTable* MyHash = nullptr;
+    bool NodeTouch = false;
+    bool LinkTouch = false;
+    bool HasLabels = false;
+    bool HasPolygons = false;
+    MyKeyRecord MyKey;
+    TNodeList NodeList;
+    TRect compositerectangle;
+    TRect linkcomprectangle;
+
+    // The cell box.
+    TRect Box() const { return {x1, y1, x2, y2}; }
+    // compositerectangle and HasPolygons from the drawn polygon owners of the cell.
+    void updatenoderectangle();
+    // linkcomprectangle from the links whose A end is held by a drawn node here.
+    void updatelinkrectangle();
+    // Widens the long/lat ranges to include the point.
+    void updatelonglat(const TNetworkPoint& point);
+    bool LongLatInside(std::int32_t lon, std::int32_t lat) const {
+        return lon >= longmin && lon <= longmax && lat >= latmin && lat <= latmax;
+    }
+};
+
+class THashTable : public TMySortedList<THashEntry, std::int32_t> {
+public:
+    // The table draws its elements from `store`, reads and writes `window`, and sizes
+    // value arrays and string lists by the two schemas.
+    THashTable(TElementStore& store, TModelWindow& window, const TEntityClass& NodeDef,
+               const TEntityClass& LinkDef, std::int32_t xCellSize = kDefaultCellSize,
+               std::int32_t yCellSize = kDefaultCellSize);
+    THashTable(const THashTable&) = delete;
+    THashTable& operator=(const THashTable&) = delete;
+
+    int Compare(const std::int32_t& a, const std::int32_t& b) const override {
+        return a < b ? -1 : a > b ? 1 : 0;
+    }
+    std::int32_t KeyOf(THashEntry* cell) const override { return cell->MyKey.whole; }
+    void FreeItem(THashEntry*) override {}
+
+    bool HasPolygons = false;
+    std::int32_t MyXCellSize = kDefaultCellSize;
+    std::int32_t MyYCellSize = kDefaultCellSize;
+
+    TModelWindow& Window() const { return *window_; }
+    // Another window takes over the network (its root closed).
+    void SetWindow(TModelWindow& window) { window_ = &window; }
+    const TEntityClass& NodeDef() const { return *nodeDef_; }
+    const TEntityClass& LinkDef() const { return *linkDef_; }
+
+    // Cell index of a coordinate (floor division).
+    static std::int32_t CellIndex(std::int32_t v, std::int32_t size);
+    // The cell key of a position.
+    MyKeyRecord key(std::int32_t x, std::int32_t y) const;
+    // The occupied cell holding the position, or null.
+    THashEntry* Address(std::int32_t x, std::int32_t y) const;
+    // The cell of a point (null if the point is not filed).
+    THashEntry* CellOf(const TNetworkPoint& p) const { return Address(p.x_cent, p.y_cent); }
+
+    // Limits, lowered only by tests that cannot afford 163,840 points.
+    std::int32_t MaxPointsPerCell = kMaxCellPoints;
+    std::int32_t MaxCellCount = kMaxCells;
+
+    // --- Insertion ---------------------------------------------------------------
+    // A new node at (x, y), counted in the window, filed in its cell. Null, with
+    // nothing changed, when the cell is full, the table is full, or the position
+    // lies outside the plane.
+    TNode* InsertNode(std::int32_t x, std::int32_t y, std::int32_t NumAttributes, bool NeedsInitialize,
+                      THashEntry** cell = nullptr);
+    // A new shape point of the link at `position` of its shape points (0 next to the
+    // A node, Count appends). Null, with nothing changed, on the same limits or a
+    // position out of range.
+    TShapePoint* InsertShapePoint(std::int32_t x, std::int32_t y, TLink* link, std::int32_t position);
+    // A new link from A to B, counted in the window. Its record copies the template
+    // link; its end objects go to B's list, then A's.
+    TLinkValues* InsertLink(TNode* A, TNode* B, TLink** aEnd, TLink** bEnd, std::int32_t NumAttributes,
+                            bool NeedsInitialize);
+    // Takes a point out of its cell (before moving it); the cell stays.
+    bool RemovePoint(TNetworkPoint& point);
+    // Files a point at its current position (after moving it). False when full.
+    bool FilePoint(TNetworkPoint& point);
+
+    // --- Exact searches ------------------------------------------------------------
+    bool SearchInput(TNode*& node, std::int32_t x, std::int32_t y, std::int32_t serial) const;
+    bool SearchInputLink(TLink*& link, std::int32_t x, std::int32_t y, std::int32_t aSerial,
+                         std::int32_t bSerial) const;
+    bool SearchLongLat(std::int32_t x, std::int32_t y, std::int32_t lon, std::int32_t lat, std::int32_t layer,
+                       TNode*& node, TShapePoint*& shapePoint, bool shapePointsAllowed) const;
+    bool SearchNodePoly(std::int32_t polyId, std::string_view censusId, TNode*& node) const;
+
+    // --- Search near a position ------------------------------------------------------
+    // Tests (x, y), then unless `once` the square rings around it out to NodeExtent.
+    bool SearchMe(TNode*& node, TShapePoint*& shapePoint, std::int32_t x, std::int32_t y, bool once,
+                  bool shapePointsAllowed) const;
+    // Whether a node of the new node's layer may be placed at the drawing cursor.
+    bool Plotable(const TNode& newNode) const;
+
+    // --- Counts ------------------------------------------------------------------------
+    std::int32_t MaxNodeListSize() const;
+    std::int32_t MaxNodeNameLength() const;
+    void NumberOfNodes(std::array<std::int32_t, 11>& counts) const;
+    void NumberOfLinks(std::array<std::int32_t, 11>& counts) const;
+    void NumberOfPolygons(std::array<std::int32_t, 11>& counts) const;
+
+    // --- Maintenance --------------------------------------------------------------------
+    void updatepolygons();
+    void fixlonglat();
+    void fixrectangles();
+    void ResetDistances();
+    void ResetAttributeSizes(const TEntityClass& schema);
+    void FixStrings();
+
+    // --- Visibility -----------------------------------------------------------------------
+    void Touch(const TRect& rect, bool penPlot);
+
+    // --- Label searches -----------------------------------------------------------------------
+    static std::string MakeLabelPattern(std::string_view text);
+    static bool LabelMatches(std::string_view pattern, std::string_view label);
+    TNode* FindNodeByLabel(std::string_view text, bool restrictTypes) const;
+    TLink* FindLinkByLabel(std::string_view text, bool restrictTypes) const;
+    TLink* FindLinkBySerial(std::int32_t serial, std::int32_t x, std::int32_t y) const;
+
+    // --- Name tables (transient, for reading reports back) --------------------------------------
+    static int totalascii(std::string_view text);
+    void BuildNameTables();
+    TNode* GetTabledNodeName(std::string_view text) const;
+    TLink* GetTabledLinkName(std::string_view text) const;
+    void DestroyNameTables();
+
+    // Replaces every occurrence of `from` by `to` in the labels of drawn nodes
+    // (nodes true) or drawn links, in one left-to-right pass, each result cut to 30
+    // characters. An empty `from` changes nothing. Returns the labels changed.
+    std::int32_t ReplaceNames(std::string_view from, std::string_view to, bool nodes);
+
+    // --- Re-celling ----------------------------------------------------------------------------
+    // Refiles every point into cells of the new size (kept within 16 .. 32767), in
+    // table order, then recomputes distances, rectangles and long/lat ranges.
+    void RebuildCells(std::int32_t xSize, std::int32_t ySize);
+    // Halves the cells while one holds too many points, or doubles them while there
+    // are too many cells, once per direction per read (see the marks).
+    void BalanceCells();
+    void ClearBalanceMarks() { CellsHalved = CellsDoubled = HalvingStuck = false; }
+    bool CellsHalved = false;
+    bool CellsDoubled = false;
+    // Halving no longer shrinks the largest cell (stacked points) or reached the
+    // smallest size: not tried again during this read.
+    bool HalvingStuck = false;
+
+    // Visits every point in table order.
+    template <typename F> void ForEachPoint(F&& f) const {
+        for (THashEntry* c : *this)
+            for (TNetworkPoint* p : c->NodeList)
+                f(*c, *p);
+    }
+    template <typename F> void ForEachNode(F&& f) const {
+        for (THashEntry* c : *this)
+            for (TNetworkPoint* p : c->NodeList)
+                if (TNode* n = p->AsNode()) f(*c, *n);
+    }
+
+private:
+    THashEntry* MakeCell(std::int32_t x, std::int32_t y);
+    bool CanFile(std::int32_t x, std::int32_t y) const;
+    void NoteCellCount(const THashEntry& cell);
+    bool TestPosition(std::int32_t a, std::int32_t b, bool shapePointsAllowed, TNode*& node,
+                      TShapePoint*& shapePoint) const;
+    void CopyTemplateLink(TLinkValues& rec, std::int32_t NumAttributes, bool NeedsInitialize);
+
+    TElementStore* store_;
+    TModelWindow* window_;
+    const TEntityClass* nodeDef_;
+    const TEntityClass* linkDef_;
+    std::vector<std::unique_ptr<THashEntry>> cells_;
+    // Largest point count of any cell; exact unless a point was removed since.
+    mutable std::int32_t maxCellPoints_ = 0;
+    mutable bool maxStale_ = false;
+    std::unique_ptr<std::array<std::vector<TNode*>, 128>> nodeNames_;
+    std::unique_ptr<std::array<std::vector<TLink*>, 128>> linkNames_;
+};
+
+} // namespace zr

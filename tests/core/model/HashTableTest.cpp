@@ -1,0 +1,392 @@
+#include "model/HashTable.h"
+
+#include "core/model/NetworkFixture.h"
+#include "model/CheckNetwork.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace zr {
+namespace {
+
+using testing::Network;
+
+std::vector<TNetworkPoint*> WalkOrder(const THashTable& hash) {
+    std::vector<TNetworkPoint*> order;
+    hash.ForEachPoint([&](const THashEntry&, TNetworkPoint& p) { order.push_back(&p); });
+    return order;
+}
+
+TEST(CellKey, FloorDivisionAcrossZero) {
+    struct Case {
+        std::int32_t x;
+        std::int32_t cell;
+    };
+    const Case cases[] = {{-1, -1}, {-1600, -1}, {-1601, -2}, {0, 0}, {1599, 0}, {1600, 1}, {-512000, -320}};
+    Network net;
+    for (const Case& c : cases) {
+        EXPECT_EQ(THashTable::CellIndex(c.x, 1600), c.cell) << c.x;
+        TNode* n = net.Node(c.x, c.x);
+        ASSERT_NE(n, nullptr);
+        THashEntry* cell = net.hash.CellOf(*n);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->x1, c.cell * 1600) << c.x;
+        EXPECT_EQ(cell->y1, c.cell * 1600) << c.x;
+        EXPECT_EQ(n->MyKey.xkey(), c.x - cell->x1);
+        EXPECT_GE(n->MyKey.xkey(), 0);
+    }
+    EXPECT_TRUE(CheckNetwork(net.doc).empty());
+}
+
+TEST(CellKey, TableAndCellOrder) {
+    Network net;
+    TNode* west = net.Node(-5, 10);      // row 0, x cell -1
+    TNode* origin = net.Node(5, 10);     // row 0, x cell 0
+    TNode* north = net.Node(5, -10);     // row -1
+    TNode* east = net.Node(1700, 10);    // row 0, x cell 1
+    TNode* sameCellTop = net.Node(9, 3); // cell 0, earlier row inside the cell
+    // Rows by y index; within a row, x cells 0, 1, ... then the negative ones.
+    EXPECT_EQ(WalkOrder(net.hash), (std::vector<TNetworkPoint*>{north, sameCellTop, origin, east, west}));
+    ASSERT_EQ(net.hash.Count(), 4);
+    EXPECT_EQ(net.hash[1]->x1, 0);
+    EXPECT_EQ(net.hash[3]->x1, -1600);
+}
+
+TEST(InsertNode, StackedNodesAreKeptLatestFirst) {
+    Network net;
+    TNode* first = net.Node(100, 100);
+    TNode* second = net.Node(100, 100);
+    EXPECT_EQ(WalkOrder(net.hash), (std::vector<TNetworkPoint*>{second, first}));
+    TNode* n = nullptr;
+    TShapePoint* s = nullptr;
+    ASSERT_TRUE(net.hash.SearchMe(n, s, 100, 100, true, false));
+    EXPECT_EQ(n, second);
+    second->IsDrawnN = false; // a deleted node is passed over
+    ASSERT_TRUE(net.hash.SearchMe(n, s, 100, 100, true, false));
+    EXPECT_EQ(n, first);
+    // SearchInput finds the requested serial even when it is not the first there.
+    ASSERT_TRUE(net.hash.SearchInput(n, 100, 100, first->snumb));
+    EXPECT_EQ(n, first);
+    EXPECT_FALSE(net.hash.SearchInput(n, 100, 100, 99));
+    EXPECT_FALSE(net.hash.SearchInput(n, 5000, 5000, 1)); // nothing created by a search
+    EXPECT_EQ(net.hash.Count(), 1);
+}
+
+TEST(InsertNode, LimitsLeaveEverythingUnchanged) {
+    Network net;
+    net.hash.MaxPointsPerCell = 3;
+    net.hash.MaxCellCount = 2;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(net.Node(i, 0), nullptr);
+    EXPECT_EQ(net.Node(5, 5), nullptr); // the cell is full
+    EXPECT_NE(net.Node(2000, 0), nullptr);
+    EXPECT_EQ(net.Node(4000, 0), nullptr);   // the table is full
+    EXPECT_EQ(net.Node(600000, 0), nullptr); // off the plane
+    EXPECT_EQ(net.win.NumberOfNodes, 4);
+    EXPECT_EQ(net.hash.Count(), 2);
+    EXPECT_EQ(net.hash.MaxNodeListSize(), 3);
+}
+
+TEST(SearchMe, RingsReachTheNodeExtent) {
+    struct Case {
+        std::int32_t dx, dy;
+        bool found;
+    };
+    const Case cases[] = {{3, 0, true}, {0, -3, true}, {4, 0, false},
+                          {1, 1, true}, {-3, 3, true}, {3, 4, false}};
+    for (const Case& c : cases) {
+        Network net;
+        net.win.NodeExtent = 3;
+        TNode* target = net.Node(1000 + c.dx, 1000 + c.dy);
+        TNode* n = nullptr;
+        TShapePoint* s = nullptr;
+        EXPECT_EQ(net.hash.SearchMe(n, s, 1000, 1000, false, false), c.found) << c.dx << "," << c.dy;
+        EXPECT_EQ(n, c.found ? target : nullptr);
+        EXPECT_FALSE(net.hash.SearchMe(n, s, 1000, 1000, true, false)); // once: the position only
+    }
+}
+
+TEST(SearchMe, RingOrderLayersAndShapePoints) {
+    Network net;
+    TNode* below = net.Node(10, 11);
+    TNode* above = net.Node(11, 9); // the top row is tested first
+    TNode* n = nullptr;
+    TShapePoint* s = nullptr;
+    ASSERT_TRUE(net.hash.SearchMe(n, s, 10, 10, false, false));
+    EXPECT_EQ(n, above);
+
+    above->Layer = 3;
+    net.win.selectedlayers[3] = 0; // layer 3 hidden: its node is not found
+    ASSERT_TRUE(net.hash.SearchMe(n, s, 10, 10, false, false));
+    EXPECT_EQ(n, below);
+
+    TLink* l = net.Link(below, net.Node(30, 30), {{20, 20}});
+    ASSERT_TRUE(net.hash.SearchMe(n, s, 20, 21, false, true));
+    EXPECT_EQ(s, l->LinkData->ShapePoints[0]);
+    EXPECT_EQ(n, nullptr);
+    EXPECT_FALSE(net.hash.SearchMe(n, s, 20, 21, false, false)); // shape points not allowed
+    l->LinkData->IsDrawnL = false;
+    EXPECT_FALSE(net.hash.SearchMe(n, s, 20, 21, false, true)); // nor those of deleted links
+}
+
+TEST(Plotable, LayerAndOccupiedPosition) {
+    Network net;
+    net.win.CurPosX = 50;
+    net.win.CurPosY = 60;
+    TNode probe;
+    probe.Layer = 2;
+    EXPECT_TRUE(net.hash.Plotable(probe));
+    net.win.selectedlayers[2] = 14; // shown only from zoom state 14
+    EXPECT_FALSE(net.hash.Plotable(probe));
+    net.win.selectedlayers[2] = 1;
+    net.Node(50, 60);
+    EXPECT_FALSE(net.hash.Plotable(probe));
+    net.win.CurPosX = 51;
+    EXPECT_TRUE(net.hash.Plotable(probe)); // only the exact position counts
+}
+
+TEST(SearchLongLat, OnlyInTheCellRanges) {
+    Network net;
+    TNode* n = net.Node(10, 10, 2);
+    n->long_ = 123;
+    n->lat = 456;
+    net.hash.CellOf(*n)->updatelonglat(*n);
+    TNode* found = nullptr;
+    TShapePoint* s = nullptr;
+    EXPECT_TRUE(net.hash.SearchLongLat(500, 500, 123, 456, 2, found, s, false));
+    EXPECT_EQ(found, n);
+    EXPECT_FALSE(net.hash.SearchLongLat(500, 500, 123, 456, 1, found, s, false));  // another layer
+    EXPECT_FALSE(net.hash.SearchLongLat(500, 500, 124, 456, 2, found, s, false));  // outside the range
+    EXPECT_FALSE(net.hash.SearchLongLat(5000, 500, 123, 456, 2, found, s, false)); // another cell
+}
+
+TEST(Counts, PerTypeOnShownLayers) {
+    Network net;
+    TNode* a = net.Node(0, 0);
+    TNode* b = net.Node(10, 0);
+    TNode* c = net.Node(20, 0, 5);
+    TNode* d = net.Node(30, 0);
+    a->NType = 1;
+    b->NType = 2;
+    c->NType = 2;
+    d->NType = 0; // type 0 is never counted
+    net.win.selectedlayers[5] = 0;
+    net.Link(a, b)->LinkData->LType = 3;
+    net.Link(c, b)->LinkData->LType = 3; // A node on a hidden layer
+    TLink* gone = net.Link(b, d);
+    gone->LinkData->LType = 3;
+    gone->LinkData->IsDrawnL = false;
+    net.Polygon(a, {b, c, d});
+
+    std::array<std::int32_t, 11> counts{};
+    net.hash.NumberOfNodes(counts);
+    EXPECT_EQ(counts, (std::array<std::int32_t, 11>{0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+    net.hash.NumberOfLinks(counts);
+    EXPECT_EQ(counts, (std::array<std::int32_t, 11>{0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
+    net.hash.NumberOfPolygons(counts);
+    EXPECT_EQ(counts, (std::array<std::int32_t, 11>{0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(net.hash.HasPolygons);
+}
+
+TEST(Labels, PatternsAndMatching) {
+    struct Case {
+        const char* pattern;
+        const char* label;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"AB?", "AB", true},  {"AB", "ABC", false}, {"", "", true},      {"", "  ", true},
+        {"AB", "AB  ", true}, {"A?C", "ABC", true}, {"ab", "AB", false}, {"ABC", "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(THashTable::LabelMatches(c.pattern, c.label), c.matches) << c.pattern << "|" << c.label;
+    const std::string star = THashTable::MakeLabelPattern("Main*");
+    EXPECT_EQ(star.size(), 255u);
+    EXPECT_EQ(star.substr(0, 6), "Main??");
+    EXPECT_TRUE(THashTable::LabelMatches(star, "Main Street"));
+    EXPECT_FALSE(THashTable::LabelMatches(star, "Mai"));
+    EXPECT_EQ(THashTable::MakeLabelPattern("Main"), "Main");
+    EXPECT_EQ(THashTable::totalascii("A "), 65);
+    EXPECT_EQ(THashTable::totalascii("A"), 65);
+    EXPECT_EQ(THashTable::totalascii("\xFF\xFF"), (255 * 2) % 128);
+}
+
+TEST(Labels, FindByLabelSerialAndNameTables) {
+    Network net;
+    TNode* a = net.Node(0, 0);
+    TNode* b = net.Node(5000, 0);
+    a->alabel = "Main Street";
+    b->alabel = "Main Square";
+    TLink* l = net.Link(a, b);
+    l->LinkData->alabel = "Bridge";
+    EXPECT_EQ(net.hash.FindNodeByLabel("Main S*", false), a);
+    a->IsDrawnN = false;
+    EXPECT_EQ(net.hash.FindNodeByLabel("Main S*", false), b);
+    EXPECT_EQ(net.hash.FindNodeByLabel("Main S*", true), nullptr); // type 0 excluded
+    a->IsDrawnN = true;
+    EXPECT_EQ(net.hash.FindLinkByLabel("Bri*", false), l);
+    EXPECT_EQ(net.hash.FindLinkBySerial(l->LinkData->serial, 5000, 0), l);
+    EXPECT_EQ(net.hash.FindLinkBySerial(l->LinkData->serial + 1, 5000, 0), nullptr);
+
+    net.hash.BuildNameTables();
+    EXPECT_EQ(net.hash.GetTabledNodeName("Main Square"), b);
+    EXPECT_EQ(net.hash.GetTabledLinkName("Bridge"), l);
+    EXPECT_EQ(net.hash.GetTabledNodeName("Nowhere"), nullptr);
+    net.hash.DestroyNameTables();
+    EXPECT_EQ(net.hash.GetTabledNodeName("Main Square"), nullptr);
+}
+
+TEST(ReplaceNames, OnePassAndCutToThirty) {
+    struct Case {
+        const char* label;
+        const char* from;
+        const char* to;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"Main St", "", "X", "Main St"}, // an empty text to replace changes nothing
+        {"aaa", "a", "aa", "aaaaaa"},    // replacements are not searched again
+        {"St St", "St", "Street", "Street Street"},
+        {"abcabc", "bc", "", "aa"},
+        {"0123456789", "0", "0123456789012345678901", "012345678901234567890112345678"},
+    };
+    for (const Case& c : cases) {
+        Network net;
+        TNode* n = net.Node(0, 0);
+        n->alabel = c.label;
+        TNode* gone = net.Node(9, 9);
+        gone->alabel = c.label;
+        gone->IsDrawnN = false;
+        net.hash.ReplaceNames(c.from, c.to, true);
+        EXPECT_EQ(n->alabel.view(), c.result) << c.label << " " << c.from;
+        EXPECT_EQ(gone->alabel.view(), c.label);
+    }
+    Network links;
+    TLink* l = links.Link(links.Node(0, 0), links.Node(1, 1));
+    l->LinkData->alabel = "Old Road";
+    EXPECT_EQ(links.hash.ReplaceNames("Old", "New", false), 1);
+    EXPECT_EQ(l->LinkData->alabel, "New Road");
+}
+
+TEST(Schema, ResizingValuesAndStringsReachesTemplates) {
+    Network net;
+    testing::DefineType(net.doc.NodeDef, 1, "RS");
+    testing::DefineType(net.doc.LinkDef, 1, "S");
+    net.win.InitialNode.NType = 1;
+    net.win.InitialLinkRecord.LType = 1;
+    TNode* a = net.hash.InsertNode(0, 0, 2, true);
+    TNode* b = net.hash.InsertNode(9, 0, 2, true);
+    a->NValue.data()[0] = TValueCell::FromReal(4);
+    a->AttString[0] = "kept";
+    TLink* aEnd = nullptr;
+    net.hash.InsertLink(a, b, &aEnd, nullptr, 1, true);
+    EXPECT_TRUE(CheckNetwork(net.doc).empty());
+
+    testing::DefineType(net.doc.NodeDef, 1, "RSRS");
+    testing::DefineType(net.doc.LinkDef, 1, "");
+    net.doc.LinkDef.Type(1).atcount = 0;
+    net.doc.LinkDef.ResetStringPosList();
+    net.hash.ResetAttributeSizes(net.doc.NodeDef);
+    net.hash.ResetAttributeSizes(net.doc.LinkDef);
+    net.hash.FixStrings();
+    EXPECT_TRUE(CheckNetwork(net.doc).empty()) << CheckNetwork(net.doc).front();
+    ASSERT_EQ(a->NValue.Count(), 4);
+    EXPECT_EQ(a->NValue.data()[0].Real(), 4.0);
+    EXPECT_EQ(a->AttString[0], "kept");
+    EXPECT_EQ(net.win.InitialNode.NValue.Count(), 4);
+    EXPECT_EQ(net.win.InitialNode.AttString.Count(), 2);
+    EXPECT_EQ(aEnd->LinkData->LValue.data(), nullptr);
+    EXPECT_EQ(aEnd->LinkData->AttString.Count(), 0);
+}
+
+TEST(Touch, CellBoxesWithMargins) {
+    Network net;
+    net.win.XScroll = 0;
+    net.win.YScroll = 0;
+    net.win.NodeWorstSize = 3;
+    TNode* a = net.Node(100, 100);
+    TNode* b = net.Node(5000, 100);
+    net.Link(a, b);
+    THashEntry* cellA = net.hash.CellOf(*a);
+    THashEntry* cellB = net.hash.CellOf(*b);
+    // Just right of cell A's box plus margins (3 + 8 + max(0 + 20, 3) = 31).
+    net.hash.Touch(TRect{1600 + 30, 0, 1700, 10}, false);
+    EXPECT_TRUE(cellA->NodeTouch);
+    EXPECT_TRUE(cellA->LinkTouch); // the link reaches out to x 5000
+    EXPECT_FALSE(cellB->NodeTouch);
+    net.hash.Touch(TRect{1600 + 31, 0, 1700, 10}, false);
+    EXPECT_FALSE(cellA->NodeTouch);
+    net.win.IsPlotting = true;
+    net.hash.Touch(TRect{0, 0, 10, 10}, false); // left alone while plotting
+    EXPECT_FALSE(cellA->NodeTouch);
+    net.win.IsPlotting = false;
+    net.hash.Touch(TRect{0, 0, 0, 0}, true);
+    EXPECT_TRUE(cellB->NodeTouch && cellB->LinkTouch);
+}
+
+TEST(RebuildCells, RefilesEverythingInPlace) {
+    Network net;
+    TNode* a = net.Node(-10, -10);
+    TNode* b = net.Node(3000, 20);
+    TNode* c = net.Node(3000, 20);
+    TLink* l = net.Link(a, b, {{1000, 1000}});
+    net.Polygon(a, {a, b, l->LinkData->ShapePoints[0]});
+    const THashTable* before = &net.hash;
+    net.hash.RebuildCells(100, 50);
+    EXPECT_EQ(&net.hash, before);
+    EXPECT_EQ(net.hash.MyXCellSize, 100);
+    EXPECT_EQ(net.hash.MyYCellSize, 50);
+    EXPECT_TRUE(CheckNetwork(net.doc).empty()) << CheckNetwork(net.doc).front();
+    TNode* n = nullptr;
+    ASSERT_TRUE(net.hash.SearchInput(n, 3000, 20, c->snumb));
+    EXPECT_EQ(n, c);
+    EXPECT_EQ(net.hash.CellOf(*a)->xdist, 3010);
+    EXPECT_EQ(net.win.XMin, -10);
+    EXPECT_EQ(net.win.XMax, 3000);
+    net.hash.RebuildCells(0, -5); // sizes are kept within 16 .. 32767
+    EXPECT_EQ(net.hash.MyXCellSize, kMinCellSize);
+    EXPECT_TRUE(CheckNetwork(net.doc).empty());
+}
+
+TEST(BalanceCells, HalvesSpreadPointsAndStopsOnStackedOnes) {
+    Network spread;
+    spread.hash.MaxPointsPerCell = 64;
+    for (int i = 0; i < 100; ++i) {
+        spread.hash.BalanceCells();
+        ASSERT_NE(spread.Node(i * 15, (i % 10) * 15), nullptr) << i;
+    }
+    spread.hash.BalanceCells();
+    EXPECT_TRUE(spread.hash.CellsHalved);
+    EXPECT_LT(spread.hash.MaxNodeListSize(), 64);
+    EXPECT_TRUE(CheckNetwork(spread.doc).empty());
+
+    // Coincident points: halving cannot separate them. The reader balances before
+    // every node; this must end, keep the cells at least 16 units wide, and refuse
+    // the point that would overfill the cell.
+    Network stacked;
+    stacked.hash.MaxPointsPerCell = 2000;
+    int placed = 0;
+    for (int i = 0; i < 200000; ++i) {
+        stacked.hash.BalanceCells();
+        if (!stacked.Node(7, 7)) break;
+        ++placed;
+    }
+    EXPECT_EQ(placed, 2000);
+    EXPECT_GE(stacked.hash.MyXCellSize, kMinCellSize);
+    EXPECT_TRUE(stacked.hash.HalvingStuck);
+    EXPECT_EQ(stacked.win.NumberOfNodes, 2000);
+
+    Network many;
+    many.hash.MaxCellCount = 8;
+    for (int i = 0; i < 20; ++i) {
+        many.hash.BalanceCells();
+        ASSERT_NE(many.Node(i * 1600, 0), nullptr) << i;
+    }
+    EXPECT_TRUE(many.hash.CellsDoubled);
+    EXPECT_LT(many.hash.Count(), 8);
+    EXPECT_TRUE(CheckNetwork(many.doc).empty());
+}
+
+} // namespace
+} // namespace zr
