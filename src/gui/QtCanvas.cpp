@@ -85,6 +85,8 @@ QtCanvas::QtCanvas(QPainter& painter)
       raster_(painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster) {
     if (painter.device() && painter.device()->devType() == QInternal::Image)
         image_ = static_cast<QImage*>(painter.device());
+    // Whatever the canvas changes on the painter is undone when it goes.
+    painter_.save();
     painter_.resetTransform();
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -95,7 +97,7 @@ QtCanvas::QtCanvas(QPainter& painter)
 }
 
 QtCanvas::~QtCanvas() {
-    painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter_.restore();
 }
 
 void QtCanvas::SetMapping(const IsotropicMapping& mapping) {

@@ -300,6 +300,17 @@ private slots:
             QCOMPARE(c.ClipBox(), (CanvasRect{0, 0, 60, 60}));
         });
         QCOMPARE(Ink(image), QRect(5, 5, 15, 15));
+
+        // The painter is left as the canvas found it.
+        QPainter painter(&image);
+        {
+            QtCanvas canvas(painter);
+            canvas.SetClipRect({0, 0, 2, 2});
+            canvas.SetPen({Red, 1, PenStyle::Solid, PenMode::Xor});
+            canvas.DrawLine({0, 0}, {1, 1});
+        }
+        QVERIFY(!painter.hasClipping());
+        QCOMPARE(painter.compositionMode(), QPainter::CompositionMode_SourceOver);
     }
 
     void textIsAlignedTurnedAndMeasuredInLogicalUnits() {
