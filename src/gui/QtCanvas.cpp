@@ -15,8 +15,6 @@ namespace zr::gui {
 
 namespace {
 
-constexpr std::size_t MaxConvertedBitmaps = 512;
-
 QString FromCp1252(std::string_view text) {
     const std::string utf8 = Cp1252ToUtf8(text);
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
@@ -80,9 +78,10 @@ QColor ToQColor(Colour c) {
     return QColor(RedOf(c), GreenOf(c), BlueOf(c));
 }
 
-QtCanvas::QtCanvas(QPainter& painter)
+QtCanvas::QtCanvas(QPainter& painter, QtBitmapCache* cache)
     : painter_(painter),
-      raster_(painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster) {
+      raster_(painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster),
+      cache_(cache ? *cache : ownCache_) {
     if (painter.device() && painter.device()->devType() == QInternal::Image)
         image_ = static_cast<QImage*>(painter.device());
     // Whatever the canvas changes on the painter is undone when it goes.
@@ -217,7 +216,7 @@ void QtCanvas::ApplyBrush() {
     brushApplied_ = true;
     if (brush_.style == BrushStyle::Bitmap) {
         if (brush_.bitmap && !brush_.bitmap->Empty())
-            painter_.setBrush(QBrush(Converted(*brush_.bitmap, BitmapMode::Opaque, false, false)));
+            painter_.setBrush(QBrush(cache_.Get(*brush_.bitmap, BitmapMode::Opaque, false, false)));
         else
             painter_.setBrush(Qt::NoBrush);
         return;
@@ -358,11 +357,10 @@ TextMetrics QtCanvas::Metrics() {
     return m;
 }
 
-const QImage& QtCanvas::Converted(const TBitmap& bitmap, BitmapMode mode, bool mirrorX, bool mirrorY) {
+const QImage& QtBitmapCache::Get(const TBitmap& bitmap, BitmapMode mode, bool mirrorX, bool mirrorY) {
     const std::uint64_t key = (bitmap.Identity() << 3) | (mode == BitmapMode::Transparent ? 1 : 0) |
                               (mirrorX ? 2 : 0) | (mirrorY ? 4 : 0);
-    if (auto it = converted_.find(key); it != converted_.end()) return it->second;
-    if (converted_.size() >= MaxConvertedBitmaps) converted_.clear();
+    if (auto it = images_.find(key); it != images_.end()) return it->second;
 
     const int w = bitmap.Width(), h = bitmap.Height();
     const bool transparent = mode == BitmapMode::Transparent;
@@ -377,7 +375,13 @@ const QImage& QtCanvas::Converted(const TBitmap& bitmap, BitmapMode mode, bool m
         }
     }
     if (mirrorX || mirrorY) image = image.mirrored(mirrorX, mirrorY);
-    return converted_.emplace(key, std::move(image)).first->second;
+    const std::size_t size = std::size_t(image.sizeInBytes());
+    if (bytes_ + size > budget_) {
+        images_.clear();
+        bytes_ = 0;
+    }
+    bytes_ += size;
+    return images_.insert_or_assign(key, std::move(image)).first->second;
 }
 
 void QtCanvas::DrawBitmap(const TBitmap& bitmap, const CanvasRect& dest, BitmapMode mode) {
@@ -388,7 +392,7 @@ void QtCanvas::DrawBitmap(const TBitmap& bitmap, const CanvasRect& dest, BitmapM
                        QSize(std::abs(b.x() - a.x()), std::abs(b.y() - a.y())));
     if (target.isEmpty()) return;
     ApplyMode(PenMode::Copy);
-    const QImage& image = Converted(bitmap, mode, mirrorX, mirrorY);
+    const QImage& image = cache_.Get(bitmap, mode, mirrorX, mirrorY);
     if (target.size() == image.size())
         painter_.drawImage(target.topLeft(), image);
     else

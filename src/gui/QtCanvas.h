@@ -23,10 +23,28 @@ namespace zr::gui {
 
 QColor ToQColor(Colour c);
 
+// Bitmaps converted for drawing, kept by the bitmap's identity so that symbols,
+// texture stamps and background pictures are converted once, not on every paint. A
+// widget keeps one for all its paints; when the converted pictures outgrow the budget
+// the cache starts afresh.
+class QtBitmapCache {
+public:
+    explicit QtBitmapCache(std::size_t budgetBytes = std::size_t(256) << 20) : budget_(budgetBytes) {}
+    // The image stays valid until the next call.
+    const QImage& Get(const TBitmap& bitmap, BitmapMode mode, bool mirrorX, bool mirrorY);
+    std::size_t Count() const { return images_.size(); }
+
+private:
+    std::unordered_map<std::uint64_t, QImage> images_;
+    std::size_t bytes_ = 0;
+    std::size_t budget_;
+};
+
 class QtCanvas : public Canvas {
 public:
-    // `painter` must be active for as long as the canvas is used.
-    explicit QtCanvas(QPainter& painter);
+    // `painter` must be active for as long as the canvas is used. Without a cache of
+    // its own the canvas keeps converted bitmaps for its lifetime only.
+    explicit QtCanvas(QPainter& painter, QtBitmapCache* cache = nullptr);
     ~QtCanvas() override;
 
     void SetMapping(const IsotropicMapping& mapping) override;
@@ -81,7 +99,6 @@ private:
     void ApplyBrush();
     void ApplyFont();
     void ApplyMode(PenMode mode);
-    const QImage& Converted(const TBitmap& bitmap, BitmapMode mode, bool mirrorX, bool mirrorY);
     void DrawFigure(auto&& draw);
 
     QPainter& painter_;
@@ -104,7 +121,8 @@ private:
 
     std::vector<QPoint> points_;
     std::vector<QLine> lines_;
-    std::unordered_map<std::uint64_t, QImage> converted_;
+    QtBitmapCache ownCache_{std::size_t(64) << 20};
+    QtBitmapCache& cache_;
 };
 
 } // namespace zr::gui

@@ -289,6 +289,24 @@ private slots:
         QCOMPARE(At(image, 12, 10), Blue);
     }
 
+    void convertedBitmapsAreSharedAndFollowChanges() {
+        QtBitmapCache cache;
+        TBitmap b(2, 2, Red);
+        QImage image = Blank(4, 4);
+        auto draw = [&] {
+            QPainter painter(&image);
+            QtCanvas canvas(painter, &cache);
+            canvas.DrawBitmap(b, BitmapRect(b, {0, 0}), BitmapMode::Opaque);
+        };
+        draw();
+        draw();
+        QCOMPARE(cache.Count(), std::size_t(1));
+        b.SetPixel(1, 1, Blue);
+        draw();
+        QCOMPARE(At(image, 1, 1), Blue);
+        QCOMPARE(At(image, 0, 0), Red);
+    }
+
     void clippingKeepsDrawingInside() {
         QImage image = Blank(30, 30);
         Paint(image, [](QtCanvas& c) {
