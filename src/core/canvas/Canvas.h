@@ -107,7 +107,9 @@ enum class BrushStyle : std::uint8_t {
     BackwardDiagonal, // lines rising from bottom left to top right
     Cross,
     DiagonalCross,
-    Bitmap, // the pattern `bitmap` repeated from the device origin
+    // The pattern `bitmap` repeated from the device origin. Not a stored code: 8 and
+    // above mean other things in polygon styles.
+    Bitmap = 100,
 };
 
 enum class BackgroundMode : std::uint8_t { Transparent, Opaque };
