@@ -11,7 +11,9 @@
 // - pens have a width in logical units (0 means one device pixel; every pen is at
 //   least one pixel wide whatever the scale), a style and a mode: copy, exclusive-or
 //   (drawing the same thing twice restores what was there) or not (inverts what is
-//   under the pen, whatever its colour);
+//   under the pen, whatever its colour); the mode applies to lines and figures
+//   (outline and fill), while text, FillRect and bitmaps always copy; pens wider than
+//   a pixel have round ends and joins;
 // - brushes are solid, clear, one of the six hatches, or a bitmap pattern; hatches
 //   and patterns are laid out in device pixels;
 // - the background mode decides whether the gaps of hatches, dashed pens and text
