@@ -36,23 +36,8 @@ zr::IsotropicMapping FullExtent() {
     return zr::MakeMapping({Extent, Extent}, {Pixels, Pixels});
 }
 
-void CanvasDrawLine(benchmark::State& state) {
-    QImage image(Pixels, Pixels, QImage::Format_RGB32);
-    const auto& segments = Segments();
-    for (auto _ : state) {
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        zr::gui::QtCanvas canvas(painter);
-        canvas.SetMapping(FullExtent());
-        for (const auto& s : segments) {
-            canvas.SetPen({0x7F0000, 1});
-            canvas.DrawLine(s.a, s.b);
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * Links);
-}
-
-void CanvasDrawLines(benchmark::State& state) {
+// Draws every segment through a canvas at full extent, once per iteration.
+template <typename Draw> void ThroughCanvas(benchmark::State& state, Draw draw) {
     QImage image(Pixels, Pixels, QImage::Format_RGB32);
     const auto& segments = Segments();
     for (auto _ : state) {
@@ -61,9 +46,24 @@ void CanvasDrawLines(benchmark::State& state) {
         zr::gui::QtCanvas canvas(painter);
         canvas.SetMapping(FullExtent());
         canvas.SetPen({0x7F0000, 1});
-        canvas.DrawLines(segments);
+        draw(canvas, segments);
     }
     state.SetItemsProcessed(state.iterations() * Links);
+}
+
+void CanvasDrawLine(benchmark::State& state) {
+    ThroughCanvas(state, [](zr::gui::QtCanvas& canvas, const std::vector<zr::CanvasSegment>& segments) {
+        for (const auto& s : segments) {
+            canvas.SetPen({0x7F0000, 1}); // as a drawing routine does per link
+            canvas.DrawLine(s.a, s.b);
+        }
+    });
+}
+
+void CanvasDrawLines(benchmark::State& state) {
+    ThroughCanvas(state, [](zr::gui::QtCanvas& canvas, const std::vector<zr::CanvasSegment>& segments) {
+        canvas.DrawLines(segments);
+    });
 }
 
 void PlainDrawLines(benchmark::State& state) {
