@@ -1,0 +1,908 @@
+#include "calc/Expression.h"
+
+#include "base/Numbers.h"
+#include "base/Round.h"
+#include "calc/Aliases.h"
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <random>
+
+namespace zr {
+
+std::int32_t AttributeKindOf(char aformat, std::int32_t wcount) {
+    switch (aformat) {
+    case 'I':
+        return kindInteger;
+    case 'C':
+        return std::clamp(wcount, 0, kMaxCategoryVars);
+    case 'D':
+        return kindDateTime;
+    case 'X':
+        return kindDate;
+    case 'T':
+        return kindTime;
+    case 'S':
+        return kindString;
+    default:
+        return kindReal;
+    }
+}
+
+void ExpressionValues::LoadAttributes(const TEntityType& type, const TValueCell* cells, int cellCount) {
+    const int count = std::clamp(type.atcount, 0, kMaxAttributes);
+    for (int n = 1; n <= count; ++n) {
+        const auto slot = static_cast<std::size_t>(n);
+        const TAttrib* a = type.Att(n);
+        attribs[slot] = n <= cellCount && cells ? cells[n - 1] : TValueCell{};
+        kinds[slot] = a ? AttributeKindOf(a->aformat, a->wcount) : kindReal;
+        if (kinds[slot] == kindInteger) {
+            // Integers take part as whole reals.
+            const double v = attribs[slot].Real();
+            attribs[slot] = TValueCell::FromReal(std::isfinite(v) ? std::nearbyint(v) : v);
+            kinds[slot] = kindReal;
+        }
+    }
+}
+
+CivilTime ExpressionEnvironment::Today() const {
+    return SystemClock()();
+}
+
+std::uint32_t ExpressionEnvironment::RandomBelow(std::uint32_t n) const {
+    // Seeded once: reseeding on every call would give every element evaluated within
+    // one clock tick the same number.
+    static std::mt19937_64 generator(
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    if (n <= 1) return 0;
+    return std::uniform_int_distribution<std::uint32_t>(0, n - 1)(generator);
+}
+
+void NormaliseExpression(std::string& text) {
+    bool inQuote = false;
+    for (char& c : text) {
+        if (c == '\'')
+            inQuote = !inQuote;
+        else if (!inQuote && c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+}
+
+std::string ExpressionErrorText(std::string_view text, int errorPos) {
+    const std::size_t at = errorPos < 1 ? 0 : std::min(static_cast<std::size_t>(errorPos - 1), text.size());
+    std::string shown(text.substr(0, at));
+    shown += " \xBB\xBB"; // " »»" in the single-byte code page
+    shown += text.substr(at);
+    shown += ' ';
+    return shown;
+}
+
+namespace {
+
+constexpr char kEnd = '\r';      // the current character past the end of the text
+constexpr int kMaxNesting = 100; // factors inside factors; deeper is a syntax error
+constexpr std::size_t kMaxNumberText = 50;
+constexpr std::size_t kMaxDateText = 30;
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// 0..35 for an index character 0-9, A-Z; -1 otherwise.
+int IndexOf(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+    return -1;
+}
+
+struct Operand {
+    double v = 0;
+    ExpressionKind kind = ExpressionKind::Real;
+    bool derived = false; // v was replaced by a comparison: no longer the operand's own value
+    TValueCell cell{};    // a date
+    std::string text;     // a text or a category code
+
+    static Operand Real(double v) {
+        Operand o;
+        o.v = v;
+        return o;
+    }
+    static Operand Text(std::string_view s) {
+        Operand o;
+        o.kind = ExpressionKind::Text;
+        o.text.assign(s.substr(0, kMaxExpressionLength));
+        return o;
+    }
+    static Operand Date(const TValueCell& c) {
+        Operand o;
+        o.kind = ExpressionKind::Date;
+        o.cell = c;
+        return o;
+    }
+};
+
+// The text of a category cell: every byte outside 32-126 shows as a blank.
+Operand CategoryOperand(const TValueCell& cell, int length) {
+    Operand o = Operand::Text({});
+    const int n = std::clamp(length, 0, 8);
+    for (int i = 0; i < n; ++i) {
+        const unsigned char b = cell.bytes[static_cast<std::size_t>(i)];
+        o.text += b >= 32 && b <= 126 ? static_cast<char>(b) : ' ';
+    }
+    return o;
+}
+
+// -1, 0 or 1: the order of two dates over year, month, day, hour, minute and second.
+// A part missing in either is skipped; milliseconds do not count.
+int CompareDates(const TValueCell& a, const TValueCell& b) {
+    const MyDateTime x = MyDateTime::Unpack(a);
+    const MyDateTime y = MyDateTime::Unpack(b);
+    if (x.Year != MyDateTime::kMissingYear && y.Year != MyDateTime::kMissingYear && x.Year != y.Year)
+        return x.Year < y.Year ? -1 : 1;
+    const std::uint8_t xs[] = {x.Month, x.Day, x.Hour, x.Min, x.Sec};
+    const std::uint8_t ys[] = {y.Month, y.Day, y.Hour, y.Min, y.Sec};
+    for (int i = 0; i < 5; ++i) {
+        if (xs[i] == MyDateTime::kMissing || ys[i] == MyDateTime::kMissing || xs[i] == ys[i]) continue;
+        return xs[i] < ys[i] ? -1 : 1;
+    }
+    return 0;
+}
+
+// Texts are equal when they have the same length and every pair of characters is equal
+// or either of them is "?".
+bool TextsMatch(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && a[i] != '?' && b[i] != '?') return false;
+    return true;
+}
+
+// The contents of a date literal: month, day, year, hour, minute, second. Each field
+// is a run of digits, blanks and "?", ended by any other character; "?" leaves the
+// part missing; out-of-range parts become 0.
+TValueCell ParseDateLiteral(std::string_view s, const CivilTime& today) {
+    int value[6] = {};
+    bool missing[6] = {};
+    bool given[6] = {};
+    std::size_t i = 0;
+    for (int f = 0; f < 6; ++f) {
+        while (i < s.size() && (IsDigit(s[i]) || s[i] == ' ' || s[i] == '?')) {
+            if (IsDigit(s[i])) {
+                value[f] = std::min(value[f] * 10 + (s[i] - '0'), 100000);
+                given[f] = true;
+            } else if (s[i] == '?') {
+                missing[f] = true;
+                given[f] = true;
+            }
+            ++i;
+        }
+        if (i < s.size()) ++i; // the separator
+    }
+    MyDateTime dt;
+    if (missing[2]) {
+        dt.Year = MyDateTime::kMissingYear;
+    } else {
+        int year = given[2] ? value[2] : today.year;
+        if (year < 100) year += today.year / 100 * 100;
+        const int stored = year - 1900;
+        dt.Year = static_cast<std::int16_t>(stored > 4100 ? 0 : stored);
+    }
+    auto part = [&](int f, int top) -> std::uint8_t {
+        if (missing[f]) return MyDateTime::kMissing;
+        return static_cast<std::uint8_t>(value[f] > top ? 0 : value[f]);
+    };
+    dt.Month = part(0, 12);
+    int monthLength = 31;
+    switch (dt.Month) {
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+        monthLength = 30;
+        break;
+    case 2:
+        monthLength = dt.Year % 4 == 0 ? 29 : 28;
+        break;
+    default:
+        break;
+    }
+    dt.Day = part(1, monthLength);
+    dt.Hour = part(3, 23);
+    dt.Min = part(4, 59);
+    dt.Sec = part(5, 59);
+    dt.MSec = MyDateTime::kMissing;
+    return dt.Pack();
+}
+
+// The function table, tried in this order; the first name the text starts with wins.
+enum class Fn {
+    Fabs,
+    Sqrt,
+    Sqr,
+    Sin,
+    Fcos,
+    Fatan,
+    Ln,
+    Log,
+    Exp,
+    Int,
+    Fact,
+    Frac,
+    Bang,
+    Rad,
+    Round,
+    Trunc,
+    Not,
+    Sign,
+    Deg,
+    Year,
+    Month,
+    Day,
+    Hour,
+    Min,
+    Sec,
+    Layer,
+    Facos,
+    Fasin,
+    Tan,
+    Loc,
+    Left,
+    Right,
+    Rand,
+};
+
+struct FunctionName {
+    std::string_view name;
+    Fn fn;
+};
+
+constexpr FunctionName kFunctions[] = {
+    {"FABS", Fn::Fabs},   {"SQRT", Fn::Sqrt},   {"SQR", Fn::Sqr},     {"SIN", Fn::Sin}, {"FCOS", Fn::Fcos},
+    {"FATAN", Fn::Fatan}, {"LN", Fn::Ln},       {"LOG", Fn::Log},     {"EXP", Fn::Exp}, {"INT", Fn::Int},
+    {"FACT", Fn::Fact},   {"FRAC", Fn::Frac},   {"!", Fn::Bang},      {"RAD", Fn::Rad}, {"ROUND", Fn::Round},
+    {"TRUNC", Fn::Trunc}, {"NOT", Fn::Not},     {"SIGN", Fn::Sign},   {"DEG", Fn::Deg}, {"YEAR", Fn::Year},
+    {"MONTH", Fn::Month}, {"DAY", Fn::Day},     {"HOUR", Fn::Hour},   {"MIN", Fn::Min}, {"SEC", Fn::Sec},
+    {"LAYER", Fn::Layer}, {"FACOS", Fn::Facos}, {"FASIN", Fn::Fasin}, {"TAN", Fn::Tan}, {"LOC", Fn::Loc},
+    {"LEFT", Fn::Left},   {"RIGHT", Fn::Right}, {"RAND", Fn::Rand},
+};
+
+class Evaluator {
+public:
+    Evaluator(std::string_view text, const ExpressionValues& values, const ExpressionEnvironment& env,
+              const ExpressionStrings* strings)
+        : text_(text), len_(static_cast<int>(text.size())), values_(values), env_(env), strings_(strings) {}
+
+    ExpressionResult Run(int plus) {
+        Next();
+        Operand r = Relation();
+        ExpressionResult result;
+        if (mark_)
+            result.errorPos = std::max(1, mark_ + plus - 1);
+        else if (pos_ <= len_)
+            result.errorPos = pos_ + plus; // the scan stopped before the end
+        else if (syntax_)
+            result.errorPos = syntax_ + plus;
+        result.value = r.v;
+        result.kind = r.derived ? ExpressionKind::Real : r.kind;
+        if (result.kind == ExpressionKind::Date) result.date = r.cell;
+        return result;
+    }
+
+private:
+    std::string_view text_;
+    int len_;
+    const ExpressionValues& values_;
+    const ExpressionEnvironment& env_;
+    const ExpressionStrings* strings_;
+
+    int pos_ = 0;    // 1-based; len_ + 1 past the end
+    char ch_ = kEnd; // the character at pos_
+    bool inQuote_ = false;
+    int mark_ = 0;   // first mark error
+    int syntax_ = 0; // last syntax error
+    bool halted_ = false;
+    int depth_ = 0;
+
+    char At(int pos) const {
+        return pos >= 1 && pos <= len_ ? text_[static_cast<std::size_t>(pos - 1)] : kEnd;
+    }
+
+    // Advances one character, skipping blanks outside quoted texts.
+    void Next() {
+        do {
+            if (pos_ <= len_) ++pos_;
+            ch_ = At(pos_);
+        } while (ch_ == ' ' && !inQuote_);
+    }
+
+    void Syntax() { syntax_ = pos_; }
+    void Syntax(int at) { syntax_ = at; }
+    void Mark() {
+        if (!mark_) mark_ = pos_;
+    }
+    // An arithmetic fault gives 0 and a syntax error at the current position.
+    double Checked(double v) {
+        if (std::isfinite(v)) return v;
+        Syntax();
+        return 0;
+    }
+    double Fault() {
+        Syntax();
+        return 0;
+    }
+
+    bool TextStartsWith(std::string_view prefix) const {
+        if (pos_ < 1 || pos_ > len_) return false;
+        return text_.substr(static_cast<std::size_t>(pos_ - 1)).starts_with(prefix);
+    }
+
+    Operand Relation() {
+        Operand left = Term();
+        while (!halted_) {
+            enum { Add, Sub, Eq, Ne, Lt, Gt, Le, Ge } op;
+            switch (ch_) {
+            case '+':
+                op = Add;
+                break;
+            case '-':
+                op = Sub;
+                break;
+            case '#':
+                op = Ne;
+                break;
+            case '=':
+                op = Eq;
+                break;
+            case '<':
+                op = Lt;
+                break;
+            case '>':
+                op = Gt;
+                break;
+            default:
+                return left;
+            }
+            Next();
+            if (op == Lt && ch_ == '=') {
+                op = Le;
+                Next();
+            } else if (op == Lt && ch_ == '>') {
+                op = Ne;
+                Next();
+            } else if (op == Gt && ch_ == '=') {
+                op = Ge;
+                Next();
+            }
+            Operand right = Term();
+            if (halted_) return left;
+            if (left.kind != right.kind) {
+                // A text, a date and a number cannot be combined: stop here.
+                Mark();
+                halted_ = true;
+                return left;
+            }
+            if (op == Add || op == Sub) {
+                if (left.kind == ExpressionKind::Real) {
+                    left.v = Checked(op == Add ? left.v + right.v : left.v - right.v);
+                } else {
+                    left.v = Fault(); // texts and dates do not add
+                    left.derived = true;
+                }
+                continue;
+            }
+            bool truth = false;
+            if (left.kind == ExpressionKind::Text) {
+                const std::string_view a = left.text, b = right.text;
+                switch (op) {
+                case Eq:
+                    truth = TextsMatch(a, b);
+                    break;
+                case Ne:
+                    truth = !TextsMatch(a, b);
+                    break;
+                case Gt:
+                case Ge:
+                    truth = a.find(b) != std::string_view::npos;
+                    break;
+                default:
+                    truth = b.find(a) != std::string_view::npos;
+                    break;
+                }
+            } else {
+                int order;
+                if (left.kind == ExpressionKind::Date)
+                    order = CompareDates(left.cell, right.cell);
+                else
+                    order = left.v < right.v ? -1 : (left.v > right.v ? 1 : 0);
+                switch (op) {
+                case Eq:
+                    truth = order == 0;
+                    break;
+                case Ne:
+                    truth = order != 0;
+                    break;
+                case Lt:
+                    truth = order < 0;
+                    break;
+                case Gt:
+                    truth = order > 0;
+                    break;
+                case Le:
+                    truth = order <= 0;
+                    break;
+                default:
+                    truth = order >= 0;
+                    break;
+                }
+            }
+            // The comparison gives 0 or 1; the left operand keeps its kind.
+            left.v = truth ? 1 : 0;
+            left.derived = true;
+        }
+        return left;
+    }
+
+    Operand Term() {
+        Operand left = Power();
+        while (!halted_) {
+            const char op = ch_;
+            if (op != '*' && op != '/' && op != '%' && op != '&' && op != '|' && op != 'D' && op != 'M')
+                return left;
+            Next();
+            const Operand right = Power();
+            if (halted_) return left;
+            const double x = left.v, y = right.v;
+            double r = 0;
+            switch (op) {
+            case '*':
+                r = x == 0 || y == 0 ? 0 : Checked(x * y);
+                break;
+            case '/':
+                r = x == 0 ? 0 : (y == 0 ? Fault() : Checked(x / y));
+                break;
+            case '%':
+                r = x != 0 ? x : y;
+                break;
+            case '&':
+                r = std::min(x, y);
+                break;
+            case '|':
+                r = std::max(x, y);
+                break;
+            default:
+                r = IntegerDivision(x, y, op == 'M');
+                break;
+            }
+            left = Operand::Real(r);
+        }
+        return left;
+    }
+
+    // D and M: the rounded operands (halves to even) divided with truncation, or the
+    // remainder with the sign of the dividend.
+    double IntegerDivision(double x, double y, bool remainder) {
+        const auto a = RoundChecked<std::int64_t>(x);
+        const auto b = RoundChecked<std::int64_t>(y);
+        if (!a || !b || *b == 0) return Fault();
+        if (*b == -1) return remainder ? 0 : 0.0 - static_cast<double>(*a); // no overflow at the lowest value
+        return static_cast<double>(remainder ? *a % *b : *a / *b);
+    }
+
+    Operand Power() {
+        Operand left = Unary();
+        while (!halted_ && ch_ == '^') {
+            Next();
+            const Operand right = Unary();
+            if (halted_) return left;
+            const double x = left.v;
+            double r = x;
+            if (x > 0)
+                r = Checked(std::pow(x, right.v));
+            else if (x == 0)
+                r = 0;
+            else
+                Mark(); // no real power of a negative number
+            left = Operand::Real(r);
+        }
+        return left;
+    }
+
+    Operand Unary() {
+        if (ch_ != '-') return Factor();
+        Next();
+        const Operand f = Factor();
+        return Operand::Real(f.v == 0 ? 0 : -f.v);
+    }
+
+    Operand Factor() {
+        if (halted_) return {};
+        if (depth_ >= kMaxNesting) {
+            Syntax();
+            halted_ = true;
+            return {};
+        }
+        ++depth_;
+        Operand r = FactorBody();
+        --depth_;
+        return r;
+    }
+
+    Operand FactorBody() {
+        if (IsDigit(ch_) || ch_ == '.') return Number();
+        switch (ch_) {
+        case '\'':
+            return TextLiteral();
+        case '{':
+            return DateLiteral();
+        case '(': {
+            Next();
+            Operand r = Relation();
+            if (halted_) return r;
+            if (ch_ == ')')
+                Next();
+            else
+                Syntax();
+            return r;
+        }
+        case 'S':
+            if (TextStartsWith("SQR") || TextStartsWith("SIN") || TextStartsWith("SEC") ||
+                TextStartsWith("SIG"))
+                break;
+            [[fallthrough]];
+        case 'A':
+        case 'B':
+        case 'C':
+        case 'P':
+        case 'V':
+            if (std::optional<Operand> r = IndexedReference()) return std::move(*r);
+            break;
+        case 'N':
+        case 'L': {
+            const char c = PeekNext();
+            if (c != 'A' && c != 'N' && c != 'O') return ElementReference();
+            break;
+        }
+        default:
+            break;
+        }
+        return Function();
+    }
+
+    // The character the next Next() would land on.
+    char PeekNext() const {
+        int p = pos_ + 1;
+        while (p <= len_ && At(p) == ' ')
+            ++p;
+        return At(p);
+    }
+
+    Operand Number() {
+        const int start = pos_;
+        while (IsDigit(ch_))
+            Next();
+        if (ch_ == '.') {
+            Next();
+            while (IsDigit(ch_))
+                Next();
+        }
+        if (ch_ == 'E') {
+            Next();
+            if (ch_ == '+' || ch_ == '-' || IsDigit(ch_)) Next();
+            while (IsDigit(ch_))
+                Next();
+        }
+        const int end = std::min(pos_, len_ + 1); // one past the number's last character
+        std::string_view digits = TrimRight(
+            text_.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start)));
+        if (digits.size() > kMaxNumberText) return Operand::Real(Fault());
+        const std::optional<double> v = ParseReal(digits);
+        return Operand::Real(v ? Checked(*v) : Fault());
+    }
+
+    Operand TextLiteral() {
+        inQuote_ = true;
+        Next();
+        const int start = pos_;
+        while (pos_ <= len_ && ch_ != '\'')
+            Next();
+        const std::string_view s =
+            text_.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(pos_ - start));
+        inQuote_ = false;
+        if (pos_ > len_)
+            Syntax(); // no closing quote
+        else
+            Next();
+        return Operand::Text(s);
+    }
+
+    Operand DateLiteral() {
+        const int open = pos_;
+        int close = 0;
+        for (int q = open + 1; q <= std::min(len_, open + static_cast<int>(kMaxDateText) + 1); ++q) {
+            if (At(q) == '}') {
+                close = q;
+                break;
+            }
+        }
+        if (!close) {
+            pos_ = std::min(open + static_cast<int>(kMaxDateText) + 1, len_ + 1) - 1;
+            Next();
+            return Operand::Real(Fault());
+        }
+        const std::string_view inside =
+            text_.substr(static_cast<std::size_t>(open), static_cast<std::size_t>(close - open - 1));
+        pos_ = close;
+        Next();
+        return Operand::Date(ParseDateLiteral(inside, env_.Today()));
+    }
+
+    // A, B, C, P, V or S followed by an index character, and an optional range.
+    std::optional<Operand> IndexedReference() {
+        const int at = pos_;
+        const char group = ch_;
+        const int first = IndexOf(PeekNext());
+        if (first < 0) return std::nullopt;
+        Next();
+        Next();
+        if (ch_ != '_') return Reference(group, first, at);
+        Next(); // "_"
+        Next(); // the group letter, by convention
+        const int last = IndexOf(ch_);
+        if (last < 0) {
+            Syntax();
+            return Operand::Real(0);
+        }
+        Next();
+        if (last < first) return Reference(group, first, at);
+        double sum = 0;
+        for (int i = first; i <= last; ++i)
+            sum += Reference(group, i, at).v;
+        return Operand::Real(Checked(sum));
+    }
+
+    double SlotReal(double v, int at) {
+        if (std::isfinite(v)) return v;
+        Syntax(at);
+        return 0;
+    }
+
+    Operand Reference(char group, int index, int at) {
+        const auto i = static_cast<std::size_t>(index);
+        switch (group) {
+        case 'P':
+            return Operand::Real(SlotReal(values_.params[i], at));
+        case 'V':
+            return Operand::Real(SlotReal(values_.variables[i], at));
+        case 'S':
+            return SystemReference(index, at);
+        default:
+            break;
+        }
+        const int slot = index + (group == 'B' ? 35 : group == 'C' ? 70 : 0);
+        if (slot > kMaxAttributes) {
+            Syntax(at); // there is no attribute beyond 100
+            return Operand::Real(0);
+        }
+        const auto s = static_cast<std::size_t>(slot);
+        const std::int32_t kind = values_.kinds[s];
+        const TValueCell& cell = values_.attribs[s];
+        if (kind >= 1 && kind <= 15) return CategoryOperand(cell, kind);
+        if (kind >= kindDateTime && kind <= kindTime) return Operand::Date(cell);
+        if (kind == kindString)
+            return Operand::Text(strings_ ? std::string_view((*strings_)[s]) : std::string_view());
+        return Operand::Real(SlotReal(cell.Real(), at));
+    }
+
+    Operand SystemReference(int index, int at) {
+        const TEntityClass* schema = env_.SystemSchema();
+        const TAttrib* a = nullptr;
+        if (schema && index >= 1 && index <= std::min(schema->Type(1).atcount, kSystemAttributes))
+            a = schema->Type(1).Att(index);
+        if (!a) {
+            Syntax(at); // no such network-wide attribute
+            return Operand::Real(0);
+        }
+        switch (a->aformat) {
+        case 'S':
+            return Operand::Text(env_.SystemText(index));
+        case 'C':
+            return CategoryOperand(env_.SystemValue(index), a->wcount);
+        case 'D':
+        case 'X':
+        case 'T':
+            return Operand::Date(env_.SystemValue(index));
+        default:
+            return Operand::Real(SlotReal(env_.SystemValue(index).Real(), at));
+        }
+    }
+
+    // N or L and a property code of the context element; 0 when there is no element
+    // or no such property.
+    Operand ElementReference() {
+        Next();
+        if (pos_ > len_) return Operand::Real(0);
+        const char code = ch_;
+        Next();
+        const ExpressionContext context = env_.Context();
+        if (context == ExpressionContext::None) return Operand::Real(0);
+        if (code == 'B' || code == '(' || code == ')') return Operand::Text(env_.ElementText(code));
+        for (const SystemName& n : SystemNameTable(context))
+            if (n.code == code) return Operand::Real(Checked(env_.ElementNumber(code)));
+        return Operand::Real(0);
+    }
+
+    Operand Function() {
+        const FunctionName* found = nullptr;
+        for (const FunctionName& f : kFunctions) {
+            if (TextStartsWith(f.name)) {
+                found = &f;
+                break;
+            }
+        }
+        if (!found) return Operand::Real(Fault());
+        pos_ += static_cast<int>(found->name.size()) - 1;
+        Next();
+        Operand arg = Factor();
+        if (halted_) return arg;
+        const double x = arg.v;
+        switch (found->fn) {
+        case Fn::Loc:
+        case Fn::Left:
+        case Fn::Right:
+            return arg;
+        case Fn::Year:
+        case Fn::Month:
+        case Fn::Day:
+        case Fn::Hour:
+        case Fn::Min:
+        case Fn::Sec: {
+            const MyDateTime dt =
+                MyDateTime::Unpack(arg.kind == ExpressionKind::Date ? arg.cell : TValueCell::FromReal(x));
+            switch (found->fn) {
+            case Fn::Year:
+                return Operand::Real(1900.0 + dt.Year);
+            case Fn::Month:
+                return Operand::Real(dt.Month);
+            case Fn::Day:
+                return Operand::Real(dt.Day);
+            case Fn::Hour:
+                return Operand::Real(dt.Hour);
+            case Fn::Min:
+                return Operand::Real(dt.Min);
+            default:
+                return Operand::Real(dt.Sec);
+            }
+        }
+        default:
+            return Operand::Real(Apply(found->fn, x));
+        }
+    }
+
+    double Apply(Fn fn, double x) {
+        switch (fn) {
+        case Fn::Fabs:
+            return std::fabs(x);
+        case Fn::Sqrt:
+            return Checked(std::sqrt(x));
+        case Fn::Sqr:
+            return Checked(x * x);
+        case Fn::Sin:
+            return Checked(std::sin(x));
+        case Fn::Fcos:
+            return Checked(std::cos(x));
+        case Fn::Fatan:
+            return Checked(std::atan(x));
+        case Fn::Ln:
+            return x > 0 ? Checked(std::log(x)) : Fault();
+        case Fn::Log:
+            return x > 0 ? Checked(std::log10(x)) : Fault();
+        case Fn::Exp:
+            return Checked(std::exp(x));
+        case Fn::Int:
+        case Fn::Trunc:
+            return std::trunc(x);
+        case Fn::Fact:
+            return Factorial(x);
+        case Fn::Frac:
+            return x - std::trunc(x);
+        case Fn::Bang:
+        case Fn::Not:
+            return x == 0 ? 1 : 0;
+        case Fn::Rad:
+            return Checked(x * std::numbers::pi / 180);
+        case Fn::Round: {
+            // Halves away from zero: 2.5 gives 3, -2.5 and -2.7 give -3.
+            double r = std::trunc(x);
+            if (std::fabs(x - r) >= 0.5) r += x < 0 ? -1 : 1;
+            return r;
+        }
+        case Fn::Sign:
+            return x > 0 ? 1 : (x < 0 ? -1 : 0);
+        case Fn::Deg:
+            return Checked(x * 180 / std::numbers::pi);
+        case Fn::Layer: {
+            const auto n = RoundChecked<int>(x);
+            if (!n || *n < 1 || *n > 10) return 0;
+            const int threshold = env_.LayerThreshold(*n);
+            return threshold != 0 && env_.ZoomState() >= threshold ? 1 : 0;
+        }
+        case Fn::Facos:
+            return Checked(std::acos(x));
+        case Fn::Fasin:
+            return Checked(std::asin(x));
+        case Fn::Tan:
+            return Checked(std::tan(x));
+        case Fn::Rand: {
+            const auto n = RoundChecked<std::int64_t>(x);
+            if (!n || *n > std::numeric_limits<std::uint32_t>::max()) return Fault();
+            if (*n <= 1) return 0;
+            const std::uint32_t bound = static_cast<std::uint32_t>(*n);
+            return static_cast<double>(std::min(env_.RandomBelow(bound), bound - 1));
+        }
+        default:
+            return x;
+        }
+    }
+
+    // n! of the argument truncated toward zero; 170! is the largest real.
+    double Factorial(double x) {
+        if (x < 0) return Fault();
+        const double n = std::trunc(x);
+        if (n > 170) return Fault();
+        double r = 1;
+        for (int k = 2; k <= static_cast<int>(n); ++k)
+            r *= k;
+        return r;
+    }
+};
+
+} // namespace
+
+ExpressionResult EvaluateExpression(std::string& text, const ExpressionValues& values,
+                                    const ExpressionEnvironment& env, const ExpressionStrings* strings,
+                                    AliasCache* cache) {
+    if (text.size() > kMaxExpressionLength) {
+        ExpressionResult tooLong;
+        tooLong.errorPos = static_cast<int>(kMaxExpressionLength) + 1;
+        return tooLong;
+    }
+    NormaliseExpression(text);
+    const AliasSchemas schemas{env.NodeSchema(), env.LinkSchema(), env.SystemSchema()};
+    const ExpressionContext context = env.Context();
+    const int type = env.EntityType();
+    if (cache)
+        text = cache->Translate(text, type, context, false, env.SchemaRevision(), schemas);
+    else
+        TranslateAliases(text, type, context, false, schemas);
+
+    std::string_view work = text;
+    int plus = 0;
+    if (!work.empty() && work.front() == '+') {
+        work.remove_prefix(1);
+        plus = 1;
+    }
+    if (work.find_first_not_of(' ') == std::string_view::npos) return {};
+    return Evaluator(work, values, env, strings).Run(plus);
+}
+
+RealEntryOutcome EvaluateRealEntry(std::string_view typed, std::string& lastExpression,
+                                   const ExpressionValues& values, const ExpressionEnvironment& env,
+                                   const ExpressionStrings* strings) {
+    std::string text(typed.substr(0, kMaxExpressionLength));
+    lastExpression = text.substr(0, kMaxRecalledExpression);
+    const ExpressionResult r = EvaluateExpression(text, values, env, strings);
+    RealEntryOutcome outcome;
+    outcome.ok = r.Ok();
+    if (outcome.ok)
+        outcome.value = r.value;
+    else
+        outcome.errorText = ExpressionErrorText(text, r.errorPos);
+    return outcome;
+}
+
+} // namespace zr
