@@ -20,7 +20,8 @@ void PrintHelp(std::ostream& out) {
         std::string head = std::string(c.name);
         if (!c.usage.empty()) head += " " + std::string(c.usage);
         out << "  " << head;
-        out << (head.size() < 23 ? std::string(23 - head.size(), ' ') : std::string("\n" + std::string(25, ' ')));
+        out << (head.size() < 23 ? std::string(23 - head.size(), ' ')
+                                 : std::string("\n" + std::string(25, ' ')));
         out << c.summary << "\n";
     }
 }
@@ -28,7 +29,9 @@ void PrintHelp(std::ostream& out) {
 } // namespace
 
 const std::vector<Command>& Commands() {
-    static const std::vector<Command> commands = {};
+    static const std::vector<Command> commands = {
+        {"eval", "EXPR [--param N=V ...]", "evaluate an expression and print its value", RunEval},
+    };
     return commands;
 }
 
