@@ -172,12 +172,9 @@ const std::string& AliasCache::Translate(const std::string& text, int entityType
                                          bool entitySwitch, std::uint64_t revision,
                                          const AliasSchemas& schemas) {
     key_.assign(text);
-    key_ += '\0';
-    key_ += static_cast<char>('0' + static_cast<int>(context));
-    key_ += entitySwitch ? '1' : '0';
-    key_.append(std::to_string(entityType));
-    key_ += '/';
-    key_.append(std::to_string(revision));
+    const std::int64_t fields[] = {static_cast<std::int64_t>(context), entitySwitch ? 1 : 0, entityType,
+                                   static_cast<std::int64_t>(revision)};
+    key_.append(reinterpret_cast<const char*>(fields), sizeof fields);
     if (auto it = entries_.find(key_); it != entries_.end()) return it->second;
     if (entries_.size() >= kMaxEntries) entries_.clear();
     std::string translated = text;

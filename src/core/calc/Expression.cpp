@@ -100,12 +100,21 @@ int IndexOf(char c) {
     return -1;
 }
 
+// One operand. Texts are views into the expression, the element's strings or the
+// environment, all of which outlive the evaluation; a category code is unpacked into
+// the operand's own cell, so an operand carries no allocation.
 struct Operand {
     double v = 0;
     ExpressionKind kind = ExpressionKind::Real;
-    bool derived = false; // v was replaced by a comparison: no longer the operand's own value
-    TValueCell cell{};    // a date
-    std::string text;     // a text or a category code
+    bool derived = false;        // v was replaced by a comparison: no longer the operand's own value
+    std::uint8_t codeLength = 0; // a category code: its length in `cell`
+    TValueCell cell{};           // a date, or a category code
+    std::string_view view;       // a text other than a category code
+
+    std::string_view TextValue() const {
+        if (codeLength) return {reinterpret_cast<const char*>(cell.bytes.data()), codeLength};
+        return view;
+    }
 
     static Operand Real(double v) {
         Operand o;
@@ -115,7 +124,7 @@ struct Operand {
     static Operand Text(std::string_view s) {
         Operand o;
         o.kind = ExpressionKind::Text;
-        o.text.assign(s.substr(0, kMaxExpressionLength));
+        o.view = s.substr(0, kMaxExpressionLength);
         return o;
     }
     static Operand Date(const TValueCell& c) {
@@ -129,10 +138,10 @@ struct Operand {
 // The text of a category cell: every byte outside 32-126 shows as a blank.
 Operand CategoryOperand(const TValueCell& cell, int length) {
     Operand o = Operand::Text({});
-    const int n = std::clamp(length, 0, 8);
-    for (int i = 0; i < n; ++i) {
-        const unsigned char b = cell.bytes[static_cast<std::size_t>(i)];
-        o.text += b >= 32 && b <= 126 ? static_cast<char>(b) : ' ';
+    o.codeLength = static_cast<std::uint8_t>(std::clamp(length, 0, 8));
+    for (std::size_t i = 0; i < 8; ++i) {
+        const unsigned char b = cell.bytes[i];
+        o.cell.bytes[i] = b >= 32 && b <= 126 ? b : ' ';
     }
     return o;
 }
@@ -397,7 +406,7 @@ private:
             }
             bool truth = false;
             if (left.kind == ExpressionKind::Text) {
-                const std::string_view a = left.text, b = right.text;
+                const std::string_view a = left.TextValue(), b = right.TextValue();
                 switch (op) {
                 case Eq:
                     truth = TextsMatch(a, b);
