@@ -290,6 +290,15 @@ TEST(ExpressionTest, ElementPropertiesByCodeAndName) {
         double value;
         int errorPos;
     };
+    auto check = [&](const auto& cases) {
+        for (const NameCase& c : cases) {
+            SCOPED_TRACE(c.typed);
+            const Outcome o = Eval(c.typed, env, values);
+            EXPECT_EQ(o.text, c.translated);
+            EXPECT_DOUBLE_EQ(o.value, c.value);
+            EXPECT_EQ(o.errorPos, c.errorPos);
+        }
+    };
     const NameCase nodeCases[] = {
         {"NodeX", "NX   ", 100, 0},
         {"nodex + 1", "NX    + 1", 101, 0},
@@ -306,13 +315,7 @@ TEST(ExpressionTest, ElementPropertiesByCodeAndName) {
         {"LAYER 3", "A0    3", 3, 7},
         {"'NodeX' = 'NodeX'", "'NodeX' = 'NodeX'", 1, 0},
     };
-    for (const NameCase& c : nodeCases) {
-        SCOPED_TRACE(c.typed);
-        const Outcome o = Eval(c.typed, env, values);
-        EXPECT_EQ(o.text, c.translated);
-        EXPECT_DOUBLE_EQ(o.value, c.value);
-        EXPECT_EQ(o.errorPos, c.errorPos);
-    }
+    check(nodeCases);
 
     env.context = ExpressionContext::Link;
     env.numbers = {{'E', 1}, {'L', 42}, {'X', 7}};
@@ -324,13 +327,7 @@ TEST(ExpressionTest, ElementPropertiesByCodeAndName) {
         {"LEFT 5", "LEFT 5", 1, 3}, // LE is the link's CName
         {"LN 1", "LN 1", 0, 0},
     };
-    for (const NameCase& c : linkCases) {
-        SCOPED_TRACE(c.typed);
-        const Outcome o = Eval(c.typed, env, values);
-        EXPECT_EQ(o.text, c.translated);
-        EXPECT_DOUBLE_EQ(o.value, c.value);
-        EXPECT_EQ(o.errorPos, c.errorPos);
-    }
+    check(linkCases);
 
     env.context = ExpressionContext::None;
     RunCases({{"NX", 0, 0}, {"NB", 0, 0}}, env);
