@@ -659,8 +659,8 @@ private:
         Next();
         Next();
         if (ch_ != '_') return Reference(group, first, at);
-        Next(); // "_"
-        Next(); // the group letter, by convention
+        Next(); // past "_", onto the group letter (repeated by convention, not checked)
+        Next(); // onto the second index
         const int last = IndexOf(ch_);
         if (last < 0) {
             Syntax();

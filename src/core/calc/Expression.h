@@ -91,6 +91,8 @@ public:
     // Changes whenever any of the three schemas changes (keys the alias cache).
     virtual std::uint64_t SchemaRevision() const { return 0; }
 
+    // Texts are returned as views; they must stay valid until the evaluation returns.
+
     // Network-wide attribute `index` (1..35): its cell, and its text when its format
     // is S.
     virtual TValueCell SystemValue(int /*index*/) const { return {}; }
