@@ -16,7 +16,7 @@ namespace {
 
 struct World {
     zr::FakeEnvironment env;
-    zr::ExpressionValues values;
+    zr::ExpressionValues values, other;
     zr::ExpressionStrings strings;
     zr::AliasCache cache;
 
@@ -54,6 +54,18 @@ struct World {
         values.kinds[41] = 15; // a category code longer than a cell
         values.kinds[42] = -1;
         strings[40] = "Main Street";
+
+        other = values;
+        other.SetReal(3, 2);
+        other.SetReal(7, 0);
+        other.SetReal(8, -3);
+        other.attribs[1] = TValueCell{{'C', 'A', 'T', ' ', ' ', ' ', ' ', ' '}};
+        other.kinds[1] = 2;
+        other.kinds[2] = zr::kindDate;
+        other.kinds[10] = zr::kindString;
+        other.params[1] = 0;
+        other.params[2] = std::numeric_limits<double>::quiet_NaN();
+        other.variables[3] = 0;
     }
 };
 
@@ -76,12 +88,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (r.errorPos < 0 || static_cast<std::size_t>(r.errorPos) > text.size() + 1) std::abort();
 
-    // The same through the cache, twice.
-    for (int round = 0; round < 2; ++round) {
+    // The same through the cache, which translates once, then records the evaluation
+    // and replays it; with a second set of values the replays meet slots of other
+    // kinds and values that fault where the recorded ones did not.
+    for (const zr::ExpressionValues* values : {&world.values, &world.other, &world.values, &world.other}) {
+        std::string plain = typed;
+        const zr::ExpressionResult p = zr::EvaluateExpression(plain, *values, world.env, &world.strings);
         std::string again = typed;
         const zr::ExpressionResult c =
-            zr::EvaluateExpression(again, world.values, world.env, &world.strings, &world.cache);
-        if (again != text || c.errorPos != r.errorPos || c.kind != r.kind || c.value != r.value) std::abort();
+            zr::EvaluateExpression(again, *values, world.env, &world.strings, &world.cache);
+        if (again != text || plain != text || c.errorPos != p.errorPos || c.kind != p.kind ||
+            c.value != p.value)
+            std::abort();
     }
 
     // Program lines translate ENTITY as well; the error display takes any position.

@@ -168,18 +168,18 @@ void TranslateAliases(std::string& text, int entityType, ExpressionContext conte
     ReplacePass(text, table);
 }
 
-const std::string& AliasCache::Translate(const std::string& text, int entityType, ExpressionContext context,
-                                         bool entitySwitch, std::uint64_t revision,
-                                         const AliasSchemas& schemas) {
+AliasCache::Entry& AliasCache::Lookup(const std::string& text, int entityType, ExpressionContext context,
+                                      bool entitySwitch, std::uint64_t revision,
+                                      const AliasSchemas& schemas) {
     key_.assign(text);
     const std::int64_t fields[] = {static_cast<std::int64_t>(context), entitySwitch ? 1 : 0, entityType,
                                    static_cast<std::int64_t>(revision)};
     key_.append(reinterpret_cast<const char*>(fields), sizeof fields);
     if (auto it = entries_.find(key_); it != entries_.end()) return it->second;
     if (entries_.size() >= kMaxEntries) entries_.clear();
-    std::string translated = text;
-    TranslateAliases(translated, entityType, context, entitySwitch, schemas);
-    return entries_.emplace(key_, std::move(translated)).first->second;
+    Entry entry{text, {}};
+    TranslateAliases(entry.translated, entityType, context, entitySwitch, schemas);
+    return entries_.emplace(key_, std::move(entry)).first->second;
 }
 
 } // namespace zr

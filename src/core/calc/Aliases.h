@@ -44,20 +44,24 @@ void TranslateAliases(std::string& text, int entityType, ExpressionContext conte
                       const AliasSchemas& schemas);
 
 // Translated texts by (typed text, context, entity type, ENTITY switch, schema
-// revision). Callers that evaluate the same few texts for every element of a network
-// keep one cache per network; the revision the environment reports makes entries of
-// an older schema unreachable.
+// revision), each with the recording of its evaluation. Callers that evaluate the
+// same few texts for every element of a network keep one cache per network; the
+// revision the environment reports makes entries of an older schema unreachable.
 class AliasCache {
 public:
-    // The translation of an already upper-cased text, computed on first use.
-    const std::string& Translate(const std::string& text, int entityType, ExpressionContext context,
-                                 bool entitySwitch, std::uint64_t revision, const AliasSchemas& schemas);
+    struct Entry {
+        std::string translated;
+        ExpressionProgram program;
+    };
+    // The entry of an already upper-cased text, translated on first use.
+    Entry& Lookup(const std::string& text, int entityType, ExpressionContext context, bool entitySwitch,
+                  std::uint64_t revision, const AliasSchemas& schemas);
     void Clear() { entries_.clear(); }
     std::size_t Size() const { return entries_.size(); }
 
 private:
     static constexpr std::size_t kMaxEntries = 512;
-    std::unordered_map<std::string, std::string> entries_;
+    std::unordered_map<std::string, Entry> entries_;
     std::string key_; // reused, so that a hit allocates nothing
 };
 

@@ -280,11 +280,154 @@ constexpr FunctionName kFunctions[] = {
     {"LEFT", Fn::Left},   {"RIGHT", Fn::Right}, {"RAND", Fn::Rand},
 };
 
+std::optional<double> Finite(double v) {
+    return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+}
+
+// The term operators on reals; nullopt for an arithmetic fault.
+std::optional<double> TermOperation(char op, double x, double y) {
+    switch (op) {
+    case '*':
+        return x == 0 || y == 0 ? 0.0 : Finite(x * y);
+    case '/':
+        if (x == 0) return 0.0;
+        return y == 0 ? std::nullopt : Finite(x / y);
+    case '%':
+        return x != 0 ? x : y;
+    case '&':
+        return std::min(x, y);
+    case '|':
+        return std::max(x, y);
+    default: {
+        // D and M: the rounded operands (halves to even) divided with truncation, or
+        // the remainder with the sign of the dividend.
+        const bool remainder = op == 'M';
+        const auto a = RoundChecked<std::int64_t>(x);
+        const auto b = RoundChecked<std::int64_t>(y);
+        if (!a || !b || *b == 0) return std::nullopt;
+        if (*b == -1) return remainder ? 0 : 0.0 - static_cast<double>(*a); // no overflow at the lowest value
+        return static_cast<double>(remainder ? *a % *b : *a / *b);
+    }
+    }
+}
+
+// The operators of the relation level.
+enum RelOp : char { relAdd, relSub, relEq, relNe, relLt, relGt, relLe, relGe };
+
+// Whether a comparison holds for two operands in `order` (-1, 0, 1).
+bool Holds(RelOp op, int order) {
+    switch (op) {
+    case relEq:
+        return order == 0;
+    case relNe:
+        return order != 0;
+    case relLt:
+        return order < 0;
+    case relGt:
+        return order > 0;
+    case relLe:
+        return order <= 0;
+    default:
+        return order >= 0;
+    }
+}
+
+// The relation operators on reals: sums, or 0 and 1 for comparisons; nullopt for a fault.
+std::optional<double> RealRelation(RelOp op, double x, double y) {
+    if (op == relAdd) return Finite(x + y);
+    if (op == relSub) return Finite(x - y);
+    return Holds(op, x < y ? -1 : (x > y ? 1 : 0)) ? 1.0 : 0.0;
+}
+
+// n! of the argument truncated toward zero; 170! is the largest real.
+std::optional<double> Factorial(double x) {
+    if (x < 0) return std::nullopt;
+    const double n = std::trunc(x);
+    if (n > 170) return std::nullopt;
+    double r = 1;
+    for (int k = 2; k <= static_cast<int>(n); ++k)
+        r *= k;
+    return r;
+}
+
+// The functions of one real that need nothing else; nullopt for a fault.
+std::optional<double> RealFunction(Fn fn, double x) {
+    switch (fn) {
+    case Fn::Fabs:
+        return std::fabs(x);
+    case Fn::Sqrt:
+        return Finite(std::sqrt(x));
+    case Fn::Sqr:
+        return Finite(x * x);
+    case Fn::Sin:
+        return Finite(std::sin(x));
+    case Fn::Fcos:
+        return Finite(std::cos(x));
+    case Fn::Fatan:
+        return Finite(std::atan(x));
+    case Fn::Ln:
+        return x > 0 ? Finite(std::log(x)) : std::nullopt;
+    case Fn::Log:
+        return x > 0 ? Finite(std::log10(x)) : std::nullopt;
+    case Fn::Exp:
+        return Finite(std::exp(x));
+    case Fn::Int:
+    case Fn::Trunc:
+        return std::trunc(x);
+    case Fn::Fact:
+        return Factorial(x);
+    case Fn::Frac:
+        return x - std::trunc(x);
+    case Fn::Bang:
+    case Fn::Not:
+        return x == 0 ? 1 : 0;
+    case Fn::Rad:
+        return Finite(x * std::numbers::pi / 180);
+    case Fn::Round: {
+        // Halves away from zero: 2.5 gives 3, -2.5 and -2.7 give -3.
+        double r = std::trunc(x);
+        if (std::fabs(x - r) >= 0.5) r += x < 0 ? -1 : 1;
+        return r;
+    }
+    case Fn::Sign:
+        return x > 0 ? 1 : (x < 0 ? -1 : 0);
+    case Fn::Deg:
+        return Finite(x * 180 / std::numbers::pi);
+    case Fn::Facos:
+        return Finite(std::acos(x));
+    case Fn::Fasin:
+        return Finite(std::asin(x));
+    case Fn::Tan:
+        return Finite(std::tan(x));
+    default:
+        return x;
+    }
+}
+
+// Steps of a recording.
+enum StepOp : std::uint8_t {
+    stepConst,
+    stepRef,
+    stepRange,
+    stepElement,
+    stepNeg,
+    stepTerm,
+    stepPow,
+    stepRel,
+    stepFn
+};
+
 class Evaluator {
 public:
+    // With `recording`, the steps of the evaluation are appended to it.
     Evaluator(std::string_view text, const ExpressionValues& values, const ExpressionEnvironment& env,
-              const ExpressionStrings* strings)
-        : text_(text), len_(static_cast<int>(text.size())), values_(values), env_(env), strings_(strings) {}
+              const ExpressionStrings* strings, std::vector<ExpressionStep>* recording = nullptr)
+        : text_(text), len_(static_cast<int>(text.size())), values_(values), env_(env), strings_(strings),
+          recording_(recording) {}
+
+    // False once the evaluation went through a text, a date or a value from outside
+    // that a replay could not reproduce.
+    bool Recordable() const { return recordable_; }
 
     ExpressionResult Run(int plus) {
         Next();
@@ -308,6 +451,8 @@ private:
     const ExpressionValues& values_;
     const ExpressionEnvironment& env_;
     const ExpressionStrings* strings_;
+    std::vector<ExpressionStep>* recording_;
+    bool recordable_ = true;
 
     int pos_ = 0;    // 1-based; len_ + 1 past the end
     char ch_ = kEnd; // the character at pos_
@@ -328,6 +473,13 @@ private:
             ch_ = At(pos_);
         } while (ch_ == ' ' && !inQuote_);
     }
+
+    void Emit(StepOp op, char code = 0, int first = 0, int last = 0, double constant = 0) {
+        if (recording_)
+            recording_->push_back(
+                {op, code, static_cast<std::int16_t>(first), static_cast<std::int16_t>(last), constant});
+    }
+    void Unrecordable() { recordable_ = false; }
 
     void Syntax() { syntax_ = pos_; }
     void Syntax(int at) { syntax_ = at; }
@@ -353,38 +505,38 @@ private:
     Operand Relation() {
         Operand left = Term();
         while (!halted_) {
-            enum { Add, Sub, Eq, Ne, Lt, Gt, Le, Ge } op;
+            RelOp op;
             switch (ch_) {
             case '+':
-                op = Add;
+                op = relAdd;
                 break;
             case '-':
-                op = Sub;
+                op = relSub;
                 break;
             case '#':
-                op = Ne;
+                op = relNe;
                 break;
             case '=':
-                op = Eq;
+                op = relEq;
                 break;
             case '<':
-                op = Lt;
+                op = relLt;
                 break;
             case '>':
-                op = Gt;
+                op = relGt;
                 break;
             default:
                 return left;
             }
             Next();
-            if (op == Lt && ch_ == '=') {
-                op = Le;
+            if (op == relLt && ch_ == '=') {
+                op = relLe;
                 Next();
-            } else if (op == Lt && ch_ == '>') {
-                op = Ne;
+            } else if (op == relLt && ch_ == '>') {
+                op = relNe;
                 Next();
-            } else if (op == Gt && ch_ == '=') {
-                op = Ge;
+            } else if (op == relGt && ch_ == '=') {
+                op = relGe;
                 Next();
             }
             Operand right = Term();
@@ -395,27 +547,30 @@ private:
                 halted_ = true;
                 return left;
             }
-            if (op == Add || op == Sub) {
-                if (left.kind == ExpressionKind::Real) {
-                    left.v = Checked(op == Add ? left.v + right.v : left.v - right.v);
-                } else {
-                    left.v = Fault(); // texts and dates do not add
-                    left.derived = true;
-                }
+            if (left.kind == ExpressionKind::Real) {
+                const std::optional<double> r = RealRelation(op, left.v, right.v);
+                left.v = r ? *r : Fault();
+                if (op != relAdd && op != relSub) left.derived = true;
+                Emit(stepRel, op);
+                continue;
+            }
+            if (op == relAdd || op == relSub) {
+                left.v = Fault(); // texts and dates do not add
+                left.derived = true;
                 continue;
             }
             bool truth = false;
             if (left.kind == ExpressionKind::Text) {
                 const std::string_view a = left.TextValue(), b = right.TextValue();
                 switch (op) {
-                case Eq:
+                case relEq:
                     truth = TextsMatch(a, b);
                     break;
-                case Ne:
+                case relNe:
                     truth = !TextsMatch(a, b);
                     break;
-                case Gt:
-                case Ge:
+                case relGt:
+                case relGe:
                     truth = a.find(b) != std::string_view::npos;
                     break;
                 default:
@@ -423,31 +578,7 @@ private:
                     break;
                 }
             } else {
-                int order;
-                if (left.kind == ExpressionKind::Date)
-                    order = CompareDates(left.cell, right.cell);
-                else
-                    order = left.v < right.v ? -1 : (left.v > right.v ? 1 : 0);
-                switch (op) {
-                case Eq:
-                    truth = order == 0;
-                    break;
-                case Ne:
-                    truth = order != 0;
-                    break;
-                case Lt:
-                    truth = order < 0;
-                    break;
-                case Gt:
-                    truth = order > 0;
-                    break;
-                case Le:
-                    truth = order <= 0;
-                    break;
-                default:
-                    truth = order >= 0;
-                    break;
-                }
+                truth = Holds(op, CompareDates(left.cell, right.cell));
             }
             // The comparison gives 0 or 1; the left operand keeps its kind.
             left.v = truth ? 1 : 0;
@@ -465,41 +596,11 @@ private:
             Next();
             const Operand right = Power();
             if (halted_) return left;
-            const double x = left.v, y = right.v;
-            double r = 0;
-            switch (op) {
-            case '*':
-                r = x == 0 || y == 0 ? 0 : Checked(x * y);
-                break;
-            case '/':
-                r = x == 0 ? 0 : (y == 0 ? Fault() : Checked(x / y));
-                break;
-            case '%':
-                r = x != 0 ? x : y;
-                break;
-            case '&':
-                r = std::min(x, y);
-                break;
-            case '|':
-                r = std::max(x, y);
-                break;
-            default:
-                r = IntegerDivision(x, y, op == 'M');
-                break;
-            }
-            left = Operand::Real(r);
+            const std::optional<double> r = TermOperation(op, left.v, right.v);
+            left = Operand::Real(r ? *r : Fault());
+            Emit(stepTerm, op);
         }
         return left;
-    }
-
-    // D and M: the rounded operands (halves to even) divided with truncation, or the
-    // remainder with the sign of the dividend.
-    double IntegerDivision(double x, double y, bool remainder) {
-        const auto a = RoundChecked<std::int64_t>(x);
-        const auto b = RoundChecked<std::int64_t>(y);
-        if (!a || !b || *b == 0) return Fault();
-        if (*b == -1) return remainder ? 0 : 0.0 - static_cast<double>(*a); // no overflow at the lowest value
-        return static_cast<double>(remainder ? *a % *b : *a / *b);
     }
 
     Operand Power() {
@@ -517,6 +618,7 @@ private:
             else
                 Mark(); // no real power of a negative number
             left = Operand::Real(r);
+            Emit(stepPow);
         }
         return left;
     }
@@ -525,6 +627,7 @@ private:
         if (ch_ != '-') return Factor();
         Next();
         const Operand f = Factor();
+        Emit(stepNeg);
         return Operand::Real(f.v == 0 ? 0 : -f.v);
     }
 
@@ -610,10 +713,13 @@ private:
             text_.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start)));
         if (digits.size() > kMaxNumberText) return Operand::Real(Fault());
         const std::optional<double> v = ParseReal(digits);
-        return Operand::Real(v ? Checked(*v) : Fault());
+        const Operand number = Operand::Real(v ? Checked(*v) : Fault());
+        Emit(stepConst, 0, 0, 0, number.v);
+        return number;
     }
 
     Operand TextLiteral() {
+        Unrecordable();
         inQuote_ = true;
         Next();
         const int start = pos_;
@@ -630,6 +736,7 @@ private:
     }
 
     Operand DateLiteral() {
+        Unrecordable();
         const int open = pos_;
         int close = 0;
         for (int q = open + 1; q <= std::min(len_, open + static_cast<int>(kMaxDateText) + 1); ++q) {
@@ -658,7 +765,7 @@ private:
         if (first < 0) return std::nullopt;
         Next();
         Next();
-        if (ch_ != '_') return Reference(group, first, at);
+        if (ch_ != '_') return SingleReference(group, first, at);
         Next(); // past "_", onto the group letter (repeated by convention, not checked)
         Next(); // onto the second index
         const int last = IndexOf(ch_);
@@ -667,11 +774,21 @@ private:
             return Operand::Real(0);
         }
         Next();
-        if (last < first) return Reference(group, first, at);
+        if (last < first) return SingleReference(group, first, at);
         double sum = 0;
         for (int i = first; i <= last; ++i)
             sum += Reference(group, i, at).v;
+        Emit(stepRange, group, first, last);
         return Operand::Real(Checked(sum));
+    }
+
+    Operand SingleReference(char group, int index, int at) {
+        Operand r = Reference(group, index, at);
+        if (r.kind == ExpressionKind::Real)
+            Emit(stepRef, group, index);
+        else
+            Unrecordable();
+        return r;
     }
 
     double SlotReal(double v, int at) {
@@ -734,15 +851,27 @@ private:
     // or no such property.
     Operand ElementReference() {
         Next();
-        if (pos_ > len_) return Operand::Real(0);
+        if (pos_ > len_) return Constant(0);
         const char code = ch_;
         Next();
         const ExpressionContext context = env_.Context();
-        if (context == ExpressionContext::None) return Operand::Real(0);
-        if (code == 'B' || code == '(' || code == ')') return Operand::Text(env_.ElementText(code));
-        for (const SystemName& n : SystemNameTable(context))
-            if (n.code == code) return Operand::Real(Checked(env_.ElementNumber(code)));
-        return Operand::Real(0);
+        if (context == ExpressionContext::None) return Constant(0);
+        if (code == 'B' || code == '(' || code == ')') {
+            Unrecordable();
+            return Operand::Text(env_.ElementText(code));
+        }
+        for (const SystemName& n : SystemNameTable(context)) {
+            if (n.code == code) {
+                Emit(stepElement, code);
+                return Operand::Real(Checked(env_.ElementNumber(code)));
+            }
+        }
+        return Constant(0);
+    }
+
+    Operand Constant(double v) {
+        Emit(stepConst, 0, 0, 0, v);
+        return Operand::Real(v);
     }
 
     Operand Function() {
@@ -770,6 +899,7 @@ private:
         case Fn::Hour:
         case Fn::Min:
         case Fn::Sec: {
+            Unrecordable();
             const MyDateTime dt =
                 MyDateTime::Unpack(arg.kind == ExpressionKind::Date ? arg.cell : TValueCell::FromReal(x));
             switch (found->fn) {
@@ -787,88 +917,135 @@ private:
                 return Operand::Real(dt.Sec);
             }
         }
-        default:
+        case Fn::Layer:
+        case Fn::Rand:
+            Unrecordable();
             return Operand::Real(Apply(found->fn, x));
+        default: {
+            const std::optional<double> r = RealFunction(found->fn, x);
+            Emit(stepFn, static_cast<char>(found->fn));
+            return Operand::Real(r ? *r : Fault());
+        }
         }
     }
 
+    // The functions that ask the environment.
     double Apply(Fn fn, double x) {
-        switch (fn) {
-        case Fn::Fabs:
-            return std::fabs(x);
-        case Fn::Sqrt:
-            return Checked(std::sqrt(x));
-        case Fn::Sqr:
-            return Checked(x * x);
-        case Fn::Sin:
-            return Checked(std::sin(x));
-        case Fn::Fcos:
-            return Checked(std::cos(x));
-        case Fn::Fatan:
-            return Checked(std::atan(x));
-        case Fn::Ln:
-            return x > 0 ? Checked(std::log(x)) : Fault();
-        case Fn::Log:
-            return x > 0 ? Checked(std::log10(x)) : Fault();
-        case Fn::Exp:
-            return Checked(std::exp(x));
-        case Fn::Int:
-        case Fn::Trunc:
-            return std::trunc(x);
-        case Fn::Fact:
-            return Factorial(x);
-        case Fn::Frac:
-            return x - std::trunc(x);
-        case Fn::Bang:
-        case Fn::Not:
-            return x == 0 ? 1 : 0;
-        case Fn::Rad:
-            return Checked(x * std::numbers::pi / 180);
-        case Fn::Round: {
-            // Halves away from zero: 2.5 gives 3, -2.5 and -2.7 give -3.
-            double r = std::trunc(x);
-            if (std::fabs(x - r) >= 0.5) r += x < 0 ? -1 : 1;
-            return r;
-        }
-        case Fn::Sign:
-            return x > 0 ? 1 : (x < 0 ? -1 : 0);
-        case Fn::Deg:
-            return Checked(x * 180 / std::numbers::pi);
-        case Fn::Layer: {
+        if (fn == Fn::Layer) {
             const auto n = RoundChecked<int>(x);
             if (!n || *n < 1 || *n > 10) return 0;
             const int threshold = env_.LayerThreshold(*n);
             return threshold != 0 && env_.ZoomState() >= threshold ? 1 : 0;
         }
-        case Fn::Facos:
-            return Checked(std::acos(x));
-        case Fn::Fasin:
-            return Checked(std::asin(x));
-        case Fn::Tan:
-            return Checked(std::tan(x));
-        case Fn::Rand: {
-            const auto n = RoundChecked<std::int64_t>(x);
-            if (!n || *n > std::numeric_limits<std::uint32_t>::max()) return Fault();
-            if (*n <= 1) return 0;
-            const std::uint32_t bound = static_cast<std::uint32_t>(*n);
-            return static_cast<double>(std::min(env_.RandomBelow(bound), bound - 1));
-        }
-        default:
-            return x;
-        }
-    }
-
-    // n! of the argument truncated toward zero; 170! is the largest real.
-    double Factorial(double x) {
-        if (x < 0) return Fault();
-        const double n = std::trunc(x);
-        if (n > 170) return Fault();
-        double r = 1;
-        for (int k = 2; k <= static_cast<int>(n); ++k)
-            r *= k;
-        return r;
+        const auto n = RoundChecked<std::int64_t>(x);
+        if (!n || *n > std::numeric_limits<std::uint32_t>::max()) return Fault();
+        if (*n <= 1) return 0;
+        const std::uint32_t bound = static_cast<std::uint32_t>(*n);
+        return static_cast<double>(std::min(env_.RandomBelow(bound), bound - 1));
     }
 };
+
+// The real value of reference `index` of `group`, as the evaluator reads it; nullopt
+// when it would give anything but a real without error.
+std::optional<double> ReplayReference(char group, int index, const ExpressionValues& values,
+                                      const ExpressionEnvironment& env) {
+    if (index < 0 || index > kExpressionRefIndex) return std::nullopt;
+    const auto i = static_cast<std::size_t>(index);
+    switch (group) {
+    case 'P':
+        return Finite(values.params[i]);
+    case 'V':
+        return Finite(values.variables[i]);
+    case 'S': {
+        const TEntityClass* schema = env.SystemSchema();
+        if (!schema || index < 1 || index > std::min(schema->Type(1).atcount, kSystemAttributes))
+            return std::nullopt;
+        const TAttrib* a = schema->Type(1).Att(index);
+        if (!a) return std::nullopt;
+        switch (a->aformat) {
+        case 'S':
+        case 'C':
+        case 'D':
+        case 'X':
+        case 'T':
+            return std::nullopt;
+        default:
+            return Finite(env.SystemValue(index).Real());
+        }
+    }
+    default:
+        break;
+    }
+    const int slot = index + (group == 'B' ? 35 : group == 'C' ? 70 : 0);
+    if (slot > kMaxAttributes) return std::nullopt;
+    const std::int32_t kind = values.kinds[static_cast<std::size_t>(slot)];
+    if (kind >= 1 && kind <= kindString) return std::nullopt;
+    return Finite(values.attribs[static_cast<std::size_t>(slot)].Real());
+}
+
+// Replays a recording; nullopt when the values lead anywhere but an error-free real.
+std::optional<double> Replay(const std::vector<ExpressionStep>& steps, const ExpressionValues& values,
+                             const ExpressionEnvironment& env) {
+    constexpr int kStack = 128;
+    double stack[kStack];
+    int sp = 0;
+    for (const ExpressionStep& step : steps) {
+        std::optional<double> r;
+        switch (static_cast<StepOp>(step.op)) {
+        case stepConst:
+            r = step.constant;
+            break;
+        case stepRef:
+            r = ReplayReference(step.code, step.first, values, env);
+            break;
+        case stepRange: {
+            double sum = 0;
+            for (int i = step.first; i <= step.last; ++i) {
+                const std::optional<double> v = ReplayReference(step.code, i, values, env);
+                if (!v) return std::nullopt;
+                sum += *v;
+            }
+            r = Finite(sum);
+            break;
+        }
+        case stepElement:
+            r = Finite(env.ElementNumber(step.code));
+            break;
+        case stepNeg:
+            if (sp < 1) return std::nullopt;
+            stack[sp - 1] = stack[sp - 1] == 0 ? 0 : -stack[sp - 1];
+            continue;
+        case stepFn:
+            if (sp < 1) return std::nullopt;
+            r = RealFunction(static_cast<Fn>(step.code), stack[sp - 1]);
+            if (!r) return std::nullopt;
+            stack[sp - 1] = *r;
+            continue;
+        case stepTerm:
+        case stepPow:
+        case stepRel: {
+            if (sp < 2) return std::nullopt;
+            const double y = stack[--sp];
+            const double x = stack[sp - 1];
+            if (step.op == stepTerm)
+                r = TermOperation(step.code, x, y);
+            else if (step.op == stepRel)
+                r = RealRelation(static_cast<RelOp>(step.code), x, y);
+            else if (x > 0)
+                r = Finite(std::pow(x, y));
+            else if (x == 0)
+                r = 0.0;
+            if (!r) return std::nullopt;
+            stack[sp - 1] = *r;
+            continue;
+        }
+        }
+        if (!r || sp == kStack) return std::nullopt;
+        stack[sp++] = *r;
+    }
+    if (sp != 1) return std::nullopt;
+    return stack[0];
+}
 
 } // namespace
 
@@ -884,10 +1061,14 @@ ExpressionResult EvaluateExpression(std::string& text, const ExpressionValues& v
     const AliasSchemas schemas{env.NodeSchema(), env.LinkSchema(), env.SystemSchema()};
     const ExpressionContext context = env.Context();
     const int type = env.EntityType();
-    if (cache)
-        text = cache->Translate(text, type, context, false, env.SchemaRevision(), schemas);
-    else
+    ExpressionProgram* program = nullptr;
+    if (cache) {
+        AliasCache::Entry& entry = cache->Lookup(text, type, context, false, env.SchemaRevision(), schemas);
+        text = entry.translated;
+        program = &entry.program;
+    } else {
         TranslateAliases(text, type, context, false, schemas);
+    }
 
     std::string_view work = text;
     int plus = 0;
@@ -896,7 +1077,30 @@ ExpressionResult EvaluateExpression(std::string& text, const ExpressionValues& v
         plus = 1;
     }
     if (work.find_first_not_of(' ') == std::string_view::npos) return {};
-    return Evaluator(work, values, env, strings).Run(plus);
+    if (!program || program->state == ExpressionProgram::State::Interpret)
+        return Evaluator(work, values, env, strings).Run(plus);
+
+    if (program->state == ExpressionProgram::State::Replay) {
+        if (const std::optional<double> v = Replay(program->steps, values, env)) {
+            ExpressionResult replayed;
+            replayed.value = *v;
+            return replayed;
+        }
+        return Evaluator(work, values, env, strings).Run(plus);
+    }
+
+    // Not known yet: evaluate and record. A text that reads texts or dates is always
+    // evaluated in full; a recording that ended in an error is tried again with the
+    // next values.
+    program->steps.clear();
+    Evaluator recorder(work, values, env, strings, &program->steps);
+    const ExpressionResult result = recorder.Run(plus);
+    if (!recorder.Recordable())
+        program->state = ExpressionProgram::State::Interpret;
+    else if (result.Ok() && result.kind == ExpressionKind::Real)
+        program->state = ExpressionProgram::State::Replay;
+    if (program->state != ExpressionProgram::State::Replay) program->steps.clear();
+    return result;
 }
 
 RealEntryOutcome EvaluateRealEntry(std::string_view typed, std::string& lastExpression,

@@ -31,6 +31,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zr {
 
@@ -131,13 +132,31 @@ struct ExpressionResult {
     bool Ok() const { return errorPos == 0; }
 };
 
+// A recorded evaluation: the operations of an error-free run that read only real
+// values, in the order the evaluator performed them. Replaying it for another element
+// gives the evaluator's result without scanning the text again; whenever a value
+// would lead anywhere else (a fault, a slot that is not a real) the replay gives up
+// and the text is evaluated in full, so results and error positions stay the same.
+struct ExpressionStep {
+    std::uint8_t op = 0;
+    char code = 0; // operator, group letter, property code or function number
+    std::int16_t first = 0;
+    std::int16_t last = 0;
+    double constant = 0;
+};
+struct ExpressionProgram {
+    enum class State { Unknown, Replay, Interpret };
+    State state = State::Unknown;
+    std::vector<ExpressionStep> steps;
+};
+
 class AliasCache;
 
 // Evaluates `text` in the context `env` describes. The text is changed in place:
 // upper-cased outside quotes and with names replaced by their codes, so that the
 // error position points into it. A text longer than 255 characters is refused with
 // the error position 256 and left as it is. `cache` (may be null) keeps translated
-// texts between calls.
+// texts, and recordings of them, between calls.
 ExpressionResult EvaluateExpression(std::string& text, const ExpressionValues& values,
                                     const ExpressionEnvironment& env,
                                     const ExpressionStrings* strings = nullptr, AliasCache* cache = nullptr);

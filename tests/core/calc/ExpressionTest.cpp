@@ -380,36 +380,64 @@ TEST(ExpressionTest, AttributeAliasesBecomeCodes) {
     EXPECT_EQ(line, "P0     = 3 + A1   ");
 }
 
-TEST(ExpressionTest, CachedTranslationsGiveTheSameResults) {
+TEST(ExpressionTest, CachedEvaluationsGiveTheSameResults) {
     FakeEnvironment env;
     env.context = ExpressionContext::Link;
     env.AddAttribute(env.link, 1, 1, "Speed", "speed");
+    env.AddAttribute(env.link, 1, 2, "Lanes", "lanes");
+    env.AddAttribute(env.system, 1, 1, "Fare", "fare");
+    env.systemValues[1] = TValueCell::FromReal(3);
     env.numbers = {{'L', 2}};
-    ExpressionValues values;
-    values.SetReal(1, 30);
+
+    // The first evaluation of a text is recorded, the later ones replay it; values that
+    // the recording did not meet (a zero divisor, a slot of another kind, a slot that is
+    // not a number, a negative base) must still give what a full evaluation gives.
+    ExpressionValues usual;
+    usual.SetReal(1, 30);
+    usual.SetReal(2, 2);
+    ExpressionValues zero = usual;
+    zero.SetReal(2, 0);
+    ExpressionValues category = usual;
+    category.attribs[2] = TValueCell{{'A', 'B', ' ', ' ', ' ', ' ', ' ', ' '}};
+    category.kinds[2] = 2;
+    ExpressionValues notANumber = usual;
+    notANumber.SetReal(1, std::nan(""));
+    ExpressionValues negative = usual;
+    negative.SetReal(2, -2);
+    const ExpressionValues* sequence[] = {&usual, &zero, &usual, &category, &notANumber, &negative, &usual};
+
     AliasCache cache;
-    for (const char* typed : {"speed * length", "SPEED/0", "(speed", "'speed' = 'SPEED'"}) {
-        SCOPED_TRACE(typed);
-        std::string plain = typed, cached = typed;
-        const ExpressionResult a = EvaluateExpression(plain, values, env);
-        const ExpressionResult b = EvaluateExpression(cached, values, env, nullptr, &cache);
-        const ExpressionResult c = EvaluateExpression(cached = typed, values, env, nullptr, &cache);
-        EXPECT_EQ(plain, cached);
-        EXPECT_EQ(a.value, b.value);
-        EXPECT_EQ(a.errorPos, b.errorPos);
-        EXPECT_EQ(b.value, c.value);
-        EXPECT_EQ(b.errorPos, c.errorPos);
+    const char* texts[] = {"speed * length / lanes",
+                           "speed / lanes + fare",
+                           "lanes ^ 0.5 * 2",
+                           "SQRT lanes",
+                           "A1_A2 D lanes",
+                           "-lanes > 1",
+                           "(speed",
+                           "'speed' = 'SPEED'",
+                           "lanes = 'AB'"};
+    for (const char* typed : texts) {
+        for (const ExpressionValues* values : sequence) {
+            SCOPED_TRACE(typed);
+            std::string plain = typed, cached = typed;
+            const ExpressionResult a = EvaluateExpression(plain, *values, env);
+            const ExpressionResult b = EvaluateExpression(cached, *values, env, nullptr, &cache);
+            EXPECT_EQ(plain, cached);
+            EXPECT_EQ(a.value, b.value);
+            EXPECT_EQ(a.errorPos, b.errorPos);
+            EXPECT_EQ(a.kind, b.kind);
+        }
     }
-    EXPECT_EQ(cache.Size(), 4u);
+    EXPECT_EQ(cache.Size(), std::size(texts));
 
     // A changed schema comes with a new revision, and the old translation is not used.
     env.link.Type(1).Att(1)->SetAlias("fast");
     ++env.revision;
     std::string text = "speed";
-    EvaluateExpression(text, values, env, nullptr, &cache);
+    EvaluateExpression(text, usual, env, nullptr, &cache);
     EXPECT_EQ(text, "SPEED");
     text = "fast";
-    EXPECT_EQ(EvaluateExpression(text, values, env, nullptr, &cache).value, 30);
+    EXPECT_EQ(EvaluateExpression(text, usual, env, nullptr, &cache).value, 30);
 }
 
 TEST(ExpressionTest, HostileInputIsRefusedCleanly) {
