@@ -3,7 +3,8 @@
 // are loaded into the value record, the typed text is copied and evaluated. Against a
 // hand-written loop that computes the same arithmetic (including the language's rule
 // that 0 divided by anything is 0) from the same cells, as the baseline. A third run
-// shows what the alias cache saves.
+// evaluates without the cache (translation and a full scan of the text every time),
+// showing what the cache and its replayed recordings save.
 
 #include "calc/Aliases.h"
 #include "calc/Expression.h"
