@@ -47,6 +47,9 @@ void ExpressionValues::LoadAttributes(const TEntityType& type, const TValueCell*
             kinds[slot] = kindReal;
         }
     }
+    // Slots the type does not have read as 0, whatever the previous element left there.
+    for (int n = count + 1; n <= kMaxAttributes; ++n)
+        SetReal(n, 0);
 }
 
 CivilTime ExpressionEnvironment::Today() const {

@@ -67,7 +67,8 @@ struct ExpressionValues {
     }
     // Loads the values of an element of entity type `type`: attribute n (1..atcount)
     // from cells[n - 1] with the kind of its format; integers are rounded and become
-    // reals. Slot 0 is left alone (the caller puts the node's layer there).
+    // reals; the slots after atcount become real 0. Slot 0 is left alone (the caller
+    // puts the node's layer there).
     void LoadAttributes(const TEntityType& type, const TValueCell* cells, int cellCount);
 };
 

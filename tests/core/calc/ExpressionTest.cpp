@@ -515,7 +515,11 @@ TEST(ExpressionTest, LoadAttributesRoundsIntegersAndSetsKinds) {
                                 TValueCell{{'a', 'b', 'c', ' ', ' ', ' ', ' ', ' '}}, MyDateTime{}.Pack(),
                                 TValueCell{}};
     ExpressionValues values;
+    values.SetReal(5, 9); // left by an element of another type
+    values.kinds[6] = kindDate;
     values.LoadAttributes(schema.Type(1), cells, 4);
+    EXPECT_EQ(values.attribs[5].Real(), 0);
+    EXPECT_EQ(values.kinds[6], kindReal);
     EXPECT_EQ(values.attribs[1].Real(), 2);
     EXPECT_EQ(values.kinds[1], kindReal);
     EXPECT_EQ(values.kinds[2], 3);
