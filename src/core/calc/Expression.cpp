@@ -48,8 +48,8 @@ void ExpressionValues::LoadAttributes(const TEntityType& type, const TValueCell*
         }
     }
     // Slots the type does not have read as 0, whatever the previous element left there.
-    for (int n = count + 1; n <= kMaxAttributes; ++n)
-        SetReal(n, 0);
+    std::fill(attribs.begin() + count + 1, attribs.end(), TValueCell{}); // all bytes 0: the real 0
+    std::fill(kinds.begin() + count + 1, kinds.end(), kindReal);
 }
 
 CivilTime ExpressionEnvironment::Today() const {
