@@ -1,18 +1,18 @@
-// zorurad-cli eval EXPR [--param N=V ...]
+// zorurad-cli eval EXPR [--file F (--node SERIAL | --link ASERIAL BSERIAL)] [--param N=V ...]
 //
 // Evaluates one expression and prints its value with full precision (a date-valued
 // expression prints as a date). On an error it prints the expression with " »»" at
 // the error position and exits with 1. Parameters P0-PZ are set with --param, by
-// number or by code: --param 3=2.5, --param PZ=1.
-//
-// The arguments are gathered into an EvalRequest first, so that an element of a
-// network file can later be named as well and supply the schemas, values and
-// aliases through its own ExpressionEnvironment.
+// number or by code: --param 3=2.5, --param PZ=1. With a network file the
+// network-wide values and aliases take part; with a node or link of it, also the
+// element's values, strings, label and properties.
 
 #include "Cli.h"
 #include "base/CodePage.h"
 #include "base/Numbers.h"
 #include "calc/Expression.h"
+#include "calc/NetworkEnvironment.h"
+#include "sketch/SketchPadWindow.h"
 
 #include <charconv>
 #include <optional>
@@ -26,7 +26,16 @@ namespace {
 struct EvalRequest {
     std::string expression; // single-byte text, as the model keeps it
     std::vector<std::pair<int, double>> params;
+    std::string file;
+    std::optional<std::int32_t> node;
+    std::optional<std::pair<std::int32_t, std::int32_t>> link;
 };
+
+std::optional<std::int32_t> Serial(const std::string& text) {
+    const auto v = ParseInteger(text);
+    if (!v || *v < 1 || *v > 2147483647) return std::nullopt;
+    return static_cast<std::int32_t>(*v);
+}
 
 // Parameter number 0..35 of "3", "P3" or "PZ".
 std::optional<int> ParamIndex(std::string_view name) {
@@ -58,6 +67,19 @@ std::optional<std::string> ParseEvalArgs(const std::vector<std::string>& args, E
             if (!index) return "bad parameter name in '" + setting + "' (0-35 or P0-PZ)";
             if (!value) return "bad parameter value in '" + setting + "'";
             request.params.emplace_back(*index, *value);
+        } else if (a == "--file") {
+            if (i + 1 >= args.size()) return "--file needs a network file";
+            request.file = args[++i];
+        } else if (a == "--node") {
+            if (i + 1 >= args.size() || !(request.node = Serial(args[i + 1])))
+                return "--node needs a serial number";
+            ++i;
+        } else if (a == "--link") {
+            std::optional<std::int32_t> from, to;
+            if (i + 2 >= args.size() || !(from = Serial(args[i + 1])) || !(to = Serial(args[i + 2])))
+                return "--link needs the serial numbers of the A and B nodes";
+            request.link = std::make_pair(*from, *to);
+            i += 2;
         } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
             return "unknown option '" + a + "'";
         } else if (!haveExpression) {
@@ -68,6 +90,8 @@ std::optional<std::string> ParseEvalArgs(const std::vector<std::string>& args, E
         }
     }
     if (!haveExpression) return "no expression given";
+    if ((request.node || request.link) && request.file.empty()) return "--node and --link need --file";
+    if (request.node && request.link) return "give --node or --link, not both";
     return std::nullopt;
 }
 
@@ -82,16 +106,62 @@ std::string ShortestReal(double v) {
 int RunEval(const std::vector<std::string>& args, CliIo& io) {
     EvalRequest request;
     if (const std::optional<std::string> error = ParseEvalArgs(args, request)) {
-        io.err << "zorurad-cli eval: " << *error << "\nUsage: zorurad-cli eval EXPR [--param N=V ...]\n";
+        io.err << "zorurad-cli eval: " << *error
+               << "\nUsage: zorurad-cli eval EXPR [--file F (--node SERIAL | --link ASERIAL BSERIAL)] "
+                  "[--param N=V "
+                  "...]\n";
         return 2;
     }
     ExpressionValues values;
+    ExpressionStrings strings;
+    const ExpressionEnvironment noNetwork;
+    const ExpressionEnvironment* env = &noNetwork;
+    TSketchPadWindow window;
+    std::optional<TNetworkEnvironment> networkEnv;
+    if (!request.file.empty()) {
+        TReadOptions options;
+        options.today = SystemClock()();
+        const TReadResult read = window.OpenFile(request.file, options);
+        if (read.status == fsReadError) {
+            io.err << "zorurad-cli eval: cannot read " << request.file
+                   << (read.detail.empty() ? "" : ": " + read.detail) << "\n";
+            return 1;
+        }
+        networkEnv.emplace(window.Document(), window);
+        env = &*networkEnv;
+        if (request.node) {
+            const TNode* found = nullptr;
+            window.Document().Hash.ForEachNode([&](const THashEntry&, const TNode& n) {
+                if (!found && n.IsDrawnN && n.snumb == *request.node) found = &n;
+            });
+            if (!found) {
+                io.err << "zorurad-cli eval: no node with serial " << *request.node << "\n";
+                return 1;
+            }
+            networkEnv->SetNode(found);
+        } else if (request.link) {
+            const TLinkValues* found = nullptr;
+            window.Document().Hash.ForEachNode([&](const THashEntry&, const TNode& n) {
+                for (const TLink* l : n.LinkList)
+                    if (!found && l->IsAEnd && l->LinkData && l->LinkData->IsDrawnL &&
+                        n.snumb == request.link->first && l->OppEndNode &&
+                        l->OppEndNode->snumb == request.link->second)
+                        found = l->LinkData;
+            });
+            if (!found) {
+                io.err << "zorurad-cli eval: no link from " << request.link->first << " to "
+                       << request.link->second << "\n";
+                return 1;
+            }
+            networkEnv->SetLink(found);
+        }
+        networkEnv->LoadElement(values, strings);
+    }
     for (const auto& [index, value] : request.params)
         values.params[static_cast<std::size_t>(index)] = value;
-    const ExpressionEnvironment noNetwork;
 
     std::string text = request.expression;
-    const ExpressionResult r = EvaluateExpression(text, values, noNetwork);
+    const ExpressionResult r = EvaluateExpression(text, values, *env, &strings);
     if (!r.Ok()) {
         io.out << Cp1252ToUtf8(ExpressionErrorText(text, r.errorPos)) << "\n";
         io.err << "zorurad-cli eval: expression error at position " << r.errorPos << "\n";

@@ -73,5 +73,30 @@ TEST(CliTest, InfoAndConvertNetworkFiles) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(CliTest, EvalReadsANetworkAndItsElements) {
+    const std::string sample = std::string(ZR_SOURCE_DIR) + "/samples/sample.dta";
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* out;
+    };
+    const Case cases[] = {
+        {{"eval", "POP*2", "--file", sample, "--node", "8"}, 0, "25001\n"},
+        {{"eval", "Area + Vertices", "--file", sample, "--node", "8"}, 0, "211205\n"},
+        {{"eval", "NAME = 'Golden State'", "--file", sample, "--link", "5", "4"}, 0, "1\n"},
+        {{"eval", "SerialB*10 + Shapes", "--file", sample, "--link", "5", "4"}, 0, "42\n"},
+        {{"eval", "YEAR + VOT", "--file", sample}, 0, "2052.25\n"},
+        {{"eval", "POP", "--file", sample, "--node", "99"}, 1, ""},
+        {{"eval", "POP", "--node", "8"}, 2, ""},
+    };
+    for (const Case& c : cases) {
+        CliRun r = RunArgs(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args[1] << ": " << r.err;
+        if (c.code == 0) {
+            EXPECT_EQ(r.out, c.out) << c.args[1];
+        }
+    }
+}
+
 } // namespace
 } // namespace zr::cli
