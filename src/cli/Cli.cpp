@@ -30,12 +30,15 @@ void PrintHelp(std::ostream& out) {
 
 int InfoCommand(const std::vector<std::string>& args, CliIo& io);
 int ConvertCommand(const std::vector<std::string>& args, CliIo& io);
+int GenerateCommand(const std::vector<std::string>& args, CliIo& io);
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"info", "FILE", "read a network file and show its version, counts and schema", InfoCommand},
         {"convert", "IN OUT [--version N]", "read a network file and write it in version N (default 9)",
          ConvertCommand},
+        {"generate", "OUT.dta --links N [--seed S]", "write a synthetic network of about N links",
+         GenerateCommand},
         {"eval", "EXPR [--param N=V ...]", "evaluate an expression and print its value", RunEval},
     };
     return commands;
