@@ -292,7 +292,7 @@ void ReadValueLine(TTextReader& r, char format, int v, const CivilTime& today, T
     case 'D':
     case 'T':
     case 'X':
-        cell = ParseFileDate(r.ReadChars(30), format, today);
+        cell = ParseFileDate(r.ReadCharsView(30), format, today);
         r.SkipLine();
         return;
     case 'S':
@@ -300,9 +300,9 @@ void ReadValueLine(TTextReader& r, char format, int v, const CivilTime& today, T
         r.SkipLine();
         return;
     default: {
-        const std::string field = r.ReadChars(30);
-        r.SkipLine();
+        const std::string_view field = r.ReadCharsView(30);
         cell = TValueCell::FromReal(ParseReal(TrimBlanks(field)).value_or(0.0));
+        r.SkipLine();
         return;
     }
     }

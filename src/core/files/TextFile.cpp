@@ -16,10 +16,21 @@
 namespace zr {
 
 std::optional<TTextReader> TTextReader::FromFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return std::nullopt;
+    std::string content;
+    char buffer[1 << 16];
+    bool ok = true;
+    while (true) {
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer, f);
+        content.append(buffer, n);
+        if (n < sizeof buffer) {
+            ok = std::ferror(f) == 0;
+            break;
+        }
+    }
+    std::fclose(f);
+    if (!ok) return std::nullopt;
     return TTextReader(std::move(content));
 }
 
@@ -72,11 +83,15 @@ double TTextReader::ReadReal() {
 }
 
 std::string TTextReader::ReadChars(std::size_t n) {
+    return std::string(ReadCharsView(n));
+}
+
+std::string_view TTextReader::ReadCharsView(std::size_t n) {
     const std::size_t start = pos_;
     while (pos_ - start < n && !IsEol(pos_))
         ++pos_;
     if (pos_ - start < n && AtEnd()) endSeen_ = true;
-    return text_.substr(start, pos_ - start);
+    return std::string_view(text_).substr(start, pos_ - start);
 }
 
 char TTextReader::ReadChar() {

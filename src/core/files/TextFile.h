@@ -41,6 +41,8 @@ public:
     double ReadReal();
     // Up to n characters, not past the end of the line.
     std::string ReadChars(std::size_t n);
+    // The same, as a view into the reader's text (valid while the reader lives).
+    std::string_view ReadCharsView(std::size_t n);
     // One character, or '\0' at the end of a line or of the file (nothing consumed then).
     char ReadChar();
     // The rest of the current line; moves to the next line.
