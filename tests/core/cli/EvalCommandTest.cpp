@@ -27,7 +27,9 @@ TEST(EvalCommandTest, PrintsTheValueOrTheMarkedText) {
         {{"eval", "1", "--param", "36=1"}, 2, ""},
         {{"eval", "1", "--param", "P1=x"}, 2, ""},
         {{"eval", "1", "--param"}, 2, ""},
-        {{"eval", "1", "--file", "net.dta"}, 2, ""},
+        {{"eval", "1", "--file"}, 2, ""},
+        {{"eval", "1", "--node", "3"}, 2, ""},
+        {{"eval", "1", "--file", "no-such-network.dta"}, 1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.size() > 1 ? c.args[1] : "(none)");
