@@ -30,12 +30,19 @@ void PrintHelp(std::ostream& out) {
 
 int InfoCommand(const std::vector<std::string>& args, CliIo& io);
 int ConvertCommand(const std::vector<std::string>& args, CliIo& io);
+int LongLatCommand(const std::vector<std::string>& args, CliIo& io);
+int ElevationsCommand(const std::vector<std::string>& args, CliIo& io);
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"info", "FILE", "read a network file and show its version, counts and schema", InfoCommand},
         {"convert", "IN OUT [--version N]", "read a network file and write it in version N (default 9)",
          ConvertCommand},
+        {"longlat", "FILE OUT [options]",
+         "compute longitudes and latitudes from positions (or positions from them) and write OUT",
+         LongLatCommand},
+        {"elevations", "FILE OUT [options]",
+         "compute elevations (constant, along links, triangulation) and write OUT", ElevationsCommand},
     };
     return commands;
 }
