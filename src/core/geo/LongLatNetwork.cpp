@@ -165,18 +165,20 @@ LongLatStatus DoDirectProjection(THashTable& hash, const TNetworkPoint& pivot, P
         p.x_cent = pos->x_cent;
         p.y_cent = pos->y_cent;
     }
-    // The points moved under their cells: refile them all.
+    // The points moved under their cells: refile them all. Should the new positions
+    // crowd one cell or spread over too many, the cell sizes adapt as after reading.
     hash.RebuildCells(hash.MyXCellSize, hash.MyYCellSize);
+    hash.ClearBalanceMarks();
+    hash.BalanceCells();
     return LongLatStatus::Finished;
 }
 
 // --- With the window's settings -------------------------------------------------------------------
 
-TLongLatSettings LongLatSettingsOf(const TWindowSettings& s) {
+std::optional<TLongLatSettings> LongLatSettingsOf(const TWindowSettings& s) {
+    if (s.ProjectionMethod < 0 || s.ProjectionMethod > 3) return std::nullopt;
     TLongLatSettings l;
-    l.method = s.ProjectionMethod >= 0 && s.ProjectionMethod <= 3
-                   ? static_cast<ProjectionMethod>(s.ProjectionMethod)
-                   : ProjectionMethod::LinearCosine;
+    l.method = static_cast<ProjectionMethod>(s.ProjectionMethod);
     l.scale = s.ShapeYScale;
     l.interpolationMinutes = s.InterpolationRange;
     l.onlyZeros = s.ProjectionZeros;
@@ -213,8 +215,9 @@ TGeoCommandResult ComputeLongLatFromXY(THashTable& hash, const TWindowSettings& 
 TGeoCommandResult ComputeXYFromLongLat(THashTable& hash, const TWindowSettings& settings) {
     const TNode* pivot = FindPivot(hash, settings.PivotNodeName);
     if (!pivot) return Outcome(LongLatStatus::NameNotFound);
-    const TLongLatSettings s = LongLatSettingsOf(settings);
-    return Outcome(DoDirectProjection(hash, *pivot, s.method, s.scale));
+    const auto s = LongLatSettingsOf(settings);
+    if (!s) return Outcome(LongLatStatus::Failed);
+    return Outcome(DoDirectProjection(hash, *pivot, s->method, s->scale));
 }
 
 TGeoCommandResult EstimatePixelsPerDegree(const THashTable& hash, TWindowSettings& settings) {
@@ -226,18 +229,22 @@ TGeoCommandResult EstimatePixelsPerDegree(const THashTable& hash, TWindowSetting
     if (!pivot) return outcome(S::PivotNodeIssue);
     const TNode* second = FindPivot(hash, settings.SecondNodeName);
     if (!second) return outcome(S::SecondNodeIssue);
-    const TScaleEstimate e =
-        EstimateScale(LongLatSettingsOf(settings).method, PivotOf(*pivot), PivotOf(*second));
+    const auto s = LongLatSettingsOf(settings);
+    if (!s) return outcome(S::ScaleNotSet);
+    const TScaleEstimate e = EstimateScale(s->method, PivotOf(*pivot), PivotOf(*second));
     if (e.status == S::ScaleComputed) settings.ShapeYScale = e.scale;
     return outcome(e.status);
 }
 
 bool SetLongLat(TNetworkPoint& point, const THashTable& hash, const TWindowSettings& settings) {
     const TNode* pivot = FindPivot(hash, settings.PivotNodeName);
-    if (!pivot || !PivotValid(pivot->long_, pivot->lat, false)) return false;
+    const auto s = LongLatSettingsOf(settings);
+    if (!pivot || !PivotValid(pivot->long_, pivot->lat, false) || !s) return false;
     const TCellReferenceSearch search(hash);
-    return Store(point,
-                 ComputeInverseOne(LongLatSettingsOf(settings), PivotOf(*pivot), GeoPointOf(point), search));
+    if (!Store(point, ComputeInverseOne(*s, PivotOf(*pivot), GeoPointOf(point), search))) return false;
+    // The cell's long/lat ranges must still hold every value in it.
+    if (THashEntry* cell = hash.CellOf(point)) cell->updatelonglat(point);
+    return true;
 }
 
 } // namespace zr

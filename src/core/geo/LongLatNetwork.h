@@ -18,6 +18,7 @@
 #include "geo/Projection.h"
 #include "model/HashTable.h"
 
+#include <optional>
 #include <string>
 
 namespace zr {
@@ -67,7 +68,8 @@ TInverseResult DoInverseEquidistant(THashTable& hash, const TNetworkPoint* pivot
 TInverseResult DoInverseLambert(THashTable& hash, const TNetworkPoint& pivot,
                                 const TLongLatSettings& settings);
 // New plane positions from long/lat (methods 1-3) for every point with both known,
-// then the cells rebuilt with their current sizes. "Failed", changing nothing, when
+// then the cells rebuilt with their current sizes (adapted when the points would
+// overfill a cell or the table). "Failed", changing nothing, when
 // the projection cannot be set up or any new position is unusable (not finite or
 // beyond the coordinate limit).
 LongLatStatus DoDirectProjection(THashTable& hash, const TNetworkPoint& pivot, ProjectionMethod method,
@@ -75,7 +77,8 @@ LongLatStatus DoDirectProjection(THashTable& hash, const TNetworkPoint& pivot, P
 
 // --- With the window's settings -----------------------------------------------------------------
 
-TLongLatSettings LongLatSettingsOf(const TWindowSettings& settings);
+// The settings of an inverse computation; nullopt for a method that does not exist.
+std::optional<TLongLatSettings> LongLatSettingsOf(const TWindowSettings& settings);
 // The pivot named in the settings (an empty name names nothing), or null.
 TNode* FindPivot(const THashTable& hash, const std::string& name);
 

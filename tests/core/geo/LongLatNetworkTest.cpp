@@ -201,7 +201,8 @@ TEST(LongLatNetworkTest, DirectProjectionMovesEveryKnownPointAndRefilesThem) {
     bend->long_ = Deg(-79.5);
     bend->lat = Deg(39.5);
     TNode* gone = Labelled(net, 0, 0, "", -81, 40);
-    gone->IsDrawnN = false; // moved too, so that it comes back where the network now lies
+    gone->IsDrawnN = false;        // moved too, so that it comes back where the network now lies
+    net.hash.MaxPointsPerCell = 3; // the new positions crowd the first cell: it splits
 
     EXPECT_EQ(ComputeXYFromLongLat(net.hash, Settings(1, -1000)).status, "Finished");
     EXPECT_EQ(std::tie(pivot->x_cent, pivot->y_cent), std::make_tuple(100, 100));
@@ -213,6 +214,8 @@ TEST(LongLatNetworkTest, DirectProjectionMovesEveryKnownPointAndRefilesThem) {
     EXPECT_EQ(std::tie(unknown->x_cent, unknown->y_cent), std::make_tuple(7, 7));
     EXPECT_TRUE(CheckNetwork(net.doc).empty());
     EXPECT_TRUE(link->LinkData->LinkRect.Contains(866, 100));
+    EXPECT_LT(net.hash.MaxNodeListSize(), 3);
+    EXPECT_EQ(net.hash.MyXCellSize, 400);
 
     // A point that would land beyond the plane stops the whole projection.
     TNode* distant = Labelled(net, 0, 0, "", 100, 40);
@@ -240,6 +243,7 @@ TEST(LongLatNetworkTest, SinglePointAndScaleEstimate) {
     s0.InterpolationRange = 180;
     EXPECT_TRUE(SetLongLat(*between, net.hash, s0));
     EXPECT_EQ(between->lat, Deg(41));
+    EXPECT_TRUE(net.hash.CellOf(*between)->LongLatInside(between->long_, between->lat));
     EXPECT_TRUE(
         CalcLongLatInverseInterpolate(*between, TCellReferenceSearch(net.hash), true, false, 3000, true));
     EXPECT_FALSE(
