@@ -12,6 +12,8 @@
 #include "geo/LongLatNetwork.h"
 #include "sketch/SketchPadWindow.h"
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <ostream>
 
@@ -45,6 +47,42 @@ std::optional<std::int32_t> ParseMethod(const std::string& text,
     return std::nullopt;
 }
 
+// The options of one command: switches, and options taking a value whose reader
+// returns the complaint about a value it refuses (empty when taken).
+struct TOptionTable {
+    std::vector<std::pair<std::string_view, std::function<void()>>> switches;
+    std::vector<std::pair<std::string_view, std::function<std::string(const std::string&)>>> values;
+};
+
+// Sorts the arguments into options and file names: 0, or 2 after a complaint.
+int ParseOptions(const std::vector<std::string>& args, const TOptionTable& table, std::string_view command,
+                 std::string_view usage, std::vector<std::string>& files, CliIo& io) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a.rfind("--", 0) != 0) {
+            files.push_back(a);
+            continue;
+        }
+        auto sw = std::find_if(table.switches.begin(), table.switches.end(),
+                               [&](const auto& e) { return e.first == a; });
+        if (sw != table.switches.end()) {
+            sw->second();
+            continue;
+        }
+        auto val = std::find_if(table.values.begin(), table.values.end(),
+                                [&](const auto& e) { return e.first == a; });
+        if (val != table.values.end() && i + 1 < args.size()) {
+            const std::string complaint = val->second(args[++i]);
+            if (complaint.empty()) continue;
+            io.err << "zorurad-cli " << command << ": " << complaint << "\n";
+            return 2;
+        }
+        io.err << "zorurad-cli " << command << ": unknown option or missing value '" << a << "'\n" << usage;
+        return 2;
+    }
+    return 0;
+}
+
 bool ReadNetwork(TSketchPadWindow& window, const std::string& command, const std::string& path, CliIo& io) {
     TReadOptions options;
     options.today = SystemClock()();
@@ -76,49 +114,40 @@ int LongLatCommand(const std::vector<std::string>& args, CliIo& io) {
     std::optional<double> scale;
     std::optional<std::string> pivot, second;
     bool onlyZeros = false, onlyFrees = false, estimate = false, direct = false, compute = true;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--method" && hasValue) {
-            method = ParseMethod(args[++i], {"interpolation", "linear", "mercator", "lambert"});
-            if (!method) {
-                io.err << "zorurad-cli longlat: unknown method '" << args[i] << "'\n" << usage;
-                return 2;
-            }
-        } else if (a == "--pivot" && hasValue) {
-            pivot = Utf8ToCp1252(args[++i]);
-        } else if (a == "--second" && hasValue) {
-            second = Utf8ToCp1252(args[++i]);
-        } else if (a == "--scale" && hasValue) {
-            scale = ParseReal(args[++i]);
-            if (!scale) {
-                io.err << "zorurad-cli longlat: the scale '" << args[i] << "' is not a number\n";
-                return 2;
-            }
-        } else if (a == "--range" && hasValue) {
-            const auto r = ParseInteger(args[++i]);
-            if (!r || *r < 0 || *r > 1000000) {
-                io.err << "zorurad-cli longlat: the range takes whole minutes from 0 to 1000000\n";
-                return 2;
-            }
-            range = static_cast<std::int32_t>(*r);
-        } else if (a == "--only-zeros") {
-            onlyZeros = true;
-        } else if (a == "--only-frees") {
-            onlyFrees = true;
-        } else if (a == "--estimate-scale") {
-            estimate = true;
-        } else if (a == "--direct") {
-            direct = true;
-        } else if (a == "--no-compute") {
-            compute = false;
-        } else if (a.rfind("--", 0) == 0) {
-            io.err << "zorurad-cli longlat: unknown option '" << a << "'\n" << usage;
-            return 2;
-        } else {
-            files.push_back(a);
-        }
-    }
+    const TOptionTable options{
+        {{"--only-zeros", [&] { onlyZeros = true; }},
+         {"--only-frees", [&] { onlyFrees = true; }},
+         {"--estimate-scale", [&] { estimate = true; }},
+         {"--direct", [&] { direct = true; }},
+         {"--no-compute", [&] { compute = false; }}},
+        {{"--method",
+          [&](const std::string& v) {
+              method = ParseMethod(v, {"interpolation", "linear", "mercator", "lambert"});
+              return method ? "" : "unknown method '" + v + "'";
+          }},
+         {"--pivot",
+          [&](const std::string& v) {
+              pivot = Utf8ToCp1252(v);
+              return std::string();
+          }},
+         {"--second",
+          [&](const std::string& v) {
+              second = Utf8ToCp1252(v);
+              return std::string();
+          }},
+         {"--scale",
+          [&](const std::string& v) {
+              scale = ParseReal(v);
+              return scale ? "" : "the scale '" + v + "' is not a number";
+          }},
+         {"--range", [&](const std::string& v) {
+              const auto r = ParseInteger(v);
+              if (!r || *r < 0 || *r > 1000000)
+                  return std::string("the range takes whole minutes from 0 to 1000000");
+              range = static_cast<std::int32_t>(*r);
+              return std::string();
+          }}}};
+    if (const int code = ParseOptions(args, options, "longlat", usage, files, io)) return code;
     if (files.size() != 2 || (direct && !compute)) {
         io.err << usage;
         return 2;
@@ -162,42 +191,25 @@ int ElevationsCommand(const std::vector<std::string>& args, CliIo& io) {
     double constant = defaults.ElevationConstant;
     bool onlyZeros = false, useShape = false, computeShape = false, unlock = false;
     bool lockOut = defaults.ElevationLockOutNodes;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--method" && hasValue) {
-            const auto m = ParseMethod(args[++i], {"none", "constant", "shape", "triangulation"});
-            if (!m) {
-                io.err << "zorurad-cli elevations: unknown method '" << args[i] << "'\n" << usage;
-                return 2;
-            }
-            method = *m;
-        } else if (a == "--constant" && hasValue) {
-            const auto c = ParseReal(args[++i]);
-            if (!c) {
-                io.err << "zorurad-cli elevations: Error in Constant\n";
-                return 2;
-            }
-            constant = *c;
-        } else if (a == "--only-zeros") {
-            onlyZeros = true;
-        } else if (a == "--use-shape") {
-            useShape = true;
-        } else if (a == "--compute-shape") {
-            computeShape = true;
-        } else if (a == "--lock-out") {
-            lockOut = true;
-        } else if (a == "--no-lock-out") {
-            lockOut = false;
-        } else if (a == "--unlock") {
-            unlock = true;
-        } else if (a.rfind("--", 0) == 0) {
-            io.err << "zorurad-cli elevations: unknown option '" << a << "'\n" << usage;
-            return 2;
-        } else {
-            files.push_back(a);
-        }
-    }
+    const TOptionTable options{
+        {{"--only-zeros", [&] { onlyZeros = true; }},
+         {"--use-shape", [&] { useShape = true; }},
+         {"--compute-shape", [&] { computeShape = true; }},
+         {"--lock-out", [&] { lockOut = true; }},
+         {"--no-lock-out", [&] { lockOut = false; }},
+         {"--unlock", [&] { unlock = true; }}},
+        {{"--method",
+          [&](const std::string& v) {
+              const auto m = ParseMethod(v, {"none", "constant", "shape", "triangulation"});
+              if (m) method = *m;
+              return m ? "" : "unknown method '" + v + "'";
+          }},
+         {"--constant", [&](const std::string& v) {
+              const auto c = ParseReal(v);
+              if (c) constant = *c;
+              return std::string(c ? "" : "Error in Constant");
+          }}}};
+    if (const int code = ParseOptions(args, options, "elevations", usage, files, io)) return code;
     if (files.size() != 2) {
         io.err << usage;
         return 2;

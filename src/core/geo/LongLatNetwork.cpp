@@ -204,11 +204,12 @@ TGeoCommandResult ComputeLongLatFromXY(THashTable& hash, const TWindowSettings& 
     const TNode* pivot = FindPivot(hash, settings.PivotNodeName);
     if (!pivot) return Outcome(LongLatStatus::NameNotFound);
     if (!PivotValid(pivot->long_, pivot->lat, true)) return Outcome(LongLatStatus::PivotNodeIssues);
-    const TLongLatSettings s = LongLatSettingsOf(settings);
+    const auto s = LongLatSettingsOf(settings);
+    if (!s) return Outcome(LongLatStatus::Failed);
     const TInverseResult r =
-        s.method == ProjectionMethod::Interpolation || s.method == ProjectionMethod::LinearCosine
-            ? DoInverseEquidistant(hash, pivot, s)
-            : DoInverseLambert(hash, *pivot, s);
+        s->method == ProjectionMethod::Interpolation || s->method == ProjectionMethod::LinearCosine
+            ? DoInverseEquidistant(hash, pivot, *s)
+            : DoInverseLambert(hash, *pivot, *s);
     return {r.StatusText(), r.status != LongLatStatus::Finished};
 }
 

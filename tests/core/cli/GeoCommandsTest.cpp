@@ -1,4 +1,5 @@
 #include "Cli.h"
+#include "core/cli/CliRun.h"
 
 #include "files/NetworkFile.h"
 #include "sketch/SketchPadWindow.h"
@@ -15,17 +16,8 @@
 namespace zr::cli {
 namespace {
 
-struct CliRun {
-    int code;
-    std::string out, err;
-};
-
-CliRun RunArgs(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    CliIo io{out, err};
-    const int code = RunCli(args, io);
-    return {code, out.str(), err.str()};
-}
+using testing::CliRun;
+using testing::RunArgs;
 
 const std::string kSample = std::string(ZR_SOURCE_DIR) + "/samples/sample.dta";
 const std::string kPivot = "West \"gate\"";
