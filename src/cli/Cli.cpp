@@ -38,6 +38,7 @@ const std::vector<Command>& Commands() {
         {"info", "FILE", "read a network file and show its version, counts and schema", InfoCommand},
         {"convert", "IN OUT [--version N]", "read a network file and write it in version N (default 9)",
          ConvertCommand},
+        {"eval", "EXPR [--param N=V ...]", "evaluate an expression and print its value", RunEval},
         {"longlat", "FILE OUT [options]",
          "compute longitudes and latitudes from positions (or positions from them) and write OUT",
          LongLatCommand},
