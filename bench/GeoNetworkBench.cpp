@@ -42,7 +42,7 @@ zr::TLongLatSettings Settings(zr::ProjectionMethod method) {
     zr::TLongLatSettings s;
     s.method = method;
     s.scale = kScale;
-    s.interpolationMinutes = 5; // 833 units: about 50 references each
+    s.interpolationMinutes = 15; // 2,500 units: about 50 references each
     return s;
 }
 
