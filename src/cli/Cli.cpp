@@ -31,6 +31,8 @@ void PrintHelp(std::ostream& out) {
 int InfoCommand(const std::vector<std::string>& args, CliIo& io);
 int ConvertCommand(const std::vector<std::string>& args, CliIo& io);
 int GenerateCommand(const std::vector<std::string>& args, CliIo& io);
+int LongLatCommand(const std::vector<std::string>& args, CliIo& io);
+int ElevationsCommand(const std::vector<std::string>& args, CliIo& io);
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
@@ -40,6 +42,11 @@ const std::vector<Command>& Commands() {
         {"generate", "OUT.dta --links N [--seed S]", "write a synthetic network of about N links",
          GenerateCommand},
         {"eval", "EXPR [--param N=V ...]", "evaluate an expression and print its value", RunEval},
+        {"longlat", "FILE OUT [options]",
+         "compute longitudes and latitudes from positions (or positions from them) and write OUT",
+         LongLatCommand},
+        {"elevations", "FILE OUT [options]",
+         "compute elevations (constant, along links, triangulation) and write OUT", ElevationsCommand},
     };
     return commands;
 }

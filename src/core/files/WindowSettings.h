@@ -267,11 +267,21 @@ struct TWindowSettings {
     bool UpdateLongLat = false;
     bool ProjectionZeros = false;
     bool OnlyFreeNodes = false;
-    bool ElevationLockOut = true;
     std::string PivotNodeName;
     std::string SecondNodeName;
     std::int32_t ScaleUnits = 0; // the scale itself is TModelWindow::NetworkScale
     std::string ScaleString = "Pixels";
+
+    // Elevation calculation (kept with the window, not in the file): the method (0 none,
+    // 1 constant, 2 shape point linear, 3 triangulation), the constant, whether only
+    // zero elevations are filled, whether shape points serve as triangle vertices and
+    // are computed too, and whether computed points are locked.
+    std::int32_t ElevationMethod = 0;
+    double ElevationConstant = 0;
+    bool ElevationZeros = false;
+    bool ElevationUseShape = false;
+    bool ElevationCalculateShape = false;
+    bool ElevationLockOutNodes = true;
 
     // Description box.
     descriptionrecord adescription;

@@ -1,4 +1,5 @@
 #include "Cli.h"
+#include "core/cli/CliRun.h"
 
 #include <gtest/gtest.h>
 
@@ -10,17 +11,8 @@
 namespace zr::cli {
 namespace {
 
-struct CliRun {
-    int code;
-    std::string out, err;
-};
-
-CliRun RunArgs(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    CliIo io{out, err};
-    const int code = RunCli(args, io);
-    return {code, out.str(), err.str()};
-}
+using testing::CliRun;
+using testing::RunArgs;
 
 TEST(CliTest, HelpVersionAndUsageErrors) {
     CliRun help = RunArgs({"--help"});
