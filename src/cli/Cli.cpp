@@ -30,6 +30,7 @@ void PrintHelp(std::ostream& out) {
 
 int InfoCommand(const std::vector<std::string>& args, CliIo& io);
 int ConvertCommand(const std::vector<std::string>& args, CliIo& io);
+int RenderCommand(const std::vector<std::string>& args, CliIo& io);
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
@@ -37,6 +38,9 @@ const std::vector<Command>& Commands() {
         {"convert", "IN OUT [--version N]", "read a network file and write it in version N (default 9)",
          ConvertCommand},
         {"eval", "EXPR [--param N=V ...]", "evaluate an expression and print its value", RunEval},
+        {"render", "FILE OUT [--zoom STATE] [--width W --height H]",
+         "draw a network with its own settings into a .png, .svg or .pdf file (whole extent by default)",
+         RenderCommand},
     };
     return commands;
 }

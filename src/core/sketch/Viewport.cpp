@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace zr {
 
@@ -47,6 +48,43 @@ std::int32_t HorizontalScrollRange(const TModelWindow& window, double f) {
 
 std::int32_t VerticalScrollRange(const TModelWindow& window, double f) {
     return Round(f * (double(window.YMax) - window.YMin + 20));
+}
+
+namespace {
+
+std::int32_t Side(double v) {
+    return static_cast<std::int32_t>(std::clamp(std::ceil(v), 1.0, double(kLargestPicture)));
+}
+
+} // namespace
+
+TRenderLayout RenderLayout(const TModelWindow& window, int zoomState, std::int32_t width,
+                           std::int32_t height) {
+    TRenderLayout r;
+    const double extW = std::max(1.0, double(window.XMax) - window.XMin + 20);
+    const double extH = std::max(1.0, double(window.YMax) - window.YMin + 20);
+    if (zoomState >= 1) {
+        const double f = ZoomFactor(zoomState);
+        r.width = width > 0 ? Side(width) : Side(HorizontalScrollRange(window, f));
+        r.height = height > 0 ? Side(height) : Side(VerticalScrollRange(window, f));
+        r.mapping = FactorMapping(f);
+        r.rect = {0, 0, Round(std::ceil(r.width / f)), Round(std::ceil(r.height / f))};
+        return r;
+    }
+    if (width <= 0 && height <= 0) {
+        if (extW >= extH)
+            width = kDefaultPictureSide;
+        else
+            height = kDefaultPictureSide;
+    }
+    if (width <= 0) width = Round(height * extW / extH);
+    if (height <= 0) height = Round(width * extH / extW);
+    r.width = Side(width);
+    r.height = Side(height);
+    const std::int32_t ew = Round(extW), eh = Round(extH);
+    r.mapping = MakeMapping({ew, eh}, {r.width, r.height});
+    r.rect = {0, 0, ew, eh};
+    return r;
 }
 
 } // namespace zr
