@@ -1,11 +1,11 @@
 // Pictures of networks drawn through QtCanvas, compared with reviewed reference
 // pictures in tests/data/render. Set ZR_UPDATE_REFERENCES=1 to write them afresh
 // (then look at every one before committing it).
+#include "sketch/NetworkPicture.h"
 #include "GuiTestMain.h"
 #include "QtImageWriter.h"
 #include "canvas/BitmapLibrary.h"
 #include "model/PolygonList.h"
-#include "sketch/NetworkPicture.h"
 
 #include <QDir>
 #include <QImage>
@@ -89,7 +89,8 @@ private slots:
         QCOMPARE(window.OpenFile(ZR_SOURCE_DIR "/samples/sample.dta", options).status, fsOk);
         TBitmapLibrary bitmaps;
         bitmaps.Load(ZR_SOURCE_DIR "/data/bitmaps");
-        const QString problem = Compare(Picture(window, RenderLayout(window, zoom, size, size), &bitmaps), name);
+        const QString problem =
+            Compare(Picture(window, RenderLayout(window, zoom, size, size), &bitmaps), name);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
