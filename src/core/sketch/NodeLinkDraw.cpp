@@ -37,6 +37,13 @@ bool Meets(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t
     return left <= rect.right && right >= rect.left && top <= rect.bottom && bottom >= rect.top;
 }
 
+// Widths, sizes and symbol codes come from files and intervals; keep them where the
+// arithmetic on them cannot overflow.
+constexpr std::int32_t kLargestDrawingValue = 32767;
+std::int32_t ClampValue(std::int32_t v) {
+    return std::clamp(v, -kLargestDrawingValue, kLargestDrawingValue);
+}
+
 bool IsHighlight(std::int32_t c) {
     return c == 0 || c == 17 || c == 20 || c == 22;
 }
@@ -223,6 +230,7 @@ TNodeLook TNetworkPainter::nodeshape(const TNode& node) {
         break;
     }
     r.colour = hidden ? 0 : ClampColour(r.colour);
+    r.shape = ClampValue(r.shape);
     return r;
 }
 
@@ -233,7 +241,7 @@ TNodeLook TNetworkPainter::finalnodeshape(const TNode& node) {
         r = nodeshape(node);
     } else {
         const TEntityType& et = window_.Document().NodeDef.Type(TypeIndex(node.NType));
-        r.shape = et.shape;
+        r.shape = ClampValue(et.shape);
         r.colour = ClampColour(et.ecolor);
         if (status == nonee && r.shape == 0) r.shape = 1;
     }
@@ -284,6 +292,8 @@ TLinkLook TNetworkPainter::linkshape(const TLinkValues& link) {
         break;
     }
     r.colour = hidden ? 0 : ClampColour(r.colour);
+    r.width = ClampValue(r.width);
+    r.secondWidth = ClampValue(r.secondWidth);
     return r;
 }
 
@@ -594,6 +604,8 @@ TNetworkPainter::DrawLinkStyle(CanvasPoint a, CanvasPoint b, std::int32_t c, std
                                bool draw, std::span<TShapePoint* const> shapePoints, bool hasarrow) {
     const widthdata& wd = s_.wd;
     const std::int32_t status = wd.linkwidthstatus, showaend = wd.showaend;
+    w = ClampValue(w);
+    w2 = ClampValue(w2);
     bool textured = false;
     if (showaend == linkbitmap && status == widthh && w >= 1 && w <= 240 && LinkBitmap(w)) {
         textured = true;
@@ -971,17 +983,18 @@ void ComputeWorstSizes(TSketchPadWindow& window, const TBitmapLibrary* bitmaps) 
     const TEntityClass& nodes = window.Document().NodeDef;
     const TEntityClass& links = window.Document().LinkDef;
     auto larger = [](const TBitmap* b) { return b ? std::max(b->Width(), b->Height()) : 0; };
+    auto twice = [](std::int32_t v) { return 2 * ClampValue(v); };
     auto linkBitmap = [&](std::int32_t n) { return bitmaps ? bitmaps->Link(n) : nullptr; };
     auto nodeBitmap = [&](std::int32_t n) { return bitmaps ? bitmaps->Node(n) : nullptr; };
     const bool linkIntervals = wd.linkwidthstatus == widthh || wd.linkwidthstatus == colorr;
     std::int32_t linkWorst = 0;
     if (wd.showaend != linkbitmap && linkIntervals)
         for (int i = 1; i <= kIntervals; ++i)
-            linkWorst = std::max(linkWorst, 2 * wd.linkactual[static_cast<std::size_t>(i)]);
+            linkWorst = std::max(linkWorst, twice(wd.linkactual[static_cast<std::size_t>(i)]));
     if (!linkIntervals) {
         std::int32_t m = 0, largest = 0;
         for (int t = 0; t < kEntityTypes; ++t) {
-            const std::int32_t sh = links.Type(t).shape;
+            const std::int32_t sh = ClampValue(links.Type(t).shape);
             if (sh <= 10) continue;
             if (const TBitmap* b = linkBitmap(sh - 10))
                 m = std::max(m, larger(b));
@@ -1000,10 +1013,10 @@ void ComputeWorstSizes(TSketchPadWindow& window, const TBitmapLibrary* bitmaps) 
     const std::int32_t g = wd.GlobalShape;
     if (g == circle || g == dot || g == piegraph) {
         for (int t = 0; t < kEntityTypes; ++t)
-            nodeWorst = std::max(nodeWorst, nodes.Type(t).shape);
+            nodeWorst = std::max(nodeWorst, ClampValue(nodes.Type(t).shape));
         if (wd.nodewidthstatus == widthh)
             for (int i = 1; i <= kIntervals; ++i)
-                nodeWorst = std::max(nodeWorst, wd.nodeactual[static_cast<std::size_t>(i)]);
+                nodeWorst = std::max(nodeWorst, ClampValue(wd.nodeactual[static_cast<std::size_t>(i)]));
     }
     if (g == entity) {
         std::int32_t m = 0;
