@@ -184,6 +184,30 @@ bool TNetworkPainter::LinkRangesExist() const {
 
 // --- Looks ----------------------------------------------------------------------------------------
 
+TNetworkPainter::TIntervals TNetworkPainter::Classify(const TNode* node, const TLinkValues* link,
+                                                      const std::string& criterion,
+                                                      const std::array<double, kIntervals + 1>& top,
+                                                      const std::array<double, kIntervals + 1>& bottom,
+                                                      bool showNotFound) {
+    TIntervals r;
+    // An untyped element has no criterion: it is not found.
+    const int type = node ? node->NType : link->LType;
+    if (TypeIndex(type) == 0) {
+        r.i1 = -1;
+    } else {
+        LoadElement(node, link);
+        const TCriterionResult c = preshape(criterion, top, bottom, values_, strings_, env_, &aliases_);
+        r.i1 = c.i1, r.i2 = c.i2, r.i3 = c.i3;
+        r.slices = c.slices;
+    }
+    // Not found: interval 1's value, or hidden unless the option shows it.
+    if (r.i1 == -1) {
+        r.i1 = 1;
+        r.hidden = !showNotFound;
+    }
+    return r;
+}
+
 TNodeLook TNetworkPainter::nodeshape(const TNode& node) {
     const widthdata& wd = s_.wd;
     const int t = TypeIndex(node.NType);
@@ -191,24 +215,15 @@ TNodeLook TNetworkPainter::nodeshape(const TNode& node) {
     const std::int32_t status = wd.nodewidthstatus;
     TNodeLook r;
     r.polygonStyle = std::min(At(s_.entitypolygonstyles, t), kPolygonStyles - 2);
-    int i1 = -1, i2 = -1, i3 = -1;
-    bool hidden = false;
+    TIntervals in;
     if (IsIntervalStatus(status, true)) {
-        if (t == 0) {
-            i1 = wd.nodenotfoundaction ? 1 : -1;
-        } else {
-            LoadElement(&node, nullptr);
-            const TCriterionResult c = preshape(wd.nodecriterion[static_cast<std::size_t>(t)], wd.nodetopf,
-                                                wd.nodebottomf, values_, strings_, env_, &aliases_);
-            i1 = c.i1, i2 = c.i2, i3 = c.i3;
-            r.slices = c.slices;
-            r.hasSlices = true;
-        }
-        if (i1 == -1) {
-            i1 = 1;
-            hidden = !wd.nodenotfoundaction;
-        }
+        in = Classify(&node, nullptr, wd.nodecriterion[static_cast<std::size_t>(t)], wd.nodetopf,
+                      wd.nodebottomf, wd.nodenotfoundaction);
+        r.slices = in.slices;
+        r.hasSlices = t != 0;
     }
+    const int i1 = in.i1, i2 = in.i2, i3 = in.i3;
+    const bool hidden = in.hidden;
     auto actual = [&](int i) { return wd.nodeactual[static_cast<std::size_t>(i)]; };
     switch (status) {
     case widthh:
@@ -253,22 +268,12 @@ TLinkLook TNetworkPainter::linkshape(const TLinkValues& link) {
     const int t = TypeIndex(link.LType);
     const TEntityType& et = window_.Document().LinkDef.Type(t);
     const std::int32_t status = wd.linkwidthstatus;
-    int i1 = -1, i2 = -1, i3 = -1;
-    bool hidden = false;
-    if (IsIntervalStatus(status, false)) {
-        if (t == 0) {
-            i1 = wd.linknotfoundaction ? 1 : -1;
-        } else {
-            LoadElement(nullptr, &link);
-            const TCriterionResult c = preshape(wd.linkcriterion[static_cast<std::size_t>(t)], wd.linktop,
-                                                wd.linkbottom, values_, strings_, env_, &aliases_);
-            i1 = c.i1, i2 = c.i2, i3 = c.i3;
-        }
-        if (i1 == -1) {
-            i1 = 1;
-            hidden = !wd.linknotfoundaction;
-        }
-    }
+    TIntervals in;
+    if (IsIntervalStatus(status, false))
+        in = Classify(nullptr, &link, wd.linkcriterion[static_cast<std::size_t>(t)], wd.linktop,
+                      wd.linkbottom, wd.linknotfoundaction);
+    const int i1 = in.i1, i2 = in.i2, i3 = in.i3;
+    const bool hidden = in.hidden;
     auto actual = [&](int i) { return wd.linkactual[static_cast<std::size_t>(i)]; };
     TLinkLook r;
     switch (status) {
@@ -618,8 +623,11 @@ TNetworkPainter::DrawLinkStyle(CanvasPoint a, CanvasPoint b, std::int32_t c, std
     const Colour col = PaletteColour(c);
     const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, L = std::hypot(dx, dy);
 
-    std::vector<CanvasPoint> chain;
-    std::vector<const TShapePoint*> spoints;
+    // Kept across links, so that drawing a link allocates nothing.
+    std::vector<CanvasPoint>& chain = chain_;
+    std::vector<const TShapePoint*>& spoints = spoints_;
+    chain.clear();
+    spoints.clear();
     for (const TShapePoint* sp : shapePoints)
         if (sp && sp->IsDrawnN) spoints.push_back(sp);
     const bool hasShapes = !spoints.empty();

@@ -152,6 +152,16 @@ public:
     void SetInterruptable(bool on) { interruptable_ = on; }
 
 private:
+    // Interval numbers of an element's criterion under an interval status, after the
+    // not-found rule: i1 is always an interval then; i2 and i3 may be -1.
+    struct TIntervals {
+        int i1 = -1, i2 = -1, i3 = -1;
+        bool hidden = false;
+        std::array<double, kMaxCriterionParts + 1> slices{};
+    };
+    TIntervals Classify(const TNode* node, const TLinkValues* link, const std::string& criterion,
+                        const std::array<double, kIntervals + 1>& top,
+                        const std::array<double, kIntervals + 1>& bottom, bool showNotFound);
     Colour PaletteColour(std::int32_t index) const;
     bool ShouldStop();
     bool NodeRangesExist() const;
@@ -190,6 +200,8 @@ private:
     AliasCache aliases_;
     std::map<std::pair<std::uint64_t, Colour>, TBitmap> recoloured_;
     TStampCache ownStamps_;
+    std::vector<CanvasPoint> chain_;
+    std::vector<const TShapePoint*> spoints_;
 };
 
 // Reads the JPEG pictures named by the window's background slots; a relative name is
