@@ -393,3 +393,52 @@ TEST(NodeLinkDraw, ComputeWorstSizesFromIntervalsAndShapes) {
     EXPECT_TRUE(f.win.BigLinks);
     EXPECT_TRUE(f.win.BigNodes);
 }
+
+TEST(NodeLinkDraw, CustomPaletteReplacesTheDrawingPalette) {
+    for (bool custom : {false, true}) {
+        DrawFixture f;
+        f.doc.NodeDef.Type(1).shape = 1;
+        f.win.Settings.customcolors[2] = 0x123456;
+        f.win.Settings.wd.UsePolygonColors = custom;
+        f.Node(100, 100);
+        f.Paint();
+        const auto r = f.canvas.Entries("rectangle ");
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_NE(r[0].find(PenText(custom ? 0x123456 : 0xFF0000)), std::string::npos) << r[0];
+    }
+}
+
+TEST(NodeLinkDraw, JpegBackgroundsPlacedScaledOrSuppressed) {
+    struct Case {
+        double xScale, yScale;
+        bool suppress;
+        std::string want;
+    } cases[] = {
+        {1, 1, false, "bitmap 4x2 #"},
+        {2, -1, false, "into 50,20,58,18 opaque"},
+        {1, 1, true, ""},
+    };
+    for (const Case& c : cases) {
+        DrawFixture f;
+        f.win.XScroll = 10;
+        f.win.YScroll = 10;
+        f.win.JpegPictures[3] = TBitmap(4, 2, 0x00FF00);
+        TBackgroundSlot& slot = f.win.Settings.Backgrounds[3];
+        slot.Left = 40.4;
+        slot.Top = 10;
+        slot.XScale = c.xScale;
+        slot.YScale = c.yScale;
+        f.win.Settings.SuppressAll = c.suppress;
+        f.Paint();
+        const auto b = f.canvas.Entries("bitmap ");
+        if (c.want.empty()) {
+            EXPECT_TRUE(b.empty());
+            continue;
+        }
+        ASSERT_EQ(b.size(), 1u);
+        EXPECT_NE(b[0].find(c.want), std::string::npos) << b[0];
+        if (c.xScale == 1) {
+            EXPECT_NE(b[0].find("into 50,20,54,22 opaque"), std::string::npos) << b[0];
+        }
+    }
+}
