@@ -33,6 +33,7 @@ int ConvertCommand(const std::vector<std::string>& args, CliIo& io);
 int GenerateCommand(const std::vector<std::string>& args, CliIo& io);
 int LongLatCommand(const std::vector<std::string>& args, CliIo& io);
 int ElevationsCommand(const std::vector<std::string>& args, CliIo& io);
+int RenderCommand(const std::vector<std::string>& args, CliIo& io);
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
@@ -47,6 +48,9 @@ const std::vector<Command>& Commands() {
          LongLatCommand},
         {"elevations", "FILE OUT [options]",
          "compute elevations (constant, along links, triangulation) and write OUT", ElevationsCommand},
+        {"render", "FILE OUT [--zoom STATE] [--width W --height H]",
+         "draw a network with its own settings into a .png, .svg or .pdf file (whole extent by default)",
+         RenderCommand},
     };
     return commands;
 }

@@ -7,6 +7,10 @@
 #include <string_view>
 #include <vector>
 
+namespace zr {
+class TImageWriter;
+}
+
 namespace zr::cli {
 
 struct CliIo {
@@ -28,6 +32,10 @@ const std::vector<Command>& Commands();
 
 // The commands' handlers.
 int RunEval(const std::vector<std::string>& args, CliIo& io);
+
+// The drawing device the render command writes pictures with (the program installs
+// one when it is built with the GUI toolkit; none: render reports that it cannot).
+void SetImageWriter(TImageWriter* writer);
 
 // Runs the command line (without the program name). Returns the process exit code:
 // 0 success, 1 failure of the job, 2 a usage error.

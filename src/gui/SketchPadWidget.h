@@ -1,11 +1,15 @@
 #pragma once
-// A sketch pad window's widget: a thin host for the core window object. It owns no
-// state of its own beyond what Qt needs; the network, settings and viewport live in
-// the core TSketchPadWindow.
+// A sketch pad window's widget: a thin host for the core window object. The network,
+// settings and viewport live in the core TSketchPadWindow; the widget keeps the picture
+// of the network drawn for its current size, zoom and scroll position, and redraws it
+// only when one of those (or the network) changed.
 
+#include "QtCanvas.h"
+#include "sketch/NodeLinkDraw.h"
 #include "sketch/SketchPadWindow.h"
 
-#include <QWidget>
+#include <QAbstractScrollArea>
+#include <QImage>
 
 namespace zr {
 class AppContext;
@@ -13,7 +17,7 @@ class AppContext;
 
 namespace zr::gui {
 
-class SketchPadWidget : public QWidget {
+class SketchPadWidget : public QAbstractScrollArea {
     Q_OBJECT
 public:
     // `window` belongs to the context's window registry; closing the widget closes it.
@@ -26,13 +30,28 @@ public:
     // Reads a network file into this window and reports what went wrong, as the
     // editor reports it.
     bool OpenFile(const std::string& path);
+    // Redraws the whole network at the next paint.
+    void RefreshNetwork();
+    // Applies zoom state 1..18, keeping the scroll proportion.
+    void SetZoomState(int state);
+    // The picture of the network as last drawn.
+    const QImage& Picture() const { return picture_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
+    void SetScrollRanges();
+    void Render();
+
     AppContext& context_;
     TSketchPadWindow& window_;
+    QtBitmapCache bitmapCache_;
+    TStampCache stamps_;
+    QImage picture_;
+    bool stale_ = true;
 };
 
 } // namespace zr::gui

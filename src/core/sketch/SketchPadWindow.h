@@ -5,13 +5,16 @@
 // TModelWindow base. The GUI's window widget hosts one of these and forwards its
 // events to it; the command line and the tests use it directly.
 
+#include "canvas/Bitmap.h"
 #include "files/NetworkFile.h"
 #include "files/WindowSettings.h"
 #include "model/ModelWindow.h"
 #include "model/NetworkDocument.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace zr {
@@ -35,6 +38,22 @@ public:
     TWindowSettings Settings;
     // The owner node of the polygon search, when one is found.
     TNode* PolygonSearchNode = nullptr;
+
+    // Viewport: pixels per network unit of the zoom state, and the scroll positions
+    // divided by it (set at each paint).
+    double ViewportFactor = 1.0;
+    std::int32_t horzbarpos = 0, vertbarpos = 0;
+    // A long redraw was stopped by the person.
+    bool UserAbort = false;
+    // Worst sizes above 20 units.
+    bool BigNodes = false, BigLinks = false;
+    // The selected node and shape point, and the node being edited (highlighted on
+    // the screen).
+    const TNetworkPoint* LastNode = nullptr;
+    const TShapePoint* LastSp = nullptr;
+    const TNetworkPoint* EditingNode = nullptr;
+    // The decoded JPEG background pictures of slots 1..10.
+    std::array<std::optional<TBitmap>, 11> JpegPictures{};
 
     TNetworkDocument& Document() const { return *doc_; }
     bool IsUntitled() const { return CurrentName == kUntitledName; }

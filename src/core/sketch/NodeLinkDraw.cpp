@@ -1,0 +1,1060 @@
+#include "sketch/NodeLinkDraw.h"
+
+#include "base/Round.h"
+#include "canvas/JpegReader.h"
+#include "canvas/LineWalk.h"
+#include "model/PolygonList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <numbers>
+
+namespace zr {
+
+namespace {
+
+bool Inside(CanvasPoint p) {
+    return p.x >= -kCanvasLimit && p.x <= kCanvasLimit && p.y >= -kCanvasLimit && p.y <= kCanvasLimit;
+}
+
+bool IsIntervalStatus(std::int32_t status, bool nodes) {
+    if (status == widthh || status == colorr) return true;
+    return nodes ? status == traverse : status == arrow;
+}
+
+int TypeIndex(int type) {
+    return type >= 0 && type < kEntityTypes ? type : 0;
+}
+
+template <typename A> auto At(A& array, std::int64_t i) -> decltype(array[0]) {
+    return array[static_cast<std::size_t>(std::clamp<std::int64_t>(i, 0, std::int64_t(array.size()) - 1))];
+}
+
+// Whether the box (left..right, top..bottom, edges included) meets `rect`.
+bool Meets(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom, const TRect& rect) {
+    return left <= rect.right && right >= rect.left && top <= rect.bottom && bottom >= rect.top;
+}
+
+// Widths, sizes and symbol codes come from files and intervals; keep them where the
+// arithmetic on them cannot overflow.
+constexpr std::int32_t kLargestDrawingValue = 32767;
+std::int32_t ClampValue(std::int32_t v) {
+    return std::clamp(v, -kLargestDrawingValue, kLargestDrawingValue);
+}
+
+bool IsHighlight(std::int32_t c) {
+    return c == 0 || c == 17 || c == 20 || c == 22;
+}
+
+PenStyle ToPenStyle(std::int32_t s) {
+    return static_cast<PenStyle>(std::clamp<std::int32_t>(s, psSolid, psClear));
+}
+
+} // namespace
+
+// --- Textures ------------------------------------------------------------------------------------
+
+TBitmap RotateTexture(const TBitmap& texture, double degrees) {
+    const std::int32_t w = texture.Width(), h = texture.Height();
+    std::int32_t side = Round(std::sqrt(2.0) * std::max(w, h));
+    if (side % 2 == 0) ++side;
+    const Colour clear = texture.TransparentColour();
+    TBitmap out(side, side, clear);
+    if (texture.Empty()) return out;
+    const double a = degrees * std::numbers::pi / 180.0, cs = std::cos(a), sn = std::sin(a);
+    const double c = (side - 1) / 2.0, tcx = (w - 1) / 2.0, tcy = (h - 1) / 2.0;
+    for (std::int32_t v = 0; v < side; ++v)
+        for (std::int32_t u = 0; u < side; ++u) {
+            const double rx = u - c, ry = v - c;
+            const double sx = tcx + rx * cs + ry * sn, sy = tcy - rx * sn + ry * cs;
+            if (sx < -0.5 || sy < -0.5 || sx > w - 0.5 || sy > h - 0.5) continue;
+            const double fx0 = std::floor(sx), fy0 = std::floor(sy);
+            const double fx = sx - fx0, fy = sy - fy0;
+            const auto x0 = static_cast<std::int32_t>(fx0), y0 = static_cast<std::int32_t>(fy0);
+            double sum[3] = {0, 0, 0}, weight = 0;
+            for (int k = 0; k < 4; ++k) {
+                const std::int32_t px = x0 + (k & 1), py = y0 + (k >> 1);
+                if (px < 0 || py < 0 || px >= w || py >= h) continue;
+                const Colour p = texture.Pixel(px, py);
+                if (p == clear) continue;
+                const double wt = ((k & 1) ? fx : 1 - fx) * ((k >> 1) ? fy : 1 - fy);
+                sum[0] += wt * RedOf(p);
+                sum[1] += wt * GreenOf(p);
+                sum[2] += wt * BlueOf(p);
+                weight += wt;
+            }
+            if (weight <= 0) continue;
+            auto ch = [&](double v) {
+                return static_cast<std::uint8_t>(std::clamp(Round(v / weight), 0, 255));
+            };
+            Colour px = MakeColour(ch(sum[0]), ch(sum[1]), ch(sum[2]));
+            // A blend that happens to hit the transparent colour would vanish; nudge it.
+            if (px == clear) px ^= 1;
+            out.SetPixel(u, v, px);
+        }
+    return out;
+}
+
+const TBitmap& TStampCache::Stamp(const TBitmap& texture, double degrees) {
+    if (stamps_.size() > 4096) stamps_.clear();
+    const auto key = std::make_pair(texture.Identity(), degrees);
+    auto it = stamps_.find(key);
+    if (it == stamps_.end()) it = stamps_.emplace(key, RotateTexture(texture, degrees)).first;
+    return it->second;
+}
+
+// --- The painter -----------------------------------------------------------------------------------
+
+TNetworkPainter::TNetworkPainter(Canvas& canvas, TSketchPadWindow& window, TPaintSession& session,
+                                 bool penPlot, std::int32_t horzbarpos, std::int32_t vertbarpos)
+    : canvas_(canvas), window_(window), s_(window.Settings), session_(session), penPlot_(penPlot),
+      monochrome_(penPlot && window.Settings.Monochrome),
+      offX_(std::int64_t{window.XScroll} - (penPlot ? 0 : horzbarpos)),
+      offY_(std::int64_t{window.YScroll} - (penPlot ? 0 : vertbarpos)),
+      palette_(MakeDrawingPalette(session.WindowColour)), env_(window.Document(), window) {
+    const std::int32_t g = s_.wd.GlobalShape;
+    nodeMargin_ = (g == circle || g == dot || g == piegraph) ? 10 : window.NodeExtent;
+}
+
+Colour TNetworkPainter::PaletteColour(std::int32_t index) const {
+    const std::int32_t i = std::clamp(index, 0, DrawingPaletteSize - 1);
+    if (s_.wd.UsePolygonColors && i != 0) return s_.customcolors[static_cast<std::size_t>(i)];
+    return palette_[static_cast<std::size_t>(i)];
+}
+
+bool TNetworkPainter::ShouldStop() {
+    if (aborted_) return true;
+    if (!interruptable_) return false;
+    if ((session_.PollAbort && session_.PollAbort()) || window_.UserAbort) {
+        window_.UserAbort = true;
+        aborted_ = true;
+    }
+    return aborted_;
+}
+
+const TBitmap* TNetworkPainter::NodeBitmap(int n) const {
+    return session_.Bitmaps ? session_.Bitmaps->Node(n) : nullptr;
+}
+const TBitmap* TNetworkPainter::LinkBitmap(int n) const {
+    return session_.Bitmaps ? session_.Bitmaps->Link(n) : nullptr;
+}
+const TBitmap* TNetworkPainter::FillBitmap(int n) const {
+    return session_.Bitmaps ? session_.Bitmaps->Fill(n) : nullptr;
+}
+
+const TBitmap& TNetworkPainter::Recoloured(const TBitmap& bitmap, Colour colour) {
+    const auto key = std::make_pair(bitmap.Identity(), colour);
+    auto it = recoloured_.find(key);
+    if (it != recoloured_.end()) return it->second;
+    TBitmap copy = bitmap;
+    const Colour clear = bitmap.TransparentColour();
+    // The recoloured symbol must keep a transparent colour of its own.
+    const Colour fill = colour == clear ? (colour ^ 1) : colour;
+    for (std::int32_t y = 0; y < copy.Height(); ++y)
+        for (std::int32_t x = 0; x < copy.Width(); ++x)
+            if (copy.Pixel(x, y) != clear) copy.SetPixel(x, y, fill);
+    return recoloured_.emplace(key, std::move(copy)).first->second;
+}
+
+void TNetworkPainter::LoadElement(const TNode* node, const TLinkValues* link) {
+    if (node)
+        env_.SetNode(node);
+    else
+        env_.SetLink(link);
+    env_.LoadElement(values_, strings_);
+}
+
+bool TNetworkPainter::NodeRangesExist() const {
+    if (!window_.Search) return false;
+    if (s_.PolygonSearchbyNode) return true;
+    for (int t = 1; t < kEntityTypes; ++t)
+        if (window_.Document().NodeDef.Type(t).checkrange) return true;
+    return false;
+}
+
+bool TNetworkPainter::LinkRangesExist() const {
+    if (!window_.Search) return false;
+    if (s_.PolygonSearchbyLink) return true;
+    for (int t = 1; t < kEntityTypes; ++t)
+        if (window_.Document().LinkDef.Type(t).checkrange) return true;
+    return false;
+}
+
+// --- Looks ----------------------------------------------------------------------------------------
+
+TNetworkPainter::TIntervals TNetworkPainter::Classify(const TNode* node, const TLinkValues* link,
+                                                      const std::string& criterion,
+                                                      const std::array<double, kIntervals + 1>& top,
+                                                      const std::array<double, kIntervals + 1>& bottom,
+                                                      bool showNotFound) {
+    TIntervals r;
+    // An untyped element has no criterion: it is not found.
+    const int type = node ? node->NType : link->LType;
+    if (TypeIndex(type) == 0) {
+        r.i1 = -1;
+    } else {
+        LoadElement(node, link);
+        const TCriterionResult c = preshape(criterion, top, bottom, values_, strings_, env_, &aliases_);
+        r.i1 = c.i1, r.i2 = c.i2, r.i3 = c.i3;
+        r.slices = c.slices;
+    }
+    // Not found: interval 1's value, or hidden unless the option shows it.
+    if (r.i1 == -1) {
+        r.i1 = 1;
+        r.hidden = !showNotFound;
+    }
+    return r;
+}
+
+TNodeLook TNetworkPainter::nodeshape(const TNode& node) {
+    const widthdata& wd = s_.wd;
+    const int t = TypeIndex(node.NType);
+    const TEntityType& et = window_.Document().NodeDef.Type(t);
+    const std::int32_t status = wd.nodewidthstatus;
+    TNodeLook r;
+    r.polygonStyle = std::min(At(s_.entitypolygonstyles, t), kPolygonStyles - 2);
+    TIntervals in;
+    if (IsIntervalStatus(status, true)) {
+        in = Classify(&node, nullptr, wd.nodecriterion[static_cast<std::size_t>(t)], wd.nodetopf,
+                      wd.nodebottomf, wd.nodenotfoundaction);
+        r.slices = in.slices;
+        r.hasSlices = t != 0;
+    }
+    const int i1 = in.i1, i2 = in.i2, i3 = in.i3;
+    const bool hidden = in.hidden;
+    auto actual = [&](int i) { return wd.nodeactual[static_cast<std::size_t>(i)]; };
+    switch (status) {
+    case widthh:
+        r.shape = actual(i1);
+        r.colour = i2 >= 0 ? actual(i2) : et.ecolor;
+        break;
+    case colorr:
+        r.shape = i2 >= 0 ? actual(i2) : et.shape;
+        r.colour = actual(i1);
+        break;
+    case traverse:
+        r.shape = i2 >= 0 ? actual(i2) : et.shape;
+        r.colour = i3 >= 0 ? actual(i3) : et.ecolor;
+        r.polygonStyle = std::min(actual(i1), kPolygonStyles - 2);
+        break;
+    default:
+        r.shape = et.shape;
+        r.colour = et.ecolor;
+        break;
+    }
+    r.colour = hidden ? 0 : ClampColour(r.colour);
+    r.shape = ClampValue(r.shape);
+    return r;
+}
+
+TNodeLook TNetworkPainter::finalnodeshape(const TNode& node) {
+    const std::int32_t status = s_.wd.nodewidthstatus;
+    TNodeLook r;
+    if (IsIntervalStatus(status, true)) {
+        r = nodeshape(node);
+    } else {
+        const TEntityType& et = window_.Document().NodeDef.Type(TypeIndex(node.NType));
+        r.shape = ClampValue(et.shape);
+        r.colour = ClampColour(et.ecolor);
+        if (status == nonee && r.shape == 0) r.shape = 1;
+    }
+    return r;
+}
+
+TLinkLook TNetworkPainter::linkshape(const TLinkValues& link) {
+    const widthdata& wd = s_.wd;
+    const int t = TypeIndex(link.LType);
+    const TEntityType& et = window_.Document().LinkDef.Type(t);
+    const std::int32_t status = wd.linkwidthstatus;
+    TIntervals in;
+    if (IsIntervalStatus(status, false))
+        in = Classify(nullptr, &link, wd.linkcriterion[static_cast<std::size_t>(t)], wd.linktop,
+                      wd.linkbottom, wd.linknotfoundaction);
+    const int i1 = in.i1, i2 = in.i2, i3 = in.i3;
+    const bool hidden = in.hidden;
+    auto actual = [&](int i) { return wd.linkactual[static_cast<std::size_t>(i)]; };
+    TLinkLook r;
+    switch (status) {
+    case widthh:
+        r.width = actual(i1);
+        r.colour = i3 >= 0 ? actual(i3) : et.ecolor;
+        r.secondWidth = i2 >= 0 ? actual(i2) : 0;
+        break;
+    case colorr:
+        r.width = i2 >= 0 ? actual(i2) : et.shape;
+        r.colour = actual(i1);
+        break;
+    case arrow:
+        r.width = actual(i1);
+        r.colour = i2 >= 0 ? actual(i2) : et.ecolor;
+        r.secondWidth = et.shape;
+        break;
+    default:
+        r.width = et.shape;
+        r.colour = et.ecolor;
+        break;
+    }
+    r.colour = hidden ? 0 : ClampColour(r.colour);
+    r.width = ClampValue(r.width);
+    r.secondWidth = ClampValue(r.secondWidth);
+    return r;
+}
+
+// --- Nodes ----------------------------------------------------------------------------------------
+
+void TNetworkPainter::drawthenode(const TNetworkPoint& point, bool multiple) {
+    std::int32_t colour = 0, shape = 0;
+    const TNode* node = point.AsNode();
+    TNodeLook look;
+    if (const TShapePoint* sp = point.AsShapePoint()) {
+        if (!sp->MyLink || !sp->MyLink->LinkData) return;
+        colour = linkshape(*sp->MyLink->LinkData).colour;
+        shape = 251;
+    } else {
+        look = finalnodeshape(*node);
+        colour = look.colour;
+        shape = look.shape;
+    }
+    if (!penPlot_ &&
+        (&point == window_.LastNode || &point == window_.EditingNode || &point == window_.LastSp))
+        colour = 22;
+    if (multiple) colour = 20;
+    if (monochrome_) colour = 1;
+    if (point.IsActivePolygonCorner) colour = 17;
+    if (colour == 0) return;
+    if (node && node->BitmapOverride != 0 && s_.wd.GlobalShape == entity)
+        shape = node->BitmapOverride + (s_.wd.nodewidthstatus == nonee ? 10 : 0);
+    const CanvasPoint at = ToCanvas(point.x_cent, point.y_cent);
+    DrawNodeSymbol(at.x, at.y, colour, shape, window_.NodeExtent, true, node == nullptr, node, &look);
+}
+
+void TNetworkPainter::DrawDot(std::int32_t x, std::int32_t y, Colour colour, std::int32_t radius) {
+    canvas_.SetPen({colour, 1, PenStyle::Solid, PenMode::Copy});
+    canvas_.SetBrush({BrushStyle::Solid, colour});
+    canvas_.DrawEllipse({x - radius, y - radius, x + radius + 1, y + radius + 1});
+}
+
+CanvasSize TNetworkPainter::DrawNodeSymbol(std::int32_t x, std::int32_t y, std::int32_t colour,
+                                           std::int32_t s, std::int32_t e, bool draw, bool isShapePoint,
+                                           const TNode* node, const TNodeLook* look) {
+    const Colour col = PaletteColour(colour);
+    if (!Inside({x, y})) return {};
+    const widthdata& wd = s_.wd;
+    const std::int32_t g = wd.GlobalShape;
+    if (g == entity) {
+        const TBitmap* bm = nullptr;
+        if (wd.nodewidthstatus == widthh && s >= 1 && s <= 250)
+            bm = NodeBitmap(s);
+        else if (wd.nodewidthstatus == nonee && s >= 11 && s <= 250)
+            bm = NodeBitmap(s - 10);
+        if (bm) {
+            if (draw) {
+                const TBitmap& shown = IsHighlight(colour) ? Recoloured(*bm, col) : *bm;
+                canvas_.DrawBitmap(shown, BitmapRect(shown, {x - bm->Width() / 2, y - bm->Height() / 2}),
+                                   BitmapMode::Transparent);
+            }
+            return {bm->Width(), bm->Height()};
+        }
+    }
+    if (!isShapePoint && g == box) {
+        if (draw) {
+            canvas_.SetPen({col, 1, PenStyle::Solid, PenMode::Copy});
+            canvas_.SetBrush({BrushStyle::Clear, col});
+            canvas_.DrawRectangle({x - e, y - e, x + e + 1, y + e + 1});
+        }
+        return {2 * e + 1, 2 * e + 1};
+    }
+    if (!isShapePoint && (g == circle || g == dot)) {
+        if (draw && !(s == 0 && wd.linkwidthstatus == widthh)) {
+            if (g == circle) {
+                canvas_.SetPen({col, Round(s * 0.125 + 1), PenStyle::Solid, PenMode::Copy});
+                canvas_.SetBrush({BrushStyle::Clear, col});
+                canvas_.DrawEllipse({x - s, y - s, x + s + 1, y + s + 1});
+            } else {
+                DrawDot(x, y, col, s);
+            }
+        }
+        return {2 * s - 1, 2 * s - 1};
+    }
+    if (!isShapePoint && g == piegraph) {
+        if (draw) {
+            if (IsHighlight(colour) || !node)
+                DrawDot(x, y, col, s);
+            else
+                DrawPie(x, y, colour, s, node, look);
+        }
+        return {2 * s - 1, 2 * s - 1};
+    }
+    const CanvasSize size{2 * (e + 1), 2 * (e + 1)};
+    if (!draw) return size;
+    if (s == 0 && g == entity && wd.nodewidthstatus == widthh) return size;
+    if (s >= 251 && s <= 255 && wd.SuppressShapes) return size;
+    canvas_.SetPen({col, 1, PenStyle::Solid, PenMode::Copy});
+    canvas_.SetBrush({BrushStyle::Solid, col});
+    auto poly = [&](std::initializer_list<CanvasPoint> pts) {
+        canvas_.DrawPolygon(std::span<const CanvasPoint>(pts.begin(), pts.size()));
+    };
+    const CanvasRect square{x - e, y - e, x + e + 1, y + e + 1};
+    switch (s) {
+    case 0:
+    case 1:
+        canvas_.DrawRectangle(square);
+        break;
+    case 2:
+        poly({{x, y - e}, {x - e, y + e}, {x + e, y + e}});
+        break;
+    case 3:
+        poly({{x, y - e}, {x - e, y}, {x, y + e}, {x + e, y}});
+        break;
+    case 4: {
+        const std::int32_t r = Round(e / 3.0);
+        poly({{x, y - e},
+              {x + r, y - r},
+              {x + e, y},
+              {x + r, y + r},
+              {x, y + e},
+              {x - r, y + r},
+              {x - e, y},
+              {x - r, y - r}});
+        break;
+    }
+    case 5:
+        poly({{x - e, y - e}, {x, y + e}, {x + e, y - e}});
+        break;
+    case 6:
+        poly({{x, y - e}, {x - e, y}, {x - e, y + e}, {x + e, y + e}, {x + e, y}});
+        break;
+    case 7:
+        canvas_.SetBrush({BrushStyle::Solid, palette_[0]});
+        canvas_.DrawRectangle(square);
+        break;
+    case 8: {
+        const std::int32_t h = e / 2;
+        poly({{x - e, y - e},
+              {x, y - h},
+              {x + e, y - e},
+              {x + h, y},
+              {x + e, y + e},
+              {x, y + h},
+              {x - e, y + e},
+              {x - h, y}});
+        break;
+    }
+    case 9:
+        canvas_.SetBrush({BrushStyle::Solid, palette_[0]});
+        canvas_.DrawRectangle(square);
+        canvas_.DrawLine({x - e, y}, {x + e, y});
+        canvas_.DrawLine({x, y - e}, {x, y + e});
+        break;
+    case 10:
+        canvas_.DrawEllipse(square);
+        break;
+    default:
+        if (s >= 251 && s <= 255) {
+            canvas_.DrawLine({x - e, y - e}, {x + e, y + e});
+            canvas_.DrawLine({x + e, y - e}, {x - e, y + e});
+        } else if (s >= 11 && s <= 250) {
+            canvas_.SetBrush({BrushStyle::Clear, col});
+            canvas_.DrawRectangle(square);
+        }
+        break;
+    }
+    return size;
+}
+
+void TNetworkPainter::DrawPie(std::int32_t x, std::int32_t y, std::int32_t colour, std::int32_t radius,
+                              const TNode* node, const TNodeLook* look) {
+    const widthdata& wd = s_.wd;
+    std::array<double, 11> values{};
+    bool fromCriterion = false;
+    TNodeLook evaluated;
+    auto criterionValues = [&]() -> const TNodeLook* {
+        if (look && look->hasSlices) return look;
+        const int t = TypeIndex(node->NType);
+        if (t == 0) return nullptr;
+        LoadElement(node, nullptr);
+        const TCriterionResult c = preshape(wd.nodecriterion[static_cast<std::size_t>(t)], wd.nodetopf,
+                                            wd.nodebottomf, values_, strings_, env_, &aliases_);
+        evaluated.slices = c.slices;
+        evaluated.hasSlices = true;
+        return &evaluated;
+    };
+    if (wd.nodewidthstatus == widthh) {
+        const TNodeLook* c = criterionValues();
+        bool somePositive = false;
+        if (c)
+            for (int k = 1; k <= 10; ++k)
+                somePositive = somePositive || c->slices[static_cast<std::size_t>(k)] > 0;
+        if (c && (somePositive || radius == 0)) {
+            fromCriterion = true;
+            for (int k = 1; k <= 10; ++k)
+                values[static_cast<std::size_t>(k)] = c->slices[static_cast<std::size_t>(k)];
+        }
+    } else if (radius == 0) {
+        if (const TNodeLook* c = criterionValues()) {
+            fromCriterion = true;
+            for (int k = 1; k <= 10; ++k)
+                values[static_cast<std::size_t>(k)] = c->slices[static_cast<std::size_t>(k)];
+        }
+    }
+    if (!fromCriterion) {
+        const TEntityType& et = window_.Document().NodeDef.Type(TypeIndex(node->NType));
+        for (int k = 1; k <= 10; ++k) {
+            const int a = et.pielist[static_cast<std::size_t>(k)];
+            if (a == 0 || a > node->NValue.Count()) continue;
+            const char f = et.FormatOf(a);
+            if (f != 'R' && f != 'I') continue;
+            const double v = node->NValue[a - 1].Real();
+            // Slices that are not positive numbers have no angle to take.
+            values[static_cast<std::size_t>(k)] = std::isfinite(v) && v > 0 ? v : 0;
+        }
+    }
+    double total = 0;
+    for (int k = 1; k <= 10; ++k)
+        if (values[static_cast<std::size_t>(k)] > 0) total += values[static_cast<std::size_t>(k)];
+    if (!(total > 0) || !std::isfinite(total)) {
+        DrawDot(x, y, PaletteColour(colour), radius);
+        return;
+    }
+    const CanvasRect bounds{x - radius, y - radius, x + radius + 1, y + radius + 1};
+    double end = std::numbers::pi / 2;
+    auto radial = [&](double a) {
+        return CanvasPoint{x + Round(20 * std::cos(a)), y - Round(20 * std::sin(a))};
+    };
+    for (int k = 1; k <= 10; ++k) {
+        const double v = values[static_cast<std::size_t>(k)];
+        if (!(v > 0)) continue;
+        double start = end - v / total * 2 * std::numbers::pi;
+        if (start < 0) start += 2 * std::numbers::pi;
+        const Colour c = PiePalette[static_cast<std::size_t>(
+            std::clamp(s_.PieColorList[static_cast<std::size_t>(k)], 0, 15))];
+        canvas_.SetPen({c, 1, PenStyle::Solid, PenMode::Copy});
+        canvas_.SetBrush({BrushStyle::Solid, c});
+        canvas_.DrawPie(bounds, radial(start), radial(end));
+        end = start;
+    }
+}
+
+// --- Links ----------------------------------------------------------------------------------------
+
+void TNetworkPainter::DirectionMark(CanvasPoint a, CanvasPoint b, CanvasPoint tip, std::int32_t a_size,
+                                    Colour colour, std::int32_t /*penWidth*/, int form) {
+    canvas_.SetBrush({BrushStyle::Solid, colour});
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    if (form == smalldot) {
+        if (!Inside(a)) return;
+        canvas_.DrawEllipse({Round(a.x - 2 + dx / 4), Round(a.y - 2 + dy / 4), Round(a.x + 2 + dx / 4),
+                             Round(a.y + 2 + dy / 4)});
+        return;
+    }
+    const double L = std::hypot(dx, dy);
+    if (!(L > 0)) return;
+    const CanvasPoint p1{tip.x - Round(a_size * (dx - dy) / L), tip.y - Round(a_size * (dy + dx) / L)};
+    const CanvasPoint p2{tip.x - Round(a_size * (dx + dy) / L), tip.y - Round(a_size * (dy - dx) / L)};
+    if (!Inside(p1)) return;
+    const CanvasPoint tri[3] = {p1, tip, p2};
+    canvas_.DrawPolygon(tri);
+}
+
+void TNetworkPainter::DrawTexturedSegment(CanvasPoint a, CanvasPoint b, const TBitmap& texture) {
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, L = std::hypot(dx, dy);
+    if (!(L > 0) || texture.Empty()) return;
+    const double theta = std::atan2(dx, -dy) * 180.0 / std::numbers::pi;
+    const std::int32_t H = texture.Height();
+    const auto spacing = std::max<std::int64_t>(1, std::max(static_cast<std::int64_t>(H * std::abs(dx) / L),
+                                                            static_cast<std::int64_t>(H * std::abs(dy) / L)));
+    TStampCache& cache = session_.Stamps ? *session_.Stamps : ownStamps_;
+    const double ux = dx / L, uy = dy / L;
+    std::int64_t count = 0;
+    WalkLine(a, b, [&](CanvasPoint p) {
+        if (count++ % spacing != 0) return true;
+        const std::int64_t d = std::max(std::abs(std::int64_t(b.x) - p.x), std::abs(std::int64_t(b.y) - p.y));
+        TBitmap cut;
+        const TBitmap* stamp = nullptr;
+        if (d <= spacing) {
+            // Near B only the first d rows of the texture (from its start, the bottom)
+            // are kept, so that nothing is drawn beyond the end.
+            cut = texture;
+            const Colour clear = texture.TransparentColour();
+            for (std::int32_t y = 0; y < H - d; ++y)
+                for (std::int32_t x = 0; x < cut.Width(); ++x)
+                    cut.SetPixel(x, y, clear);
+            if (theta != 0) cut = RotateTexture(cut, theta);
+            stamp = &cut;
+        } else {
+            stamp = theta == 0 ? &texture : &cache.Stamp(texture, theta);
+        }
+        const double cx = p.x + ux * H / 2.0, cy = p.y + uy * H / 2.0;
+        const CanvasPoint tl{Round(cx - (stamp->Width() - 1) / 2.0), Round(cy - (stamp->Height() - 1) / 2.0)};
+        canvas_.DrawBitmap(*stamp, BitmapRect(*stamp, tl), BitmapMode::Transparent);
+        return true;
+    });
+}
+
+void TNetworkPainter::DrawLinkSegment(CanvasPoint a, CanvasPoint b, std::int32_t width, bool textured) {
+    if (a == b) return;
+    if (textured) {
+        if (const TBitmap* tex = LinkBitmap(width)) {
+            DrawTexturedSegment(a, b, *tex);
+            return;
+        }
+    }
+    canvas_.DrawLine(a, b);
+}
+
+std::pair<std::int32_t, std::int32_t>
+TNetworkPainter::DrawLinkStyle(CanvasPoint a, CanvasPoint b, std::int32_t c, std::int32_t w, std::int32_t w2,
+                               bool draw, std::span<TShapePoint* const> shapePoints, bool hasarrow) {
+    const widthdata& wd = s_.wd;
+    const std::int32_t status = wd.linkwidthstatus, showaend = wd.showaend;
+    w = ClampValue(w);
+    w2 = ClampValue(w2);
+    bool textured = false;
+    if (showaend == linkbitmap && status == widthh && w >= 1 && w <= 240 && LinkBitmap(w)) {
+        textured = true;
+    } else if (status == nonee && w >= 11 && w <= 250) {
+        w -= 10;
+        textured = LinkBitmap(w) != nullptr;
+    }
+    const TBitmap* tex = textured ? LinkBitmap(w) : nullptr;
+    const std::int32_t drawnWidth = tex ? tex->Width() : w;
+    const Colour col = PaletteColour(c);
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, L = std::hypot(dx, dy);
+
+    // Kept across links, so that drawing a link allocates nothing.
+    std::vector<CanvasPoint>& chain = chain_;
+    std::vector<const TShapePoint*>& spoints = spoints_;
+    chain.clear();
+    spoints.clear();
+    for (const TShapePoint* sp : shapePoints)
+        if (sp && sp->IsDrawnN) spoints.push_back(sp);
+    const bool hasShapes = !spoints.empty();
+    const bool banded = status == widthh && w >= 1 && w2 >= 1;
+    const bool single = !banded && w >= 0 && (status != widthh || w != 0);
+    const std::int32_t penWidth = std::max(1, status == arrow ? w2 : w);
+    const bool markRule = showaend != nodot || (status == nonee && penWidth < 11 && hasarrow);
+    const int form = showaend == nodot ? closedarrow : showaend;
+    std::int32_t markExtent = 0;
+    std::int32_t arrowSize = 0;
+    if (single && markRule) {
+        switch (form) {
+        case smalldot:
+            markExtent = penWidth + 4;
+            break;
+        case openarrow:
+            arrowSize = Round(0.6 * w) + 1;
+            break;
+        case closedarrow:
+            arrowSize = Round(0.8 * w) + 2;
+            break;
+        case biggerclosedarrow:
+            arrowSize = w + 3;
+            break;
+        default:
+            break;
+        }
+        if (status == arrow && form >= openarrow && form <= biggerclosedarrow) arrowSize = w;
+        if (arrowSize) markExtent = 2 * w + penWidth;
+    }
+    const std::pair<std::int32_t, std::int32_t> result{std::max(drawnWidth, markExtent),
+                                                       Round(L) + (tex ? 0 : drawnWidth)};
+    if (!draw || (!banded && !single)) return result;
+    if (hasShapes) {
+        chain.push_back(a);
+        for (const TShapePoint* sp : spoints)
+            chain.push_back(ToCanvas(sp->x_cent, sp->y_cent));
+        chain.push_back(b);
+    }
+    auto allInside = [&](const std::vector<CanvasPoint>& pts) {
+        return std::all_of(pts.begin(), pts.end(), Inside);
+    };
+    auto shapeMarks = [&](bool skipFirst) {
+        for (std::size_t i = 0; i < spoints.size(); ++i) {
+            if (i == 0 && skipFirst) continue;
+            const CanvasPoint p = chain[i + 1];
+            DrawNodeSymbol(p.x, p.y, spoints[i]->IsActivePolygonCorner ? 17 : c, 251, window_.NodeExtent,
+                           true, true, nullptr, nullptr);
+        }
+    };
+    Pen pen{col, penWidth, PenStyle::Solid, PenMode::Copy};
+    if (single) {
+        if (hasShapes) {
+            const bool skipFirst =
+                !(showaend == nodot || showaend == linkbitmap || (status == arrow && w == 0));
+            shapeMarks(skipFirst);
+            canvas_.SetPen(pen);
+            if (allInside(chain))
+                for (std::size_t i = 0; i + 1 < chain.size(); ++i)
+                    DrawLinkSegment(chain[i], chain[i + 1], w, textured);
+        } else {
+            canvas_.SetPen(pen);
+            if (Inside(a) && Inside(b)) DrawLinkSegment(a, b, w, textured);
+        }
+        if (markRule && form != linkbitmap) {
+            canvas_.SetPen(pen);
+            const CanvasPoint tip =
+                hasShapes ? chain[1] : CanvasPoint{a.x + Round(dx / 3), a.y + Round(dy / 3)};
+            DirectionMark(a, b, tip, arrowSize, col, penWidth, form);
+        }
+        return result;
+    }
+    // Two bands, one for each direction.
+    if (!(L > 0)) return result;
+    if (hasShapes) shapeMarks(false);
+    struct Band {
+        std::int32_t width;
+        double offset;
+    };
+    const TBitmap* tex2 = textured ? LinkBitmap(w2) : nullptr;
+    const double bw1 = tex2 ? tex2->Width() : w2, bw2 = tex ? tex->Width() : w;
+    const double sign = s_.PrimaryOnRight ? 1.0 : -1.0;
+    const Band bands[2] = {{w2, sign * (bw1 / 2 + 1)}, {w, -sign * (bw2 / 2 + 1)}};
+    for (const Band& band : bands) {
+        const std::int32_t sx = Round(band.offset * dy / L), sy = -Round(band.offset * dx / L);
+        canvas_.SetPen({col, std::max(1, band.width), PenStyle::Solid, PenMode::Copy});
+        const bool bandTextured = textured && LinkBitmap(band.width);
+        if (hasShapes) {
+            std::vector<CanvasPoint> shifted = chain;
+            for (CanvasPoint& p : shifted)
+                p = {p.x + sx, p.y + sy};
+            if (!allInside(shifted)) continue;
+            for (std::size_t i = 0; i + 1 < shifted.size(); ++i)
+                DrawLinkSegment(shifted[i], shifted[i + 1], band.width, bandTextured);
+        } else {
+            const CanvasPoint p{a.x + sx, a.y + sy}, q{b.x + sx, b.y + sy};
+            if (Inside(p) && Inside(q)) DrawLinkSegment(p, q, band.width, bandTextured);
+        }
+    }
+    return result;
+}
+
+// --- Polygons -------------------------------------------------------------------------------------
+
+void TNetworkPainter::drawpolygon(const TNode& node) {
+    std::int32_t s = nodeshape(node).polygonStyle;
+    if (node.PolygonStyle != 0) s = std::min<std::int32_t>(node.PolygonStyle, kPolygonStyles - 2);
+    if (node.IsActivePolygonOwner) s = kPolygonStyles - 1;
+    if (s < 0) return;
+    const TPolygonStyle& style = s_.polygonstyles[static_cast<std::size_t>(s)];
+    if (!node.MyPolygonList) return;
+    std::vector<TPolyPoint> pts;
+    node.MyPolygonList->GetPolygonPoints(pts);
+    if (pts.size() < 2) return;
+    std::vector<CanvasPoint> points;
+    points.reserve(pts.size());
+    for (const TPolyPoint& p : pts) {
+        points.push_back(ToCanvas(p.x, p.y));
+        if (!Inside(points.back())) return;
+    }
+    Brush brush{BrushStyle::Clear, style.brushcolor};
+    if (style.brushstyle < 8) {
+        brush.style = static_cast<BrushStyle>(style.brushstyle);
+    } else if (style.brushstyle >= 11) {
+        if (const TBitmap* bm = FillBitmap(style.brushstyle - 10))
+            brush = {BrushStyle::Bitmap, style.brushcolor, bm};
+    }
+    canvas_.SetBrush(brush);
+    canvas_.SetPen({style.pencolor, std::max(0, style.penwidth), ToPenStyle(style.penstyle), PenMode::Copy});
+    canvas_.SetBackground(s_.PolygonsAreOpaque ? BackgroundMode::Opaque : BackgroundMode::Transparent,
+                          palette_[0]);
+    if (style.brushstyle == 8)
+        canvas_.DrawPolyline(points);
+    else
+        canvas_.DrawPolygon(points);
+    canvas_.SetBackground(BackgroundMode::Transparent, palette_[0]);
+}
+
+// --- Passes ---------------------------------------------------------------------------------------
+
+bool TNetworkPainter::node_okay(std::int32_t x, std::int32_t y, int type, const TRect& rect,
+                                bool isShapePoint) const {
+    std::int64_t l = nodeMargin_, r = nodeMargin_, t = nodeMargin_, b = nodeMargin_;
+    if (!isShapePoint) {
+        const auto& codes = At(s_.Labels.labelnodes, TypeIndex(type));
+        const std::int64_t worst = window_.NodeWorstSize;
+        if (window_.BigNodes) {
+            l = r = t = b = worst;
+        } else if (codes[0] != 0 || codes[1] != 0) {
+            l = std::max<std::int64_t>(window_.nodelabelxleft, worst);
+            r = std::max<std::int64_t>(window_.nodelabelxright, worst);
+            t = std::max<std::int64_t>(window_.nodelabelytop, worst);
+            b = std::max<std::int64_t>(window_.nodelabelybot, worst);
+        }
+    }
+    const std::int64_t cx = std::int64_t{x} + window_.XScroll, cy = std::int64_t{y} + window_.YScroll;
+    return Meets(cx - l, cy - t, cx + r, cy + b, rect);
+}
+
+bool TNetworkPainter::link_okay(const TRect& linkRect, int type, const TRect& rect) const {
+    if (linkRect.IsEmpty()) return false;
+    std::int64_t l = 10, r = 10, t = 10, b = 10;
+    const auto& codes = At(s_.Labels.labellinks, TypeIndex(type));
+    if (codes[0] != 0 || codes[1] != 0) {
+        l = window_.linklabelxleft, r = window_.linklabelxright;
+        t = window_.linklabelytop, b = window_.linklabelybot;
+    } else if (window_.BigLinks) {
+        l = r = t = b = window_.LinkWorstSize;
+    }
+    l = std::max<std::int64_t>(l, 10), r = std::max<std::int64_t>(r, 10);
+    t = std::max<std::int64_t>(t, 10), b = std::max<std::int64_t>(b, 10);
+    return Meets(std::int64_t{linkRect.left} + window_.XScroll - l,
+                 std::int64_t{linkRect.top} + window_.YScroll - t,
+                 std::int64_t{linkRect.right} + window_.XScroll + r,
+                 std::int64_t{linkRect.bottom} + window_.YScroll + b, rect);
+}
+
+bool TNetworkPainter::nodelabelcheck(const TNode& node) const {
+    const auto& codes = At(s_.Labels.labelnodes, TypeIndex(node.NType));
+    const bool shows = codes[0] != 0 || codes[1] != 0 || node.selectlabel[0] != 0 || node.selectlabel[1] != 0;
+    return shows && !node.Suppress && !s_.Labels.SuppressAllLabels;
+}
+
+bool TNetworkPainter::linklabelcheck(const TLinkValues& link) const {
+    const auto& codes = At(s_.Labels.labellinks, TypeIndex(link.LType));
+    const bool shows = codes[0] != 0 || codes[1] != 0 || link.selectlabel[0] != 0 || link.selectlabel[1] != 0;
+    return shows && !link.Suppress && !s_.Labels.SuppressAllLabels;
+}
+
+bool TNetworkPainter::LinkPass(const TRect& rect, bool labelPass) {
+    const bool ranges = LinkRangesExist();
+    const widthdata& wd = s_.wd;
+    for (THashEntry* cell : window_.Document().Hash) {
+        if (!cell->LinkTouch || (labelPass && !cell->HasLabels)) continue;
+        if (ShouldStop()) return false;
+        for (TNetworkPoint* p : cell->NodeList) {
+            TNode* node = p->AsNode();
+            if (!node) continue;
+            for (TLink* end : node->LinkList) {
+                TLinkValues* rec = end->LinkData;
+                if (!end->IsAEnd || !rec || !rec->IsDrawnL) continue;
+                if (labelPass && !rec->HasALabel) continue;
+                TNode* far = end->OppEndNode;
+                if (!far || !node->ValidLayer(window_) || !far->ValidLayer(window_)) continue;
+                const CanvasPoint a = ToCanvas(node->x_cent, node->y_cent),
+                                  b = ToCanvas(far->x_cent, far->y_cent);
+                if (ranges && !window_.Search->LinkPasses(*end, *node)) {
+                    if (!labelPass && s_.GhostDrawLinks) {
+                        canvas_.SetPen({PaletteColour(std::clamp(s_.GhostColor, 0, DrawingPaletteSize - 1)),
+                                        1, PenStyle::Solid, PenMode::Copy});
+                        if (Inside(a) && Inside(b)) canvas_.DrawLine(a, b);
+                    }
+                    continue;
+                }
+                TLinkLook look = linkshape(*rec);
+                if (!link_okay(rec->LinkRect, rec->LType, rect) && !penPlot_) continue;
+                if (labelPass || look.colour < 1) {
+                    if (session_.Labels)
+                        session_.Labels->labellink(canvas_, window_, *end, look.width, !labelPass,
+                                                   monochrome_, penPlot_);
+                    continue;
+                }
+                if (monochrome_) look.colour = 1;
+                if (rec->BitmapOverride != 0 && (wd.linkwidthstatus != widthh || wd.showaend == linkbitmap))
+                    look.width = rec->BitmapOverride + (wd.linkwidthstatus == nonee ? 10 : 0);
+                const TEntityType& et = window_.Document().LinkDef.Type(TypeIndex(rec->LType));
+                DrawLinkStyle(
+                    a, b, look.colour, look.width, look.secondWidth, true,
+                    std::span<TShapePoint* const>(rec->ShapePoints.begin(),
+                                                  static_cast<std::size_t>(rec->ShapePoints.Count())),
+                    et.hasarrow);
+                rec->HasALabel = linklabelcheck(*rec);
+                if (rec->HasALabel) cell->HasLabels = labelsPending_ = true;
+            }
+        }
+    }
+    return true;
+}
+
+bool TNetworkPainter::NodePass(const TRect& rect, bool labelPass) {
+    const bool ranges = NodeRangesExist();
+    CanvasPoint last{std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min()};
+    for (THashEntry* cell : window_.Document().Hash) {
+        if (!cell->NodeTouch || (labelPass && !cell->HasLabels)) continue;
+        if (ShouldStop()) return false;
+        for (TNetworkPoint* p : cell->NodeList) {
+            TNode* node = p->AsNode();
+            if (!node || (labelPass && !node->HasALabel)) continue;
+            if (!node->IsDrawnN || !node->ValidLayer(window_)) continue;
+            if (ranges && !window_.Search->NodePasses(*node)) continue;
+            if (!node_okay(node->x_cent, node->y_cent, node->NType, rect, false) && !penPlot_) continue;
+            if (labelPass) {
+                if (session_.Labels)
+                    session_.Labels->labelnode(canvas_, window_, *node, monochrome_, penPlot_);
+                continue;
+            }
+            const CanvasPoint here{node->x_cent, node->y_cent};
+            const bool multiple = here == last;
+            last = here;
+            drawthenode(*node, multiple);
+            node->HasALabel = nodelabelcheck(*node);
+            if (node->HasALabel) cell->HasLabels = labelsPending_ = true;
+        }
+    }
+    return true;
+}
+
+bool TNetworkPainter::PolygonPass(const TRect& rect) {
+    const bool ranges = NodeRangesExist();
+    const std::int64_t xs = window_.XScroll, ys = window_.YScroll;
+    auto meets = [&](const TRect& r) {
+        return !r.IsEmpty() && Meets(r.left + xs, r.top + ys, r.right + xs, r.bottom + ys, rect);
+    };
+    for (THashEntry* cell : window_.Document().Hash) {
+        if (!cell->HasPolygons || (!penPlot_ && !meets(cell->compositerectangle))) continue;
+        if (ShouldStop()) return false;
+        for (TNetworkPoint* p : cell->NodeList) {
+            TNode* node = p->AsNode();
+            if (!node || !node->IsDrawnN || node->PolygonCount() <= 1 || !node->ValidLayer(window_)) continue;
+            if (ranges && !window_.Search->NodePasses(*node)) continue;
+            if (!penPlot_ && !meets(node->PolygonRectangle)) continue;
+            drawpolygon(*node);
+        }
+    }
+    return true;
+}
+
+void TNetworkPainter::DrawBackgrounds() {
+    for (int slot = kBackgrounds; slot >= 1; --slot) {
+        const auto& pic = window_.JpegPictures[static_cast<std::size_t>(slot)];
+        if (!pic || pic->Empty()) continue;
+        const TBackgroundSlot& b = s_.Backgrounds[static_cast<std::size_t>(slot)];
+        const CanvasPoint tl = ToCanvas(Round(b.Left), Round(b.Top));
+        const CanvasPoint br{Round(tl.x + b.XScale * pic->Width()), Round(tl.y + b.YScale * pic->Height())};
+        if (!Inside(tl) || !Inside(br)) continue;
+        if (b.XScale == 1.0 && b.YScale == 1.0)
+            canvas_.DrawBitmap(*pic, BitmapRect(*pic, tl), BitmapMode::Opaque);
+        else
+            canvas_.DrawBitmap(*pic, {tl.x, tl.y, br.x, br.y}, BitmapMode::Opaque);
+    }
+}
+
+// --- The routine -----------------------------------------------------------------------------------
+
+bool RedrawNetwork(Canvas& canvas, TSketchPadWindow& window, const TRect& rect, bool IsPenPlot,
+                   bool IsInterruptable, std::int32_t horzbarpos, std::int32_t vertbarpos, double factor,
+                   TPaintSession& session) {
+    session.Drawn.insert(&window);
+    if (factor > 0) canvas.SetMapping(FactorMapping(factor));
+    const std::int32_t savedH = window.horzbarpos, savedV = window.vertbarpos;
+    window.horzbarpos = horzbarpos;
+    window.vertbarpos = vertbarpos;
+    if (IsInterruptable) window.UserAbort = false;
+    TWindowSettings& s = window.Settings;
+    bool ok = true;
+    if (!s.SuppressAll && s.CurrentUnderlay > 0 && session.Windows) {
+        TSketchPadWindow* under = session.Windows->At(s.CurrentUnderlay);
+        if (under && !session.Drawn.count(under)) {
+            ComputeWorstSizes(*under, session.Bitmaps);
+            under->Document().Hash.Touch(rect, IsPenPlot);
+            ok = RedrawNetwork(canvas, *under, rect, IsPenPlot, IsInterruptable, horzbarpos, vertbarpos,
+                               factor, session);
+        }
+    }
+    TNetworkPainter painter(canvas, window, session, IsPenPlot, horzbarpos, vertbarpos);
+    painter.SetInterruptable(IsInterruptable);
+    const bool nodesDrawn = s.wd.GlobalShape != nodraw;
+    if (ok) {
+        if (!s.SuppressAll) painter.DrawBackgrounds();
+        THashTable& hash = window.Document().Hash;
+        if (s.PolygonLayerIsFirst && hash.HasPolygons) painter.PolygonPass(rect);
+        // Labels are recomputed by this paint; cells the link pass does not visit must
+        // not keep the marks of an earlier one.
+        for (THashEntry* cell : hash)
+            cell->HasLabels = false;
+        if (!painter.Aborted()) painter.LinkPass(rect, false);
+        if (!painter.Aborted() && nodesDrawn) painter.NodePass(rect, false);
+        if (!s.PolygonLayerIsFirst && hash.HasPolygons && !painter.Aborted()) painter.PolygonPass(rect);
+        if (painter.LabelsPending() && !painter.Aborted()) {
+            painter.LinkPass(rect, true);
+            if (nodesDrawn && !painter.Aborted()) painter.NodePass(rect, true);
+        }
+        ok = !painter.Aborted();
+    }
+    window.horzbarpos = savedH;
+    window.vertbarpos = savedV;
+    return ok;
+}
+
+bool PaintNetwork(Canvas& canvas, TSketchPadWindow& window, const TRect& rect, bool IsPenPlot,
+                  bool IsInterruptable, std::int32_t horzbarpos, std::int32_t vertbarpos, double factor,
+                  TPaintSession& session) {
+    ComputeWorstSizes(window, session.Bitmaps);
+    window.Document().Hash.Touch(rect, IsPenPlot);
+    return RedrawNetwork(canvas, window, rect, IsPenPlot, IsInterruptable, horzbarpos, vertbarpos, factor,
+                         session);
+}
+
+void ComputeWorstSizes(TSketchPadWindow& window, const TBitmapLibrary* bitmaps) {
+    const widthdata& wd = window.Settings.wd;
+    const TEntityClass& nodes = window.Document().NodeDef;
+    const TEntityClass& links = window.Document().LinkDef;
+    auto larger = [](const TBitmap* b) { return b ? std::max(b->Width(), b->Height()) : 0; };
+    auto twice = [](std::int32_t v) { return 2 * ClampValue(v); };
+    auto linkBitmap = [&](std::int32_t n) { return bitmaps ? bitmaps->Link(n) : nullptr; };
+    auto nodeBitmap = [&](std::int32_t n) { return bitmaps ? bitmaps->Node(n) : nullptr; };
+    const bool linkIntervals = wd.linkwidthstatus == widthh || wd.linkwidthstatus == colorr;
+    std::int32_t linkWorst = 0;
+    if (wd.showaend != linkbitmap && linkIntervals)
+        for (int i = 1; i <= kIntervals; ++i)
+            linkWorst = std::max(linkWorst, twice(wd.linkactual[static_cast<std::size_t>(i)]));
+    if (!linkIntervals) {
+        std::int32_t m = 0, largest = 0;
+        for (int t = 0; t < kEntityTypes; ++t) {
+            const std::int32_t sh = ClampValue(links.Type(t).shape);
+            if (sh <= 10) continue;
+            if (const TBitmap* b = linkBitmap(sh - 10))
+                m = std::max(m, larger(b));
+            else
+                largest = std::max(largest, sh);
+        }
+        linkWorst = std::max({linkWorst, largest, 2 * m});
+    }
+    if (wd.showaend == linkbitmap && linkIntervals) {
+        std::int32_t m = 0;
+        for (int i = 1; i <= kIntervals; ++i)
+            m = std::max(m, larger(linkBitmap(wd.linkactual[static_cast<std::size_t>(i)])));
+        linkWorst = std::max(linkWorst, 2 * m);
+    }
+    std::int32_t nodeWorst = window.NodeExtent;
+    const std::int32_t g = wd.GlobalShape;
+    if (g == circle || g == dot || g == piegraph) {
+        for (int t = 0; t < kEntityTypes; ++t)
+            nodeWorst = std::max(nodeWorst, ClampValue(nodes.Type(t).shape));
+        if (wd.nodewidthstatus == widthh)
+            for (int i = 1; i <= kIntervals; ++i)
+                nodeWorst = std::max(nodeWorst, ClampValue(wd.nodeactual[static_cast<std::size_t>(i)]));
+    }
+    if (g == entity) {
+        std::int32_t m = 0;
+        if (wd.nodewidthstatus == widthh || wd.nodewidthstatus == colorr) {
+            for (int i = 1; i <= kIntervals; ++i)
+                m = std::max(m, larger(nodeBitmap(wd.nodeactual[static_cast<std::size_t>(i)])));
+        } else {
+            for (int t = 0; t < kEntityTypes; ++t)
+                if (nodes.Type(t).shape > 10) m = std::max(m, larger(nodeBitmap(nodes.Type(t).shape - 10)));
+        }
+        nodeWorst = std::max(nodeWorst, m / 2 + 1);
+    }
+    window.LinkWorstSize = linkWorst;
+    window.NodeWorstSize = nodeWorst;
+    window.BigNodes = nodeWorst > 20;
+    window.BigLinks = linkWorst > 20;
+}
+
+void LoadJpegBackgrounds(TSketchPadWindow& window, const std::string& folder) {
+    for (int slot = 1; slot <= kBackgrounds; ++slot) {
+        auto& pic = window.JpegPictures[static_cast<std::size_t>(slot)];
+        pic.reset();
+        const std::string& name = window.Settings.Backgrounds[static_cast<std::size_t>(slot)].Name;
+        if (name.empty()) continue;
+        std::filesystem::path p(name);
+        if (p.is_relative() && !folder.empty()) p = std::filesystem::path(folder) / p;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(p, ec)) continue;
+        pic = ReadJpegFile(p);
+    }
+}
+
+} // namespace zr

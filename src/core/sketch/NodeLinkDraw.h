@@ -1,0 +1,217 @@
+#pragma once
+// Drawing a window's view of its network onto a canvas: background pictures, the
+// underlay network, polygons, links, node symbols and shape-point marks, and the label
+// pass. One routine, RedrawNetwork, serves the screen, printing, files and the command
+// line.
+//
+// Coordinates handed to the canvas are logical units: network coordinate plus the
+// window's XScroll/YScroll, minus the scroll-bar positions on the screen (nothing on
+// a pen plot). Only points within +-320000 logical units are drawn.
+
+#include "calc/Aliases.h"
+#include "canvas/BitmapLibrary.h"
+#include "canvas/Canvas.h"
+#include "canvas/Palette.h"
+#include "sketch/SketchPadWindow.h"
+#include "sketch/Widths.h"
+#include "sketch/WindowRegistry.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <span>
+#include <vector>
+
+namespace zr {
+
+constexpr std::int32_t kCanvasLimit = 320000;
+
+// Draws the labels the label pass asks for. Implemented by the labels subsystem.
+class TLabelPainter {
+public:
+    virtual ~TLabelPainter() = default;
+    virtual void labellink(Canvas& canvas, TSketchPadWindow& window, TLink& link, std::int32_t width,
+                           bool firstPass, bool monochrome, bool penPlot) = 0;
+    virtual void labelnode(Canvas& canvas, TSketchPadWindow& window, TNode& node, bool monochrome,
+                           bool penPlot) = 0;
+};
+
+// Rotated link-texture stamps, kept per bitmap and angle across paints.
+class TStampCache {
+public:
+    // The texture turned by `degrees` (clockwise on the screen) into a square of odd
+    // side; the texture itself for 0.
+    const TBitmap& Stamp(const TBitmap& texture, double degrees);
+    void Clear() { stamps_.clear(); }
+    std::size_t Count() const { return stamps_.size(); }
+
+private:
+    std::map<std::pair<std::uint64_t, double>, TBitmap> stamps_;
+};
+
+// The texture turned by `degrees` about its centre into a square bitmap of odd side
+// Round(sqrt(2) x its larger side); pixels from outside the texture, and blends of
+// transparent pixels only, take its transparent colour.
+TBitmap RotateTexture(const TBitmap& texture, double degrees);
+
+// What a paint shares across the windows it draws (the window itself and its network
+// underlay) and what drawing needs from the program.
+struct TPaintSession {
+    // Node symbols, fill patterns and link textures (may be null: none).
+    const TBitmapLibrary* Bitmaps = nullptr;
+    // The window list, to find a network underlay (may be null: no underlay).
+    const TWindowRegistry* Windows = nullptr;
+    // Pumps pending events and answers true when the person asked to stop; asked
+    // between cells of an interruptible redraw.
+    std::function<bool()> PollAbort;
+    // The system window colour (palette entry 0).
+    Colour WindowColour = 0xFFFFFF;
+    // Draws labels in the label pass (may be null).
+    TLabelPainter* Labels = nullptr;
+    // Rotated stamps (may be null: stamps are made for this paint only).
+    TStampCache* Stamps = nullptr;
+    // Windows drawn so far in this paint.
+    std::set<const TSketchPadWindow*> Drawn;
+};
+
+// Draws everything of `window` whose cells were touched for `rect` (canvas units
+// before the scroll-bar subtraction: network coordinates plus XScroll/YScroll). A
+// positive `factor` sets the canvas mapping of that many pixels per unit; 0 leaves
+// the caller's mapping. Returns false when the person stopped an interruptible
+// redraw.
+bool RedrawNetwork(Canvas& canvas, TSketchPadWindow& window, const TRect& rect, bool IsPenPlot,
+                   bool IsInterruptable, std::int32_t horzbarpos, std::int32_t vertbarpos, double factor,
+                   TPaintSession& session);
+
+// A whole paint of one window: worst sizes, the cells touched by `rect`, then
+// RedrawNetwork.
+bool PaintNetwork(Canvas& canvas, TSketchPadWindow& window, const TRect& rect, bool IsPenPlot,
+                  bool IsInterruptable, std::int32_t horzbarpos, std::int32_t vertbarpos, double factor,
+                  TPaintSession& session);
+
+// Refreshes NodeWorstSize, LinkWorstSize, BigNodes and BigLinks of the window.
+void ComputeWorstSizes(TSketchPadWindow& window, const TBitmapLibrary* bitmaps);
+
+// How an element looks, from its type, the width status and its criterion.
+struct TNodeLook {
+    std::int32_t shape = 0;
+    std::int32_t colour = 0;
+    std::int32_t polygonStyle = 0;
+    // Criterion values 1..11 (only when the criterion was evaluated).
+    std::array<double, kMaxCriterionParts + 1> slices{};
+    bool hasSlices = false;
+};
+struct TLinkLook {
+    std::int32_t width = 0;
+    std::int32_t colour = 0;
+    std::int32_t secondWidth = 0;
+};
+
+// The drawing of one window: the routines RedrawNetwork is made of, open to the
+// legends, the editing modes and the tests.
+class TNetworkPainter {
+public:
+    TNetworkPainter(Canvas& canvas, TSketchPadWindow& window, TPaintSession& session, bool penPlot,
+                    std::int32_t horzbarpos, std::int32_t vertbarpos);
+
+    bool Monochrome() const { return monochrome_; }
+    // Logical position of a network point.
+    CanvasPoint ToCanvas(std::int32_t x, std::int32_t y) const {
+        return {static_cast<std::int32_t>(std::int64_t{x} + offX_),
+                static_cast<std::int32_t>(std::int64_t{y} + offY_)};
+    }
+
+    TNodeLook nodeshape(const TNode& node);
+    TNodeLook finalnodeshape(const TNode& node);
+    TLinkLook linkshape(const TLinkValues& link);
+
+    void drawthenode(const TNetworkPoint& point, bool multiple);
+    // Draws (or with draw false only measures) one symbol at logical (x, y); returns
+    // its width and height.
+    CanvasSize DrawNodeSymbol(std::int32_t x, std::int32_t y, std::int32_t colour, std::int32_t shape,
+                              std::int32_t extent, bool draw, bool isShapePoint, const TNode* node,
+                              const TNodeLook* slices);
+    // One link from logical A to logical B through `shapePoints` (network units);
+    // returns the drawn width (or the extent of the direction mark, whichever is
+    // larger) and the rounded straight length plus the drawn width.
+    std::pair<std::int32_t, std::int32_t> DrawLinkStyle(CanvasPoint a, CanvasPoint b, std::int32_t colour,
+                                                        std::int32_t width, std::int32_t secondWidth,
+                                                        bool draw, std::span<TShapePoint* const> shapePoints,
+                                                        bool hasarrow);
+    void DrawLinkSegment(CanvasPoint a, CanvasPoint b, std::int32_t width, bool textured);
+    void drawpolygon(const TNode& node);
+
+    void DrawBackgrounds();
+    bool LinkPass(const TRect& rect, bool labelPass);
+    bool NodePass(const TRect& rect, bool labelPass);
+    bool PolygonPass(const TRect& rect);
+
+    bool LabelsPending() const { return labelsPending_; }
+    bool Aborted() const { return aborted_; }
+    void SetInterruptable(bool on) { interruptable_ = on; }
+
+private:
+    // Interval numbers of an element's criterion under an interval status, after the
+    // not-found rule: i1 is always an interval then; i2 and i3 may be -1.
+    struct TIntervals {
+        int i1 = -1, i2 = -1, i3 = -1;
+        bool hidden = false;
+        std::array<double, kMaxCriterionParts + 1> slices{};
+    };
+    TIntervals Classify(const TNode* node, const TLinkValues* link, const std::string& criterion,
+                        const std::array<double, kIntervals + 1>& top,
+                        const std::array<double, kIntervals + 1>& bottom, bool showNotFound);
+    Colour PaletteColour(std::int32_t index) const;
+    bool ShouldStop();
+    bool NodeRangesExist() const;
+    bool LinkRangesExist() const;
+    bool node_okay(std::int32_t x, std::int32_t y, int type, const TRect& rect, bool isShapePoint) const;
+    bool link_okay(const TRect& linkRect, int type, const TRect& rect) const;
+    bool nodelabelcheck(const TNode& node) const;
+    bool linklabelcheck(const TLinkValues& link) const;
+    void LoadElement(const TNode* node, const TLinkValues* link);
+    const TBitmap* NodeBitmap(int n) const;
+    const TBitmap* LinkBitmap(int n) const;
+    const TBitmap* FillBitmap(int n) const;
+    const TBitmap& Recoloured(const TBitmap& bitmap, Colour colour);
+    void DrawPie(std::int32_t x, std::int32_t y, std::int32_t colour, std::int32_t radius, const TNode* node,
+                 const TNodeLook* look);
+    void DrawDot(std::int32_t x, std::int32_t y, Colour colour, std::int32_t radius);
+    void DirectionMark(CanvasPoint a, CanvasPoint b, CanvasPoint tip, std::int32_t w, Colour colour,
+                       std::int32_t penWidth, int form);
+    void DrawTexturedSegment(CanvasPoint a, CanvasPoint b, const TBitmap& texture);
+
+    Canvas& canvas_;
+    TSketchPadWindow& window_;
+    TWindowSettings& s_;
+    TPaintSession& session_;
+    bool penPlot_;
+    bool monochrome_;
+    bool interruptable_ = false;
+    bool aborted_ = false;
+    bool labelsPending_ = false;
+    std::int64_t offX_, offY_;
+    std::int32_t nodeMargin_;
+    DrawingPalette palette_;
+    TNetworkEnvironment env_;
+    ExpressionValues values_{};
+    ExpressionStrings strings_{};
+    AliasCache aliases_;
+    std::map<std::pair<std::uint64_t, Colour>, TBitmap> recoloured_;
+    TStampCache ownStamps_;
+    std::vector<CanvasPoint> chain_;
+    std::vector<const TShapePoint*> spoints_;
+};
+
+// Reads the JPEG pictures named by the window's background slots; a relative name is
+// taken from `folder`. A slot whose picture does not load is left empty.
+void LoadJpegBackgrounds(TSketchPadWindow& window, const std::string& folder);
+
+// Clamps a colour index from a file or an interval: above 16 gives 16, below 0 gives
+// 0 (hidden).
+inline std::int32_t ClampColour(std::int32_t c) {
+    return c > 16 ? 16 : c < 0 ? 0 : c;
+}
+
+} // namespace zr

@@ -1,0 +1,73 @@
+#include "sketch/Widths.h"
+
+namespace zr {
+
+namespace {
+
+constexpr std::size_t kScanLength = 50;
+constexpr std::size_t kRestLength = 100;
+
+// Position of the separator in the first 50 characters of `text`, or npos.
+std::size_t FindSeparator(std::string_view text) {
+    const std::size_t scan = std::min(text.size(), kScanLength);
+    bool quoted = false, braced = false;
+    for (std::size_t i = 0; i < scan; ++i) {
+        const char c = text[i];
+        if (c == '\'')
+            quoted = !quoted;
+        else if (c == '{' && !quoted)
+            braced = true;
+        else if (c == '}' && !quoted)
+            braced = false;
+        else if (c == ':' && ((!quoted && !braced) || i + 1 == scan))
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+} // namespace
+
+std::vector<std::string> SplitCriterion(std::string_view criterion) {
+    std::vector<std::string> parts;
+    if (criterion.empty()) return parts;
+    std::string rest(criterion);
+    while (static_cast<int>(parts.size()) < kMaxCriterionParts) {
+        const std::size_t at = FindSeparator(rest);
+        if (at == std::string_view::npos) {
+            parts.push_back(rest);
+            break;
+        }
+        parts.push_back(rest.substr(0, at));
+        rest = rest.substr(at + 1, kRestLength);
+        if (static_cast<int>(parts.size()) == kMaxCriterionParts) break;
+    }
+    return parts;
+}
+
+int IntervalOf(double value, const std::array<double, kIntervals + 1>& top,
+               const std::array<double, kIntervals + 1>& bottom) {
+    for (int m = 1; m <= kIntervals; ++m)
+        if (bottom[static_cast<std::size_t>(m)] <= value && value <= top[static_cast<std::size_t>(m)])
+            return m;
+    return -1;
+}
+
+TCriterionResult preshape(std::string_view criterion, const std::array<double, kIntervals + 1>& top,
+                          const std::array<double, kIntervals + 1>& bottom, const ExpressionValues& values,
+                          const ExpressionStrings& strings, const ExpressionEnvironment& env,
+                          AliasCache* cache) {
+    TCriterionResult r;
+    std::vector<std::string> parts = SplitCriterion(criterion);
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        const ExpressionResult e = EvaluateExpression(parts[k], values, env, &strings, cache);
+        if (!e.Ok()) continue;
+        r.slices[k + 1] = e.value;
+        const int interval = IntervalOf(e.value, top, bottom);
+        if (k == 0) r.i1 = interval;
+        if (k == 1) r.i2 = interval;
+        if (k == 2) r.i3 = interval;
+    }
+    return r;
+}
+
+} // namespace zr

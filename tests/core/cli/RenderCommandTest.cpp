@@ -1,0 +1,108 @@
+#include "Cli.h"
+
+#include "canvas/ImageWriter.h"
+#include "canvas/RecordingCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace zr::cli {
+namespace {
+
+// Records what the render command asks for and draws onto a recording.
+struct FakeWriter : TImageWriter {
+    std::string path;
+    ImageFormat format = ImageFormat::Png;
+    std::int32_t width = 0, height = 0;
+    RecordingCanvas canvas;
+    bool Write(const std::string& p, ImageFormat f, std::int32_t w, std::int32_t h,
+               const std::function<void(Canvas&)>& draw, std::string&) override {
+        path = p, format = f, width = w, height = h;
+        draw(canvas);
+        return true;
+    }
+};
+
+struct RenderRun {
+    int code;
+    std::string out, err;
+};
+
+RenderRun Render(std::vector<std::string> args) {
+    args.insert(args.begin(), "render");
+    std::ostringstream out, err;
+    CliIo io{out, err};
+    const int code = RunCli(args, io);
+    return {code, out.str(), err.str()};
+}
+
+const std::string kSample = std::string(ZR_SOURCE_DIR) + "/samples/sample.dta";
+
+TEST(RenderCommand, LaysOutTheWholeExtentOrAZoomState) {
+    FakeWriter writer;
+    SetImageWriter(&writer);
+    struct Case {
+        std::vector<std::string> extra;
+        std::string out;
+        ImageFormat format;
+        std::int32_t width, height;
+    } cases[] = {
+        // The sample spans 3201 x 3200 units plus the margins: 3221 x 3220.
+        {{}, "a.png", ImageFormat::Png, 1200, 1200},
+        {{"--width", "600"}, "a.SVG", ImageFormat::Svg, 600, 600},
+        {{"--zoom", "9"}, "a.pdf", ImageFormat::Pdf, 805, 805},
+        {{"--zoom", "13", "--width", "300", "--height", "200"}, "a.png", ImageFormat::Png, 300, 200},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{kSample, c.out};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        writer.canvas.ClearLog();
+        const RenderRun r = Render(args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(writer.path, c.out);
+        EXPECT_EQ(writer.format, c.format);
+        EXPECT_EQ(writer.width, c.width) << c.out;
+        EXPECT_EQ(writer.height, c.height) << c.out;
+        EXPECT_FALSE(writer.canvas.Entries("line ").empty()) << "the links were drawn";
+    }
+    SetImageWriter(nullptr);
+}
+
+TEST(RenderCommand, RefusesBadArguments) {
+    FakeWriter writer;
+    SetImageWriter(&writer);
+    const std::vector<std::string> bad[] = {
+        {kSample},
+        {kSample, "out.bmp"},
+        {kSample, "out.png", "--zoom", "19"},
+        {kSample, "out.png", "--width", "0"},
+        {kSample, "out.png", "--height"},
+    };
+    for (const auto& args : bad)
+        EXPECT_EQ(Render(args).code, 2) << args.back();
+    EXPECT_EQ(Render({"/no/such/file.dta", "out.png"}).code, 1);
+    SetImageWriter(nullptr);
+    EXPECT_EQ(Render({kSample, "out.png"}).code, 1) << "no drawing device";
+}
+
+// The program itself writes a PNG without a display.
+TEST(RenderCommand, ProgramWritesAPngHeadless) {
+    const auto out = std::filesystem::temp_directory_path() / "zr-render-test.png";
+    std::filesystem::remove(out);
+    const std::string cmd = "env -u DISPLAY -u QT_QPA_PLATFORM ASAN_OPTIONS=detect_leaks=0 '" ZR_CLI_PATH
+                            "' render '" +
+                            kSample + "' '" + out.string() + "' --zoom 9 > /dev/null 2>&1";
+    const int code = std::system(cmd.c_str());
+    if (code != 0 && !std::filesystem::exists(out)) GTEST_SKIP() << "built without the picture device";
+    std::ifstream in(out, std::ios::binary);
+    char sig[8] = {};
+    in.read(sig, 8);
+    EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+}
+
+} // namespace
+} // namespace zr::cli

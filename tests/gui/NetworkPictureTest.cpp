@@ -1,0 +1,151 @@
+// Pictures of networks drawn through QtCanvas, compared with reviewed reference
+// pictures in tests/data/render. Set ZR_UPDATE_REFERENCES=1 to write them afresh
+// (then look at every one before committing it).
+#include "sketch/NetworkPicture.h"
+#include "GuiTestMain.h"
+#include "QtImageWriter.h"
+#include "canvas/BitmapLibrary.h"
+#include "model/PolygonList.h"
+
+#include <QDir>
+#include <QImage>
+
+using namespace zr;
+using namespace zr::gui;
+
+namespace {
+
+const QString kReferences = QStringLiteral(ZR_TEST_DATA_DIR "/render/");
+
+// Pixels whose channels differ by more than 48 count as different; a picture matches
+// when at most 0.3% of its pixels differ (anti-aliasing and rounding of other Qt
+// versions), and never when the sizes differ.
+QString Compare(const QImage& got, const QString& name) {
+    const QString path = kReferences + name;
+    if (qEnvironmentVariableIsSet("ZR_UPDATE_REFERENCES")) {
+        QDir().mkpath(kReferences);
+        got.save(path, "PNG");
+    }
+    const QImage want = QImage(path).convertToFormat(QImage::Format_RGB32);
+    if (want.isNull()) return "no reference picture " + path;
+    if (want.size() != got.size()) return "size differs from " + path;
+    const QImage g = got.convertToFormat(QImage::Format_RGB32);
+    qint64 differing = 0;
+    for (int y = 0; y < g.height(); ++y)
+        for (int x = 0; x < g.width(); ++x) {
+            const QRgb a = g.pixel(x, y), b = want.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > 48 || std::abs(qGreen(a) - qGreen(b)) > 48 ||
+                std::abs(qBlue(a) - qBlue(b)) > 48)
+                ++differing;
+        }
+    if (differing * 1000 > qint64(g.width()) * g.height() * 3) {
+        g.save(QDir::tempPath() + "/" + name, "PNG");
+        return QString("%1 pixels differ from %2 (picture left in %3)")
+            .arg(differing)
+            .arg(path)
+            .arg(QDir::tempPath() + "/" + name);
+    }
+    return {};
+}
+
+QImage Picture(TSketchPadWindow& window, const TRenderLayout& layout, const TBitmapLibrary* bitmaps) {
+    return QtImageWriter::Draw(layout.width, layout.height,
+                               [&](Canvas& c) { DrawNetworkPicture(c, window, layout, bitmaps); });
+}
+
+TNode* Node(TSketchPadWindow& w, std::int32_t x, std::int32_t y, std::uint8_t type) {
+    TNode* n = w.Document().Hash.InsertNode(x, y, 0, false);
+    n->NType = type;
+    return n;
+}
+
+TLinkValues* Link(TSketchPadWindow& w, TNode* a, TNode* b, std::uint8_t type) {
+    TLink *aEnd = nullptr, *bEnd = nullptr;
+    w.Document().Hash.InsertLink(a, b, &aEnd, &bEnd, 0, false);
+    aEnd->LinkData->LType = type;
+    aEnd->ResetRectangle(w.Document().Hash);
+    return aEnd->LinkData;
+}
+
+} // namespace
+
+class NetworkPictureTest : public QObject {
+    Q_OBJECT
+private slots:
+    void SampleAtThreeZoomStates_data() {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("1:4 whole") << 9 << 0 << "sample-zoom9.png";
+        QTest::newRow("1:2 corner") << 11 << 700 << "sample-zoom11.png";
+        QTest::newRow("2:1 corner") << 15 << 500 << "sample-zoom15.png";
+    }
+    void SampleAtThreeZoomStates() {
+        QFETCH(int, zoom);
+        QFETCH(int, size);
+        QFETCH(QString, name);
+        TSketchPadWindow window;
+        TReadOptions options;
+        QCOMPARE(window.OpenFile(ZR_SOURCE_DIR "/samples/sample.dta", options).status, fsOk);
+        TBitmapLibrary bitmaps;
+        bitmaps.Load(ZR_SOURCE_DIR "/data/bitmaps");
+        const QString problem =
+            Compare(Picture(window, RenderLayout(window, zoom, size, size), &bitmaps), name);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
+    // Every built-in symbol, node bitmaps, polygon fills and textured links.
+    void SymbolTextureAndHatchSheet() {
+        TSketchPadWindow w;
+        TBitmapLibrary bitmaps;
+        bitmaps.Load(ZR_SOURCE_DIR "/data/bitmaps");
+        TEntityClass& nodes = w.Document().NodeDef;
+        TEntityClass& links = w.Document().LinkDef;
+        w.XMin = w.YMin = 0;
+        w.XMax = 440;
+        w.YMax = 330;
+        w.XScroll = w.YScroll = 10;
+        w.NodeExtent = 7;
+        w.Settings.wd.GlobalShape = entity;
+        nodes.Type(0).ecolor = 0; // polygon corners and link ends stay unmarked
+        for (int t = 1; t <= 10; ++t) {
+            nodes.Type(t).shape = t;
+            nodes.Type(t).ecolor = t;
+            Node(w, 40 * t, 30, static_cast<std::uint8_t>(t));
+            TNode* b = Node(w, 40 * t, 80, 1);
+            b->BitmapOverride = static_cast<std::uint8_t>(t);
+        }
+        for (int s = 1; s <= 10; ++s) {
+            TPolygonStyle& st = w.Settings.polygonstyles[static_cast<std::size_t>(s)];
+            st.brushstyle = static_cast<std::uint8_t>(s <= 8 ? s - 1 : s == 9 ? 8 : 11);
+            st.brushcolor = s % 2 ? 0x00A0FF : 0xC06000;
+            st.pencolor = 0x000000;
+            st.penwidth = s == 9 ? 3 : 1;
+            const std::int32_t x = 40 * s - 15, y = 120;
+            TNode* owner = Node(w, x, y, 0);
+            owner->PolygonStyle = static_cast<std::uint8_t>(s);
+            TNode* c1 = Node(w, x + 30, y, 0);
+            TNode* c2 = Node(w, x + 30, y + 30, 0);
+            TNode* c3 = Node(w, x, y + 30, 0);
+            for (TNode* p : {owner, c1, c2, c3})
+                AddPolygonPoint(*owner, *p);
+            owner->UpdateRectangle(w.Document().Hash);
+        }
+        w.Document().Hash.updatepolygons();
+        links.Type(1).shape = 1;
+        links.Type(1).ecolor = 1;
+        links.Type(2).shape = 3;
+        links.Type(2).ecolor = 4;
+        links.Type(2).hasarrow = true;
+        for (int t = 1; t <= 10; ++t) {
+            TLinkValues* l = Link(w, Node(w, 40 * t - 15, 190, 0), Node(w, 40 * t + 15, 240, 0), 1);
+            l->BitmapOverride = static_cast<std::uint8_t>(t);
+            Link(w, Node(w, 40 * t - 15, 300, 0), Node(w, 40 * t + 15, 270 + 6 * t, 0), 2);
+        }
+        const QString problem = Compare(Picture(w, RenderLayout(w, 13, 0, 0), &bitmaps), "sheet.png");
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+};
+
+ZR_GUI_TEST_MAIN(NetworkPictureTest)
+#include "NetworkPictureTest.moc"
