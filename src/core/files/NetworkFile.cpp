@@ -47,8 +47,6 @@ namespace zr {
 
 namespace {
 
-constexpr const char* kHeaders[] = {"",         "ZOZ 1.0",  "",         "ZOZ 1.03", "ZOZ 1.04",
-                                    "ZOZ 1.05", "ZOZ 1.06", "ZOZ 1.07", "ZOZ 1.08", "ZOZ 1.09"};
 constexpr const char* kEndOfApplication = "END OF APPLICATION";
 
 std::int32_t Clamp(std::int32_t v, std::int32_t lo, std::int32_t hi, std::int32_t fallback) {
@@ -59,19 +57,8 @@ bool InPlane(std::int32_t x, std::int32_t y) {
     return x >= -kCoordinateLimit && x <= kCoordinateLimit && y >= -kCoordinateLimit && y <= kCoordinateLimit;
 }
 
-std::int32_t WrittenSelection(std::int32_t code, int v) {
-    if (v < 8 && code >= 108 && code <= 110) return 0;
-    if (v < 7 && (code == 106 || code == 107)) return 0;
-    if (v < 6) {
-        if (code >= 11 && code <= 100) return 10;
-        if (code > 100) return code - 90;
-    }
-    return code;
-}
-
-std::uint8_t ReadSelection(std::int32_t code, int v) {
-    if (v < 6 && code > 10) code += 90;
-    return static_cast<std::uint8_t>(Clamp(code, 0, 110, 0));
+std::uint8_t ReadSelection(std::int32_t code, const TVersionCaps& c) {
+    return static_cast<std::uint8_t>(Clamp(c.ReadSelection(code), 0, 110, 0));
 }
 
 bool HasNotes(std::string_view notes) {
@@ -84,7 +71,7 @@ bool HasNotes(std::string_view notes) {
 class ElementWriter {
 public:
     ElementWriter(TTextWriter& w, TNetworkDocument& doc, const TWindowSettings& s, const TNode* search, int v)
-        : w_(w), doc_(doc), s_(s), search_(search), v_(v), win_(doc.Window()) {}
+        : w_(w), doc_(doc), s_(s), search_(search), v_(v), c_(VersionCaps(v)), win_(doc.Window()) {}
 
     void Write() {
         w_.Line(kEndOfApplication);
@@ -94,13 +81,13 @@ public:
         doc_.Hash.ForEachNode([&](THashEntry&, TNode& n) {
             if (n.IsDrawnN) n.snumb = ++serial;
         });
-        if (v_ >= 6) {
+        if (c_.templates) {
             const TNode& t = win_.InitialNode;
             const std::int32_t n = ValueCount(doc_.NodeDef, t.NType);
             w_.Text("1 0 0 1 -1 ").Int(t.NType).Blank().Int(n);
-            if (v_ >= 8) w_.Text(" 0 0 0");
+            if (c_.longLat) w_.Text(" 0 0 0");
             w_.EndLine();
-            w_.Line(Label(t.alabel));
+            w_.Line(t.alabel.view());
             WriteValues(doc_.NodeDef, t.NType, n, t.NValue, t.AttString);
         }
         doc_.Hash.ForEachNode([&](THashEntry&, TNode& n) {
@@ -113,8 +100,8 @@ public:
             w_.Line(n.alabel.view());
             WriteValues(doc_.NodeDef, n.NType, count, n.NValue, n.AttString);
         });
-        w_.Line(v_ >= 8 ? "0 0 0 0 0 0 0 0 0 0" : v_ >= 6 ? "0 0 0 0 0 0 0" : "FALSE 0 0 0 0 0 0");
-        if (v_ >= 6) {
+        w_.Line(c_.nodeTerminator);
+        if (c_.templates) {
             const TLinkValues& t = *win_.InitialLink.LinkData;
             const std::int32_t n = ValueCount(doc_.LinkDef, t.LType);
             w_.Text("1 0 0 0 0 ").Int(t.LType).Text(" -1 -1 ").Int(n).Text(" 0").EndLine();
@@ -128,7 +115,7 @@ public:
             w_.Int(a.x_cent).Blank().Int(a.y_cent).Blank().Int(b.x_cent).Blank().Int(b.y_cent).Blank();
             w_.Int(l.LType).Blank().Int(a.snumb).Blank().Int(b.snumb).Blank().Int(count);
             std::int32_t s = 0;
-            if (v_ >= 6) {
+            if (c_.shapePoints) {
                 for (const TShapePoint* p : l.ShapePoints)
                     s += p->IsDrawnN ? 1 : 0;
                 w_.Blank().Int(s);
@@ -136,21 +123,19 @@ public:
             w_.EndLine();
             w_.Line(Label(l.alabel));
             WriteValues(doc_.LinkDef, l.LType, count, l.LValue, l.AttString);
-            if (v_ >= 6)
+            if (c_.shapePoints)
                 for (const TShapePoint* p : l.ShapePoints) {
                     if (!p->IsDrawnN) continue;
                     w_.Int(p->x_cent).Blank().Int(p->y_cent);
-                    if (v_ >= 8) w_.Blank().Int(p->long_).Blank().Int(p->lat).Blank().Int(p->elev);
+                    if (c_.longLat) w_.Blank().Int(p->long_).Blank().Int(p->lat).Blank().Int(p->elev);
                     w_.EndLine();
                 }
         });
-        w_.Line(v_ >= 6 ? "0 0 0 0 0 0 0 0 0 0" : "FALSE 0 0 0 0 0 0 0 0");
-        if (v_ < 4) return;
+        w_.Line(c_.linkTerminator);
+        if (!c_.settings) return;
         w_.Int(win_.XMax).Blank().Int(win_.XMin).Blank().Int(win_.YMax).Blank().Int(win_.YMin).EndLine();
-        if (v_ >= 5) {
-            const std::string& text = s_.PolygonSearchString;
-            w_.Line(v_ >= 8 ? std::string_view(text)
-                            : std::string_view(text).substr(0, std::min<std::size_t>(30, text.size())));
+        if (c_.polygonSearch) {
+            w_.Line(Short(s_.PolygonSearchString));
             if (search_ && search_->IsDrawnN)
                 w_.Int(search_->snumb).Blank().Int(search_->x_cent).Blank().Int(search_->y_cent);
             else
@@ -158,12 +143,15 @@ public:
             w_.Blank().Bool(s_.PolygonSearchbyNode).Blank().Bool(s_.PolygonSearchbyLink).Blank();
             w_.Bool(s_.PolygonSearchOutside).Blank().Bool(s_.PolygonSearch2Ends).EndLine();
         }
-        if (v_ >= 6) WriteNodeFormat(win_.InitialNode, -1, 0, 0);
+        if (c_.templates) WriteNodeFormat(win_.InitialNode, -1, 0, 0, {});
         doc_.Hash.ForEachNode([&](THashEntry&, TNode& n) {
-            if (n.IsDrawnN && NodeFormatNotDefault(n)) WriteNodeFormat(n, n.snumb, n.x_cent, n.y_cent);
+            if (!n.IsDrawnN) return;
+            std::vector<std::string> vertices = VertexLines(n);
+            if (NodeFormatNotDefault(n, vertices.size()))
+                WriteNodeFormat(n, n.snumb, n.x_cent, n.y_cent, vertices);
         });
-        w_.Line(Zeros(v_ >= 8 ? 15 : v_ == 7 ? 14 : 11));
-        if (v_ >= 6) {
+        w_.Line(Zeros(c_.nodeFormatZeros));
+        if (c_.templates) {
             w_.Text("-1 -1 0 0");
             WriteLinkFormatFields(*win_.InitialLink.LinkData);
         }
@@ -172,12 +160,7 @@ public:
             w_.Int(a.snumb).Blank().Int(l.BEnd->snumb).Blank().Int(a.x_cent).Blank().Int(a.y_cent);
             WriteLinkFormatFields(l);
         });
-        if (v_ == 8)
-            w_.Line(Zeros(14));
-        else if (v_ == 7)
-            w_.Line(Zeros(13));
-        else if (v_ < 7)
-            w_.Line(Zeros(9));
+        if (c_.linkFormatZeros > 0) w_.Line(Zeros(c_.linkFormatZeros));
     }
 
 private:
@@ -190,15 +173,16 @@ private:
 
     std::int32_t ValueCount(const TEntityClass& cls, int type) const {
         const std::int32_t n = type >= 0 && type < kEntityTypes ? cls.Type(type).atcount : 0;
-        return std::clamp(n, 0, v_ < 6 ? 10 : kMaxAttributes);
+        return std::clamp(n, 0, std::min(c_.maxCount, kMaxAttributes));
     }
 
-    std::string_view Label(const TShortText& label) const {
-        const std::string_view s = label.view();
-        return v_ < 8 ? s.substr(0, std::min<std::size_t>(30, s.size())) : s;
+    // Link labels and the polygon search text as the version holds them.
+    std::string_view Short(std::string_view s) const {
+        return c_.longTexts ? s : s.substr(0, std::min<std::size_t>(30, s.size()));
     }
+    std::string_view Label(const TShortText& label) const { return Short(label.view()); }
 
-    void RecordStart() { w_.Text(v_ >= 6 ? "1 " : " TRUE "); }
+    void RecordStart() { w_.Text(c_.integerFirstField ? "1 " : " TRUE "); }
 
     void WriteValues(const TEntityClass& cls, int type, std::int32_t n, const TValueSlots& values,
                      const TAttStrings& strings) {
@@ -227,16 +211,21 @@ private:
         });
     }
 
-    bool NodeFormatNotDefault(const TNode& n) const {
-        if (n.Font || n.Place || n.selectlabel[0] || n.selectlabel[1] || n.Suppress || n.PolygonCount() > 0)
+    // Judged by what the version writes, so that a record is never written that
+    // would read back as the default (and be missing from the next save).
+    bool NodeFormatNotDefault(const TNode& n, std::size_t vertexLines) const {
+        if (n.Font || n.Place || c_.WrittenSelection(n.selectlabel[0]) ||
+            c_.WrittenSelection(n.selectlabel[1]) || n.Suppress || vertexLines > 0)
             return true;
-        return v_ >= 7 &&
+        return c_.formatNotes &&
                (HasNotes(n.notes.view()) || n.XOffset || n.YOffset || n.BitmapOverride || n.IsFeature);
     }
 
     bool LinkFormatNotDefault(const TLinkValues& l) const {
-        if (l.Font || l.Place || l.selectlabel[0] || l.selectlabel[1] || l.Suppress) return true;
-        return v_ >= 7 &&
+        if (l.Font || l.Place || c_.WrittenSelection(l.selectlabel[0]) ||
+            c_.WrittenSelection(l.selectlabel[1]) || l.Suppress)
+            return true;
+        return c_.formatNotes &&
                (HasNotes(l.notes.view()) || l.XOffset || l.YOffset || l.BitmapOverride || l.IsFeature);
     }
 
@@ -249,9 +238,9 @@ private:
             if (const TNode* node = p->AsNode()) {
                 std::string line =
                     IntToStr(node->snumb) + " " + IntToStr(node->x_cent) + " " + IntToStr(node->y_cent);
-                if (v_ >= 7) line += " 0 0 0 0 0 0 0";
+                if (c_.shapePointVertices) line += " 0 0 0 0 0 0 0";
                 lines.push_back(std::move(line));
-            } else if (v_ >= 7) {
+            } else if (c_.shapePointVertices) {
                 const TShapePoint* sp = p->AsShapePoint();
                 const TLinkValues* l = sp->MyLink ? sp->MyLink->LinkData : nullptr;
                 if (!l || !l->IsDrawnL || !l->AEnd || !l->BEnd) continue;
@@ -270,22 +259,21 @@ private:
         return lines;
     }
 
-    void WriteNodeFormat(const TNode& n, std::int32_t serial, std::int32_t x, std::int32_t y) {
-        const std::vector<std::string> vertices = serial == -1 ? std::vector<std::string>{} : VertexLines(n);
-        const bool notes = v_ >= 7 && HasNotes(n.notes.view());
-        std::int32_t style = n.PolygonStyle;
-        if (v_ < 6 && style > 10) style = 10;
+    void WriteNodeFormat(const TNode& n, std::int32_t serial, std::int32_t x, std::int32_t y,
+                         const std::vector<std::string>& vertices) {
+        const bool notes = c_.formatNotes && HasNotes(n.notes.view());
+        const std::int32_t style = std::min<std::int32_t>(n.PolygonStyle, c_.maxPolygonStyle);
         w_.Int(serial).Blank().Int(x).Blank().Int(y).Blank().Int(n.Font).Blank().Int(n.Place).Blank();
-        w_.Int(WrittenSelection(n.selectlabel[0], v_))
+        w_.Int(c_.WrittenSelection(n.selectlabel[0]))
             .Blank()
-            .Int(WrittenSelection(n.selectlabel[1], v_))
+            .Int(c_.WrittenSelection(n.selectlabel[1]))
             .Blank();
         w_.Bool(n.Suppress).Blank().Int(style).Blank().Int(static_cast<std::int64_t>(vertices.size()));
-        if (v_ >= 7) {
+        if (c_.formatNotes) {
             w_.Blank().Bool(notes).Blank().Int(n.XOffset).Blank().Int(n.YOffset).Blank().Int(
                 n.BitmapOverride);
         }
-        if (v_ >= 8) w_.Blank().Bool(n.IsFeature);
+        if (c_.lockFlags) w_.Blank().Bool(n.IsFeature);
         w_.EndLine();
         for (const std::string& line : vertices)
             w_.Line(line);
@@ -293,19 +281,19 @@ private:
     }
 
     void WriteLinkFormatFields(const TLinkValues& l) {
-        const bool notes = v_ >= 7 && HasNotes(l.notes.view());
+        const bool notes = c_.formatNotes && HasNotes(l.notes.view());
         w_.Blank()
             .Int(l.Font)
             .Blank()
             .Int(l.Place)
             .Blank()
-            .Int(WrittenSelection(l.selectlabel[0], v_))
+            .Int(c_.WrittenSelection(l.selectlabel[0]))
             .Blank();
-        w_.Int(WrittenSelection(l.selectlabel[1], v_)).Blank().Bool(l.Suppress);
-        if (v_ >= 7)
+        w_.Int(c_.WrittenSelection(l.selectlabel[1])).Blank().Bool(l.Suppress);
+        if (c_.formatNotes)
             w_.Blank().Bool(notes).Blank().Int(l.XOffset).Blank().Int(l.YOffset).Blank().Int(
                 l.BitmapOverride);
-        if (v_ >= 8) w_.Blank().Bool(l.IsFeature);
+        if (c_.lockFlags) w_.Blank().Bool(l.IsFeature);
         w_.EndLine();
         if (notes) w_.Line(l.notes.view());
     }
@@ -315,6 +303,7 @@ private:
     const TWindowSettings& s_;
     const TNode* search_;
     int v_;
+    const TVersionCaps& c_;
     TModelWindow& win_;
 };
 
@@ -325,7 +314,8 @@ class ElementReader {
 public:
     ElementReader(TTextReader& r, TNetworkDocument& doc, TWindowSettings& s, int v, const TReadOptions& o,
                   TReadResult& result)
-        : r_(r), doc_(doc), hash_(doc.Hash), win_(doc.Window()), s_(s), v_(v), o_(o), res_(result) {}
+        : r_(r), doc_(doc), hash_(doc.Hash), win_(doc.Window()), s_(s), v_(v), c_(VersionCaps(v)), o_(o),
+          res_(result) {}
 
     int Read() {
         hash_.ClearBalanceMarks();
@@ -333,7 +323,7 @@ public:
         if (int st = ReadNodes(); st != fsOk) return st;
         if (!o_.append && !AnyNode()) win_.XMin = win_.XMax = win_.YMin = win_.YMax = 0;
         if (int st = ReadLinks(); st != fsOk) return st;
-        if (v_ < 4 || Ended()) return fsOk;
+        if (!c_.settings || Ended()) return fsOk;
         const std::int32_t xmax = r_.ReadInteger(), xmin = r_.ReadInteger(), ymax = r_.ReadInteger(),
                            ymin = r_.ReadInteger();
         r_.SkipLine();
@@ -344,7 +334,7 @@ public:
             win_.YMax = std::max(win_.YMax, ymax);
             win_.YMin = std::min(win_.YMin, ymin);
         }
-        if (v_ >= 5) {
+        if (c_.polygonSearch) {
             std::string text = r_.ReadLine(255);
             const std::int32_t serial = r_.ReadInteger(), x = r_.ReadInteger(), y = r_.ReadInteger();
             const bool byNode = r_.ReadBool(), byLink = r_.ReadBool(), outside = r_.ReadBool(),
@@ -390,7 +380,7 @@ private:
 
     // The first field of an element record: whether it starts a record.
     bool RecordFollows() {
-        if (v_ >= 6) return r_.ReadInteger() >= 1;
+        if (c_.integerFirstField) return r_.ReadInteger() >= 1;
         const std::string first = r_.ReadChars(5);
         if (first == " TRUE") return true;
         if (TrimBlanks(first).rfind('F', 0) != 0) r_.SetFailed();
@@ -446,7 +436,7 @@ private:
             const std::int32_t x = r_.ReadInteger(), y = r_.ReadInteger(), layer = r_.ReadInteger(),
                                serial = r_.ReadInteger(), rawType = r_.ReadInteger(), n = r_.ReadInteger();
             std::int32_t lon = 0, lat = 0, elev = 0;
-            if (v_ >= 8) {
+            if (c_.longLat) {
                 lon = r_.ReadInteger();
                 lat = r_.ReadInteger();
                 elev = r_.ReadInteger();
@@ -502,7 +492,7 @@ private:
             const std::int32_t ax = r_.ReadInteger(), ay = r_.ReadInteger(), bx = r_.ReadInteger(),
                                by = r_.ReadInteger(), rawType = r_.ReadInteger(), as = r_.ReadInteger(),
                                bs = r_.ReadInteger(), n = r_.ReadInteger();
-            const std::int32_t s = v_ >= 6 ? r_.ReadInteger() : 0;
+            const std::int32_t s = c_.shapePoints ? r_.ReadInteger() : 0;
             r_.SkipLine();
             if (!Ok() || n < 0 || n > kMaxAttributes || s < 0) return Fail("link records");
             const std::int32_t type = TypeOf(doc_.LinkDef, rawType);
@@ -519,7 +509,7 @@ private:
             std::vector<ShapeLine> shapes;
             for (std::int32_t i = 0; i < s; ++i) {
                 ShapeLine p{r_.ReadInteger(), r_.ReadInteger(), 0, 0, 0};
-                if (v_ >= 8) {
+                if (c_.longLat) {
                     p.lon = r_.ReadInteger();
                     p.lat = r_.ReadInteger();
                     p.elev = r_.ReadInteger();
@@ -588,13 +578,13 @@ private:
                                place = r_.ReadInteger(), sel1 = r_.ReadInteger(), sel2 = r_.ReadInteger(),
                                suppress = r_.ReadInteger(), style = r_.ReadInteger(), p = r_.ReadInteger();
             std::int32_t notes = 0, xoff = 0, yoff = 0, override = 0, lock = 0;
-            if (v_ >= 7) {
+            if (c_.formatNotes) {
                 notes = r_.ReadInteger();
                 xoff = r_.ReadInteger();
                 yoff = r_.ReadInteger();
                 override = r_.ReadInteger();
             }
-            if (v_ >= 8) lock = r_.ReadInteger();
+            if (c_.lockFlags) lock = r_.ReadInteger();
             r_.SkipLine();
             if (!Ok() || p < 0) return Fail("node formats");
             TNode* node = nullptr;
@@ -606,7 +596,7 @@ private:
             if (node) {
                 node->Font = static_cast<std::uint8_t>(Clamp(font, 0, kFontSlots - 1, 0));
                 node->Place = static_cast<std::uint8_t>(Clamp(place, 0, 7, 0));
-                node->selectlabel = {ReadSelection(sel1, v_), ReadSelection(sel2, v_)};
+                node->selectlabel = {ReadSelection(sel1, c_), ReadSelection(sel2, c_)};
                 node->Suppress = suppress != 0;
                 node->PolygonStyle = static_cast<std::uint8_t>(Clamp(style, 0, kPolygonStyles - 1, 0));
                 node->XOffset = static_cast<std::int16_t>(Clamp(xoff, -32768, 32767, 0));
@@ -633,7 +623,7 @@ private:
             r_.SkipLine();
             TNode* n = nullptr;
             if (hash_.SearchInput(n, x, y, serial + offset_)) point = n;
-        } else if (v_ >= 7) {
+        } else if (c_.shapePointVertices) {
             const std::int32_t as = r_.ReadInteger(), bs = r_.ReadInteger(), index = r_.ReadInteger(),
                                ax = r_.ReadInteger(), ay = r_.ReadInteger(), bx = r_.ReadInteger(),
                                by = r_.ReadInteger();
@@ -669,13 +659,13 @@ private:
                                font = r_.ReadInteger(), place = r_.ReadInteger(), sel1 = r_.ReadInteger(),
                                sel2 = r_.ReadInteger(), suppress = r_.ReadInteger();
             std::int32_t notes = 0, xoff = 0, yoff = 0, override = 0, lock = 0;
-            if (v_ >= 7) {
+            if (c_.formatNotes) {
                 notes = r_.ReadInteger();
                 xoff = r_.ReadInteger();
                 yoff = r_.ReadInteger();
                 override = r_.ReadInteger();
             }
-            if (v_ >= 8) lock = r_.ReadInteger();
+            if (c_.lockFlags) lock = r_.ReadInteger();
             r_.SkipLine();
             if (!Ok()) return Fail("link formats");
             TLinkValues* link = nullptr;
@@ -691,7 +681,7 @@ private:
             if (link) {
                 link->Font = static_cast<std::uint8_t>(Clamp(font, 0, kFontSlots - 1, 0));
                 link->Place = static_cast<std::uint8_t>(Clamp(place, 0, 7, 0));
-                link->selectlabel = {ReadSelection(sel1, v_), ReadSelection(sel2, v_)};
+                link->selectlabel = {ReadSelection(sel1, c_), ReadSelection(sel2, c_)};
                 link->Suppress = suppress != 0;
                 link->XOffset = static_cast<std::int16_t>(Clamp(xoff, -32768, 32767, 0));
                 link->YOffset = static_cast<std::int16_t>(Clamp(yoff, -32768, 32767, 0));
@@ -712,6 +702,7 @@ private:
     TModelWindow& win_;
     TWindowSettings& s_;
     int v_;
+    const TVersionCaps& c_;
     const TReadOptions& o_;
     TReadResult& res_;
     std::int32_t offset_ = 0;
@@ -722,18 +713,12 @@ private:
 } // namespace
 
 std::string VersionHeader(int v) {
-    return v >= 1 && v <= 9 ? kHeaders[v] : "";
-}
-
-int VersionOfHeader(std::string_view line) {
-    for (int v = 1; v <= 9; ++v)
-        if (v != 2 && line == kHeaders[v]) return v;
-    return 0;
+    return v >= 1 && v <= 9 ? VersionCaps(v).header : "";
 }
 
 std::string NetworkText(TNetworkDocument& doc, const TWindowSettings& s, const TNode* search, int v,
                         int* realErrors) {
-    if (v == 2) v = 1;
+    v = VersionCaps(v).version;
     TTextWriter w;
     w.Line(VersionHeader(v));
     TSystemValues sys;

@@ -5,6 +5,7 @@
 #include "files/SchemaSections.h"
 #include "files/SettingsSections.h"
 #include "files/TextFile.h"
+#include "files/VersionCaps.h"
 #include "files/WindowSettings.h"
 #include "model/NetworkDocument.h"
 
@@ -15,12 +16,8 @@
 
 namespace zr {
 
-constexpr int kCurrentVersion = 9;
-
 // The header line of version v ("ZOZ 1.09" for 9), or "" for a version with none.
 std::string VersionHeader(int v);
-// The version of a header line, or 0.
-int VersionOfHeader(std::string_view line);
 
 // Called between records with the bytes read so far and the total; returns false to
 // stop the read (it then fails with a read error).
