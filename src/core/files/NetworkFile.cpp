@@ -96,7 +96,12 @@ public:
             RecordStart();
             w_.Int(n.x_cent).Blank().Int(n.y_cent).Blank().Int(n.Layer).Blank().Int(n.snumb).Blank().Int(
                 n.NType);
-            w_.Blank().Int(count).Blank().Int(n.long_).Blank().Int(n.lat).Blank().Int(n.elev).EndLine();
+            // Every version has the three fields; before long/lat came, they are zeros
+            // (readers of those versions skip them).
+            if (c_.longLat)
+                w_.Blank().Int(count).Blank().Int(n.long_).Blank().Int(n.lat).Blank().Int(n.elev).EndLine();
+            else
+                w_.Blank().Int(count).Text(" 0 0 0").EndLine();
             w_.Line(n.alabel.view());
             WriteValues(doc_.NodeDef, n.NType, count, n.NValue, n.AttString);
         });
@@ -217,16 +222,16 @@ private:
         if (n.Font || n.Place || c_.WrittenSelection(n.selectlabel[0]) ||
             c_.WrittenSelection(n.selectlabel[1]) || n.Suppress || vertexLines > 0)
             return true;
-        return c_.formatNotes &&
-               (HasNotes(n.notes.view()) || n.XOffset || n.YOffset || n.BitmapOverride || n.IsFeature);
+        if (c_.lockFlags && n.IsFeature) return true;
+        return c_.formatNotes && (HasNotes(n.notes.view()) || n.XOffset || n.YOffset || n.BitmapOverride);
     }
 
     bool LinkFormatNotDefault(const TLinkValues& l) const {
         if (l.Font || l.Place || c_.WrittenSelection(l.selectlabel[0]) ||
             c_.WrittenSelection(l.selectlabel[1]) || l.Suppress)
             return true;
-        return c_.formatNotes &&
-               (HasNotes(l.notes.view()) || l.XOffset || l.YOffset || l.BitmapOverride || l.IsFeature);
+        if (c_.lockFlags && l.IsFeature) return true;
+        return c_.formatNotes && (HasNotes(l.notes.view()) || l.XOffset || l.YOffset || l.BitmapOverride);
     }
 
     // The vertex lines of a chain as this version writes them.

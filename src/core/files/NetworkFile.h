@@ -54,6 +54,9 @@ TReadResult ReadNetworkFile(const std::string& path, TNetworkDocument& doc, TWin
 struct TWriteResult {
     int status = fsOk;  // fsOk or fsWriteError
     int realErrors = 0; // reals that could not be written and became 0.0
+    // An earlier version could not hold everything: reading the file back would not
+    // give the network and settings that were saved.
+    bool dataDropped = false;
 };
 
 // The whole file for version v. Node serials become 1..N in file order (in memory too).
