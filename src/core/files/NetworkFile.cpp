@@ -323,6 +323,15 @@ public:
           res_(result) {}
 
     int Read() {
+        // Stacked points keep the order they were written in: a point read goes
+        // behind the points already at its position, not in front as an interactive
+        // insert does.
+        struct FileBehind {
+            THashTable& h;
+            bool was;
+            explicit FileBehind(THashTable& t) : h(t), was(t.FileBehindEqual) { h.FileBehindEqual = true; }
+            ~FileBehind() { h.FileBehindEqual = was; }
+        } behind(hash_);
         hash_.ClearBalanceMarks();
         offset_ = o_.append ? win_.NumberOfNodes : 0;
         if (int st = ReadNodes(); st != fsOk) return st;
@@ -415,21 +424,6 @@ private:
         return Ok();
     }
 
-    // Stacked points keep the order they were written in: a point read goes behind
-    // the points already at its position, not in front as an interactive insert does.
-    void MoveBehindEqualPoints(THashEntry* cell, TNetworkPoint* p) {
-        if (!cell) return;
-        TNodeList& list = cell->NodeList;
-        std::int32_t i = list.IndexOf(p);
-        if (i < 0) return;
-        std::int32_t j = i;
-        while (j + 1 < list.Count() && list.At(j + 1)->MyKey == p->MyKey)
-            ++j;
-        if (j == i) return;
-        list.Delete(i);
-        list.Insert(j, p);
-    }
-
     int ReadNodes() {
         while (true) {
             if (!Progress()) return fsReadError;
@@ -459,13 +453,11 @@ private:
             }
             if (!InPlane(x, y)) return Fail("node records (coordinates outside the plane)");
             hash_.BalanceCells();
-            THashEntry* cell = nullptr;
-            TNode* node = hash_.InsertNode(x, y, doc_.NodeDef.Type(type).atcount, false, &cell);
+            TNode* node = hash_.InsertNode(x, y, doc_.NodeDef.Type(type).atcount, false);
             if (!node) {
                 res_.detail = "no room for more nodes near line " + std::to_string(r_.LineNumber());
                 return fsMemory;
             }
-            MoveBehindEqualPoints(cell, node);
             node->alabel = r_.ReadLine(255);
             if (!ReadValues(doc_.NodeDef, type, n, node->NValue, node->AttString)) return Fail("node values");
             node->snumb = serial > 0 ? serial + offset_ : serial;
@@ -562,7 +554,6 @@ private:
                         "no room for more shape points near line " + std::to_string(r_.LineNumber());
                     return fsMemory;
                 }
-                MoveBehindEqualPoints(hash_.CellOf(*sp), sp);
                 sp->long_ = p.lon;
                 sp->lat = p.lat;
                 sp->elev = p.elev;

@@ -143,7 +143,7 @@ TNode* THashTable::InsertNode(std::int32_t x, std::int32_t y, std::int32_t NumAt
     THashEntry* cell = MakeCell(x, y);
     TNode& node = store_->NewNode();
     node.Create(x, y, NumAttributes, cell->x1, cell->y1, true, NeedsInitialize, *window_, nodeDef_);
-    cell->NodeList.InsertSort(&node);
+    FileInCell(*cell, node);
     NoteCellCount(*cell);
     if (cellOut) *cellOut = cell;
     return &node;
@@ -157,7 +157,7 @@ TShapePoint* THashTable::InsertShapePoint(std::int32_t x, std::int32_t y, TLink*
     THashEntry* cell = MakeCell(x, y);
     TShapePoint& s = store_->NewShapePoint();
     s.Create(x, y, cell->x1, cell->y1);
-    cell->NodeList.InsertSort(&s);
+    FileInCell(*cell, s);
     NoteCellCount(*cell);
     link->LinkData->ShapePoints.Insert(position, &s);
     s.MyLink = link;
@@ -698,7 +698,7 @@ void THashTable::RebuildCells(std::int32_t xSize, std::int32_t ySize) {
     for (TNetworkPoint* p : points) {
         THashEntry* cell = MakeCell(p->x_cent, p->y_cent);
         p->setkey(p->x_cent, p->y_cent, cell->x1, cell->y1);
-        cell->NodeList.InsertSort(p);
+        cell->NodeList.InsertBehindEqual(p);
         NoteCellCount(*cell);
     }
     ResetDistances();

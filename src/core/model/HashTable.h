@@ -47,6 +47,20 @@ public:
     }
     std::int32_t KeyOf(TNetworkPoint* p) const override { return p->MyKey.whole; }
     void FreeItem(TNetworkPoint*) override {}
+    // Inserts behind the points already at the same position (binary search, so that
+    // filing many stacked points in order stays cheap).
+    void InsertBehindEqual(TNetworkPoint* p) {
+        std::int32_t lo = 0, hi = Count();
+        const std::int32_t k = KeyOf(p);
+        while (lo < hi) {
+            const std::int32_t mid = lo + (hi - lo) / 2;
+            if (KeyOf(At(mid)) <= k)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        Insert(lo, p);
+    }
 };
 
 class THashEntry {
@@ -112,6 +126,10 @@ public:
     THashEntry* Address(std::int32_t x, std::int32_t y) const;
     // The cell of a point (null if the point is not filed).
     THashEntry* CellOf(const TNetworkPoint& p) const { return Address(p.x_cent, p.y_cent); }
+
+    // New points go behind the points already at their position instead of in front
+    // (the file reader sets this, so that stacked points keep their file order).
+    bool FileBehindEqual = false;
 
     // Limits, lowered only by tests that cannot afford 163,840 points.
     std::int32_t MaxPointsPerCell = kMaxCellPoints;
@@ -190,7 +208,8 @@ public:
 
     // --- Re-celling ----------------------------------------------------------------------------
     // Refiles every point into cells of the new size (kept within 16 .. 32767), in
-    // table order, then recomputes distances, rectangles and long/lat ranges.
+    // table order (stacked points keep their order), then recomputes distances, rectangles and long/lat
+    // ranges.
     void RebuildCells(std::int32_t xSize, std::int32_t ySize);
     // Halves the cells while one holds too many points, or doubles them while there
     // are too many cells, once per direction per read (see the marks).
@@ -218,6 +237,12 @@ private:
     THashEntry* MakeCell(std::int32_t x, std::int32_t y);
     bool CanFile(std::int32_t x, std::int32_t y) const;
     void NoteCellCount(const THashEntry& cell);
+    void FileInCell(THashEntry& cell, TNetworkPoint& p) {
+        if (FileBehindEqual)
+            cell.NodeList.InsertBehindEqual(&p);
+        else
+            cell.NodeList.InsertSort(&p);
+    }
     bool TestPosition(std::int32_t a, std::int32_t b, bool shapePointsAllowed, TNode*& node,
                       TShapePoint*& shapePoint) const;
     void CopyTemplateLink(TLinkValues& rec, std::int32_t NumAttributes, bool NeedsInitialize);
