@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace zr {
 
@@ -740,6 +741,191 @@ TWriteResult WriteNetworkFile(const std::string& path, TNetworkDocument& doc, co
 
 namespace {
 
+// Moves what the file carries of an element's format and values.
+void MoveNodeContent(TNode& from, TNode& to) {
+    to.NType = from.NType;
+    to.NValue = std::move(from.NValue);
+    to.AttString = std::move(from.AttString);
+    to.alabel = from.alabel;
+    to.notes = from.notes;
+    to.xreal = from.xreal;
+    to.yreal = from.yreal;
+    to.long_ = from.long_;
+    to.lat = from.lat;
+    to.elev = from.elev;
+    to.Layer = from.Layer;
+    to.Font = from.Font;
+    to.Place = from.Place;
+    to.selectlabel = from.selectlabel;
+    to.Suppress = from.Suppress;
+    to.PolygonStyle = from.PolygonStyle;
+    to.XOffset = from.XOffset;
+    to.YOffset = from.YOffset;
+    to.BitmapOverride = from.BitmapOverride;
+    to.IsFeature = from.IsFeature;
+}
+
+void MoveLinkContent(TLinkValues& from, TLinkValues& to) {
+    to.LType = from.LType;
+    to.LValue = std::move(from.LValue);
+    to.AttString = std::move(from.AttString);
+    to.alabel = from.alabel;
+    to.notes = from.notes;
+    to.Font = from.Font;
+    to.Place = from.Place;
+    to.selectlabel = from.selectlabel;
+    to.Suppress = from.Suppress;
+    to.XOffset = from.XOffset;
+    to.YOffset = from.YOffset;
+    to.BitmapOverride = from.BitmapOverride;
+    to.IsFeature = from.IsFeature;
+}
+
+// Adds the staged network to `doc`: nodes in table order with their serials moved up
+// by `offset`, then links with their shape points, then polygon chains. Elements
+// get exactly what the file gave them, never the window's templates. False when the
+// network is full (what was added so far stays).
+bool MergeNetwork(TNetworkDocument& staged, TNetworkDocument& doc, std::int32_t offset, std::string& detail) {
+    THashTable& hash = doc.Hash;
+    TModelWindow& win = doc.Window();
+    const bool behind = hash.FileBehindEqual;
+    hash.FileBehindEqual = true;
+    std::unordered_map<const TNetworkPoint*, TNetworkPoint*> map;
+    std::int32_t maxSerial = 0;
+    bool ok = true;
+    staged.Hash.ForEachNode([&](THashEntry&, TNode& n) {
+        if (!ok) return;
+        hash.BalanceCells();
+        TNode* node = hash.InsertNode(n.x_cent, n.y_cent, n.NValue.Count(), false);
+        if (!node) {
+            ok = false;
+            detail = "no room for more nodes";
+            return;
+        }
+        MoveNodeContent(n, *node);
+        node->snumb = n.snumb > 0 ? n.snumb + offset : n.snumb;
+        maxSerial = std::max(maxSerial, node->snumb);
+        map[&n] = node;
+    });
+    staged.Hash.ForEachNode([&](THashEntry&, TNode& n) {
+        if (!ok) return;
+        for (const TLink* end : n.LinkList) {
+            if (!end->IsAEnd || !end->LinkData || !end->LinkData->BEnd) continue;
+            TLinkValues& l = *end->LinkData;
+            auto a = map.find(&n), b = map.find(l.BEnd);
+            if (a == map.end() || b == map.end()) continue;
+            TLink* aEnd = nullptr;
+            TLink* bEnd = nullptr;
+            TLinkValues* link =
+                hash.InsertLink(static_cast<TNode*>(a->second), static_cast<TNode*>(b->second), &aEnd, &bEnd,
+                                l.LValue.Count(), false);
+            if (!link) {
+                ok = false;
+                detail = "no room for more links";
+                return;
+            }
+            MoveLinkContent(l, *link);
+            for (const TShapePoint* p : l.ShapePoints) {
+                TShapePoint* sp =
+                    hash.InsertShapePoint(p->x_cent, p->y_cent, aEnd, link->ShapePoints.Count());
+                if (!sp) {
+                    ok = false;
+                    detail = "no room for more shape points";
+                    return;
+                }
+                sp->xreal = p->xreal;
+                sp->yreal = p->yreal;
+                sp->long_ = p->long_;
+                sp->lat = p->lat;
+                sp->elev = p->elev;
+                map[p] = sp;
+            }
+        }
+    });
+    staged.Hash.ForEachNode([&](THashEntry&, TNode& n) {
+        if (!n.MyPolygonList || n.PolygonCount() == 0) return;
+        auto owner = map.find(&n);
+        if (owner == map.end()) return;
+        TNode& o = *static_cast<TNode*>(owner->second);
+        for (const TNetworkPoint* p : *n.MyPolygonList) {
+            auto point = map.find(p);
+            if (point != map.end()) AddPolygonPoint(o, *point->second);
+        }
+        if (o.PolygonCount() > 0) o.UpdateRectangle(hash);
+    });
+    win.NumberOfNodes = std::max(win.NumberOfNodes, maxSerial);
+    hash.FileBehindEqual = behind;
+    return ok;
+}
+
+// Append: the file's network-wide section goes to a holding area, its schemas and
+// settings are skipped, and its elements are read into a staging network that uses
+// the window's schemas. Only a file read without error is added to the window's
+// network; after a read error the window's network is as it was.
+TReadResult AppendNetwork(TTextReader& r, TNetworkDocument& doc, int v, const TReadOptions& o) {
+    TReadResult result;
+    result.version = v;
+    TEntityClass heldDef;
+    TSystemValues held;
+    if (ReadSystemAttributes(r, heldDef, held, v, o.today) != fsOk) {
+        result.status = fsReadError;
+        result.detail = "malformed or cut short in the network-wide attributes near line " +
+                        std::to_string(r.LineNumber());
+        return result;
+    }
+    while (r.ReadLine() != kEndOfApplication) {
+        if (r.EndSeen()) {
+            result.status = fsReadError;
+            result.detail = "\"END OF APPLICATION\" missing";
+            return result;
+        }
+    }
+    TModelWindow stagingWindow;
+    stagingWindow.XMin = stagingWindow.YMin = 512000;
+    stagingWindow.XMax = stagingWindow.YMax = -512000;
+    TNetworkDocument staged(stagingWindow);
+    staged.NodeDef = doc.NodeDef;
+    staged.LinkDef = doc.LinkDef;
+    staged.Hash.MaxPointsPerCell = doc.Hash.MaxPointsPerCell;
+    staged.Hash.MaxCellCount = doc.Hash.MaxCellCount;
+    TWindowSettings ignored;
+    TReadOptions open = o;
+    open.append = false;
+    result.status = ElementReader(r, staged, ignored, v, open, result).Read();
+    result.PolygonSearchNode = nullptr; // the window keeps its own polygon search
+    if (result.status == fsReadError) return result;
+
+    TModelWindow& win = doc.Window();
+    const std::int32_t offset = win.NumberOfNodes;
+    std::string detail;
+    if (!MergeNetwork(staged, doc, offset, detail)) {
+        result.status = fsMemory;
+        if (result.detail.empty()) result.detail = detail;
+    }
+    if (stagingWindow.XMin <= stagingWindow.XMax && stagingWindow.YMin <= stagingWindow.YMax &&
+        (stagingWindow.XMin != 0 || stagingWindow.XMax != 0 || stagingWindow.YMin != 0 ||
+         stagingWindow.YMax != 0 || stagingWindow.NumberOfNodes > 0)) {
+        win.XMin = std::min(win.XMin, stagingWindow.XMin);
+        win.XMax = std::max(win.XMax, stagingWindow.XMax);
+        win.YMin = std::min(win.YMin, stagingWindow.YMin);
+        win.YMax = std::max(win.YMax, stagingWindow.YMax);
+    }
+    // The network-wide values, strings included, follow the user's choice; the
+    // strings are refitted to the window's own string attributes.
+    if (o.useAppendedSystemValues && o.useAppendedSystemValues()) {
+        const TEntityType& own = doc.SystemDef.Type(1);
+        const int count = VersionCaps(v).systemAttributes;
+        for (int i = 1; i <= count; ++i) {
+            const TAttrib* a = own.Att(i);
+            doc.Systemwide[static_cast<std::size_t>(i - 1)] =
+                a && a->aformat == 'S' ? TValueCell{} : held.Systemwide[static_cast<std::size_t>(i)];
+        }
+        doc.systemstrings = held.systemstrings;
+        doc.systemstrings.resize(own.numstrings);
+    }
+    return result;
+}
+
 TReadResult ReadNetwork(TTextReader& r, TNetworkDocument& doc, TWindowSettings& s, const TReadOptions& o) {
     TReadResult result;
     const std::string header = r.ReadChars(30);
@@ -776,15 +962,7 @@ TReadResult ReadNetwork(TTextReader& r, TNetworkDocument& doc, TWindowSettings& 
         doc.Window().XMin = doc.Window().YMin = 512000;
         doc.Window().XMax = doc.Window().YMax = -512000;
     } else {
-        while (true) {
-            const std::string line = r.ReadLine();
-            if (line == kEndOfApplication) break;
-            if (r.EndSeen()) {
-                result.status = fsReadError;
-                result.detail = "\"END OF APPLICATION\" missing";
-                return result;
-            }
-        }
+        return AppendNetwork(r, doc, v, o);
     }
     result.status = ElementReader(r, doc, s, v, o, result).Read();
     return result;

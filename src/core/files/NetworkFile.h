@@ -24,7 +24,13 @@ std::string VersionHeader(int v);
 using ReadProgress = std::function<bool(std::size_t done, std::size_t total)>;
 
 struct TReadOptions {
+    // Add the file's nodes and links to the network instead of replacing it. The
+    // window keeps its name, schemas, settings, templates and polygon search.
     bool append = false;
+    // Append: asked once the file has been read whether its network-wide values and
+    // strings replace the window's (the system attribute disposition); without an
+    // answer the window keeps its own.
+    std::function<bool()> useAppendedSystemValues;
     BackgroundLoader load = FileExistsLoader();
     CivilTime today{2000, 1, 1};
     ReadProgress progress;

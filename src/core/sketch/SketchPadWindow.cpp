@@ -82,6 +82,19 @@ TReadResult TSketchPadWindow::OpenFile(const std::string& path, const TReadOptio
     return r;
 }
 
+TReadResult TSketchPadWindow::AppendFile(const std::string& path, TReadOptions options) {
+    options.append = true;
+    TReadResult r = ReadNetworkFile(path, *doc_, Settings, options);
+    if (r.status == fsReadError) return r;
+    XScroll = 10 - XMin;
+    YScroll = 10 - YMin;
+    CurPosX = XMin + 10;
+    CurPosY = YMin + 10;
+    NoNodes = NumberOfNodes == 0;
+    AllowClose = false;
+    return r;
+}
+
 TWriteResult TSketchPadWindow::SaveFile(const std::string& path, int v) {
     TWriteResult w;
     const std::string text = NetworkText(*doc_, Settings, PolygonSearchNode, v, &w.realErrors);
