@@ -33,6 +33,10 @@
 //      link format records: Aserial Bserial A.x A.y font place selection1 selection2
 //        suppress [v >= 7 hasnotes xoffset yoffset override] [v >= 8 lock]; notes line
 //      link format terminator: 14 zeros (v 8), 13 (v 7), 9 (before); none in v 9
+//
+// What each version holds is in VersionCaps. Appending a file reads its network-wide
+// section aside, skips its schemas and settings, reads its elements into a staging
+// network and adds that to the window's network only when the read succeeded.
 
 #include "files/NetworkFile.h"
 
@@ -316,6 +320,8 @@ private:
 // ---------------------------------------------------------------------------------
 // Reading
 
+// Reads the elements section into a network being opened, or into the staging
+// network of an append; either way serials are taken as written.
 class ElementReader {
 public:
     ElementReader(TTextReader& r, TNetworkDocument& doc, TWindowSettings& s, int v, const TReadOptions& o,
@@ -334,9 +340,8 @@ public:
             ~FileBehind() { h.FileBehindEqual = was; }
         } behind(hash_);
         hash_.ClearBalanceMarks();
-        offset_ = o_.append ? win_.NumberOfNodes : 0;
         if (int st = ReadNodes(); st != fsOk) return st;
-        if (!o_.append && !AnyNode()) win_.XMin = win_.XMax = win_.YMin = win_.YMax = 0;
+        if (win_.NumberOfNodes == 0) win_.XMin = win_.XMax = win_.YMin = win_.YMax = 0;
         if (int st = ReadLinks(); st != fsOk) return st;
         if (!c_.settings || Ended()) return fsOk;
         const std::int32_t xmax = r_.ReadInteger(), xmin = r_.ReadInteger(), ymax = r_.ReadInteger(),
@@ -356,15 +361,13 @@ public:
                        bothEnds = r_.ReadBool();
             r_.SkipLine();
             if (!Ok()) return Fail("polygon search");
-            if (!o_.append) {
-                s_.PolygonSearchString = std::move(text);
-                s_.PolygonSearchbyNode = byNode;
-                s_.PolygonSearchbyLink = byLink;
-                s_.PolygonSearchOutside = outside;
-                s_.PolygonSearch2Ends = bothEnds;
-                TNode* found = nullptr;
-                if (serial != 0 && hash_.SearchInput(found, x, y, serial)) res_.PolygonSearchNode = found;
-            }
+            s_.PolygonSearchString = std::move(text);
+            s_.PolygonSearchbyNode = byNode;
+            s_.PolygonSearchbyLink = byLink;
+            s_.PolygonSearchOutside = outside;
+            s_.PolygonSearch2Ends = bothEnds;
+            TNode* found = nullptr;
+            if (serial != 0 && hash_.SearchInput(found, x, y, serial)) res_.PolygonSearchNode = found;
         }
         if (Ended()) return fsOk;
         if (int st = ReadNodeFormats(); st != fsOk) return st;
@@ -382,7 +385,6 @@ private:
     }
     // True when nothing but blank space is left: the file has ended.
     bool Ended() const { return r_.OnlyBlanksLeft(); }
-    bool AnyNode() const { return win_.NumberOfNodes > offset_; }
     bool Progress() {
         if (!o_.progress) return true;
         if (++sinceProgress_ < 256) return true;
@@ -445,8 +447,7 @@ private:
             if (!Ok() || n < 0 || n > kMaxAttributes) return Fail("node records");
             const std::int32_t type = TypeOf(doc_.NodeDef, rawType);
             if (serial == -1) {
-                TNode scratch;
-                TNode& t = o_.append ? scratch : win_.InitialNode;
+                TNode& t = win_.InitialNode;
                 t.NType = static_cast<std::uint8_t>(type);
                 t.alabel = r_.ReadLine(255);
                 if (!ReadValues(doc_.NodeDef, type, n, t.NValue, t.AttString)) return Fail("template node");
@@ -461,7 +462,7 @@ private:
             }
             node->alabel = r_.ReadLine(255);
             if (!ReadValues(doc_.NodeDef, type, n, node->NValue, node->AttString)) return Fail("node values");
-            node->snumb = serial > 0 ? serial + offset_ : serial;
+            node->snumb = serial;
             node->NType = static_cast<std::uint8_t>(type);
             node->xreal = x;
             node->yreal = y;
@@ -496,7 +497,7 @@ private:
             const std::int32_t type = TypeOf(doc_.LinkDef, rawType);
             TLinkValues scratch;
             const bool isTemplate = as == -1 && bs == -1;
-            TLinkValues& target = isTemplate && !o_.append ? *win_.InitialLink.LinkData : scratch;
+            TLinkValues& target = isTemplate ? *win_.InitialLink.LinkData : scratch;
             target.LType = static_cast<std::uint8_t>(type);
             target.alabel = r_.ReadLine(255);
             if (!ReadValues(doc_.LinkDef, type, n, target.LValue, target.AttString))
@@ -522,8 +523,8 @@ private:
                 return Fail("link records (coordinates outside the plane)");
             TNode* a = nullptr;
             TNode* b = nullptr;
-            const bool haveA = hash_.SearchInput(a, ax, ay, as > 0 ? as + offset_ : as);
-            const bool haveB = hash_.SearchInput(b, bx, by, bs > 0 ? bs + offset_ : bs);
+            const bool haveA = hash_.SearchInput(a, ax, ay, as);
+            const bool haveB = hash_.SearchInput(b, bx, by, bs);
             if (!haveA || !haveB) {
                 ++res_.missingEnds;
                 continue;
@@ -585,11 +586,10 @@ private:
             r_.SkipLine();
             if (!Ok() || p < 0) return Fail("node formats");
             TNode* node = nullptr;
-            TNode scratch;
             if (serial == -1)
-                node = o_.append ? &scratch : &win_.InitialNode;
+                node = &win_.InitialNode;
             else
-                hash_.SearchInput(node, x, y, serial > 0 ? serial + offset_ : serial);
+                hash_.SearchInput(node, x, y, serial);
             if (node) {
                 node->Font = static_cast<std::uint8_t>(Clamp(font, 0, kFontSlots - 1, 0));
                 node->Place = static_cast<std::uint8_t>(Clamp(place, 0, 7, 0));
@@ -619,7 +619,7 @@ private:
         if (serial >= 1) {
             r_.SkipLine();
             TNode* n = nullptr;
-            if (hash_.SearchInput(n, x, y, serial + offset_)) point = n;
+            if (hash_.SearchInput(n, x, y, serial)) point = n;
         } else if (c_.shapePointVertices) {
             const std::int32_t as = r_.ReadInteger(), bs = r_.ReadInteger(), index = r_.ReadInteger(),
                                ax = r_.ReadInteger(), ay = r_.ReadInteger(), bx = r_.ReadInteger(),
@@ -628,9 +628,8 @@ private:
             TNode* a = nullptr;
             TNode* b = nullptr;
             TLink* end = nullptr;
-            if (hash_.SearchInput(a, ax, ay, as > 0 ? as + offset_ : as) &&
-                hash_.SearchInput(b, bx, by, bs > 0 ? bs + offset_ : bs) && a->LinkList.FindLink(b, end) &&
-                end->LinkData) {
+            if (hash_.SearchInput(a, ax, ay, as) && hash_.SearchInput(b, bx, by, bs) &&
+                a->LinkList.FindLink(b, end) && end->LinkData) {
                 // The index counts the shape points of the link from its A end.
                 const auto& shapes = end->LinkData->ShapePoints;
                 if (index >= 0 && index < shapes.Count()) point = shapes[index];
@@ -666,14 +665,11 @@ private:
             r_.SkipLine();
             if (!Ok()) return Fail("link formats");
             TLinkValues* link = nullptr;
-            TLinkValues scratch;
             if (as == -1 && bs == -1) {
-                link = o_.append ? &scratch : win_.InitialLink.LinkData;
+                link = win_.InitialLink.LinkData;
             } else {
                 TLink* end = nullptr;
-                if (hash_.SearchInputLink(end, ax, ay, as > 0 ? as + offset_ : as,
-                                          bs > 0 ? bs + offset_ : bs))
-                    link = end->LinkData;
+                if (hash_.SearchInputLink(end, ax, ay, as, bs)) link = end->LinkData;
             }
             if (link) {
                 link->Font = static_cast<std::uint8_t>(Clamp(font, 0, kFontSlots - 1, 0));
@@ -702,7 +698,6 @@ private:
     const TVersionCaps& c_;
     const TReadOptions& o_;
     TReadResult& res_;
-    std::int32_t offset_ = 0;
     std::int32_t maxSerial_ = 0;
     int sinceProgress_ = 0;
 };
