@@ -13,10 +13,7 @@ namespace zr {
 namespace {
 
 TReadOptions Options() {
-    TReadOptions o;
-    o.today = {2026, 12, 12};
-    o.load = [](bool, int, const std::string&) { return true; };
-    return o;
+    return testing::FileTestOptions();
 }
 
 std::string ReadAll(const std::filesystem::path& p) {

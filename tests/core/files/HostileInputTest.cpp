@@ -16,10 +16,7 @@ namespace zr {
 namespace {
 
 TReadOptions Options() {
-    TReadOptions o;
-    o.today = {2026, 12, 12};
-    o.load = [](bool, int, const std::string&) { return true; };
-    return o;
+    return testing::FileTestOptions();
 }
 
 std::string Lines(std::initializer_list<std::string> lines) {
@@ -29,18 +26,8 @@ std::string Lines(std::initializer_list<std::string> lines) {
     return s;
 }
 
-// A version 9 file up to "END OF APPLICATION": node types 1-3 (type 1 with one real
-// attribute), link type 1.
 std::string Front() {
-    TSketchPadWindow w;
-    TNetworkDocument& doc = w.Document();
-    for (int t = 1; t <= 3; ++t)
-        doc.NodeDef.Type(t).ename = "Type " + std::to_string(t);
-    doc.NodeDef.Type(1).atcount = 1;
-    doc.NodeDef.NewAttribute(1, 1).atname = "Value";
-    doc.LinkDef.Type(1).ename = "Road";
-    const std::string text = NetworkText(doc, w.Settings, nullptr, 9);
-    return text.substr(0, text.find("END OF APPLICATION\r\n") + 20);
+    return testing::SmallFront();
 }
 
 std::string SampleText(int v) {
