@@ -58,6 +58,14 @@ protected:
         s.polygonstyles[12].brushcolor = 0x0A0B0C;
         s.entitypolygonstyles[2] = 12;
         w.selectedlayers[4] = 4;
+        // Search ranges on a real, a date and a string attribute of the zones.
+        TEntityType& zone = w.Document().NodeDef.Type(1);
+        zone.Att(1)->rangeset = true;
+        zone.Att(1)->trange = TValueCell::FromReal(5);
+        zone.Att(4)->rangeset = true;
+        zone.Att(7)->rangeset = true;
+        zone.Att(7)->brangestr = "A";
+        zone.Att(7)->trangestr = "M";
     }
 
     std::filesystem::path dir_;
@@ -149,6 +157,12 @@ TEST_F(EarlierVersionsTest, ReadBackWithExactlyTheVersionsLosses) {
         EXPECT_EQ(s.Labels.labellinks[2][0], v >= 6 ? 50 : 10);
         EXPECT_EQ(s.Labels.labellinks[2][1], v >= 8 ? 108 : 0);
         EXPECT_EQ(s.Labels.firstlabel, v >= 5 ? onright : ontop);
+        // A range survives where its attribute keeps its format.
+        EXPECT_TRUE(zoneType.Att(1)->rangeset);
+        EXPECT_EQ(zoneType.Att(1)->trange.Real(), 5);
+        EXPECT_EQ(zoneType.Att(4)->rangeset, v >= 5);
+        EXPECT_EQ(zoneType.Att(7)->rangeset, v >= 8);
+        EXPECT_EQ(zoneType.Att(7)->trangestr, v >= 8 ? "M" : "");
         EXPECT_EQ(s.Labels.RealPrecision, v >= 6 ? 6 : 15);
         // Display: custom colours 1-15 always, 16 from 6; width status 4 and A-end mark 5.
         EXPECT_EQ(s.customcolors[3], 0x010203u);

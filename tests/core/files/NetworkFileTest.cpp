@@ -15,8 +15,6 @@
 namespace zr {
 namespace {
 
-const CivilTime kToday{2026, 12, 12};
-
 TReadOptions Options() {
     return testing::FileTestOptions();
 }
