@@ -774,6 +774,7 @@ void MoveLinkContent(TLinkValues& from, TLinkValues& to) {
     to.YOffset = from.YOffset;
     to.BitmapOverride = from.BitmapOverride;
     to.IsFeature = from.IsFeature;
+    to.HasALabel = from.HasALabel;
 }
 
 // Adds the staged network to `doc`: nodes in table order with their serials moved up
@@ -785,6 +786,7 @@ bool MergeNetwork(TNetworkDocument& staged, TNetworkDocument& doc, std::int32_t 
     TModelWindow& win = doc.Window();
     const bool behind = hash.FileBehindEqual;
     hash.FileBehindEqual = true;
+    hash.ClearBalanceMarks();
     std::unordered_map<const TNetworkPoint*, TNetworkPoint*> map;
     std::int32_t maxSerial = 0;
     bool ok = true;
