@@ -6,6 +6,8 @@
 //   LabelOpaque, SuppressAllLabels, RoundedNumbers
 //   [v >= 6] RealPrecision
 //   11 lines, types 0-10: node font, link font, two link codes, two node codes
+//   (label codes below v 6: 11-100 are written as 10, codes above 100 less 90;
+//   106-107 need v 7, 108-110 v 8, and are written as 0 before)
 //   12 pairs of lines, slots 0-11: slot name; slot colour
 //   12 font descriptions, slots 0-11: face name (at most 32); height weight italic
 //   strike-out underline
@@ -18,14 +20,16 @@
 //   [v >= 7] n lines nodelegend linklegend; 10 lines node/link type legend ticks
 //
 // Display and plot [v >= 4]
-//   linkwidthstatus nodewidthstatus linknotfoundaction nodenotfoundaction GlobalShape
-//   NodeExtent showaend
+//   linkwidthstatus (4 is written as 2 below v 6) nodewidthstatus linknotfoundaction
+//   nodenotfoundaction GlobalShape
+//   NodeExtent showaend (5 is written as 0 below v 7)
 //   [v >= 6] PrimaryOnRight SuppressShapes
 //   PolygonsAreOpaque PolygonLayerIsFirst Monochrome CenterTitle
 //   [v >= 5] UsePolygonColors
 //   ClipLeft ClipRight ClipTop ClipBottom (reals); plotterscale ImageLeft ImageDown
 //   (reals); plotlabel
-//   [v >= 6] 16 lines custom colours 1-16
+//   custom colours: [v >= 6] 16 lines, colours 1-16; before, the window colour and
+//     colours 1-15
 //   polygon styles 0-40 (0-10 below v 6): brush colour, fill code, pen colour, outline code
 //   11 lines: entity polygon style of node types 0-10, then " 0 0 0"
 //   [v >= 8] coverage names: count, then one per line
