@@ -22,3 +22,16 @@ function(zr_core_library name)
     endforeach()
   endif()
 endfunction()
+
+# zr_ship_bitmaps(TARGET)
+# The program reads its numbered node, fill and texture bitmaps from its own folder:
+# copy the bundled set beside the executable after every build, and install it there.
+function(zr_ship_bitmaps target)
+  file(GLOB bitmaps CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/data/bitmaps/*.bmp")
+  if(bitmaps)
+    add_custom_command(TARGET ${target} POST_BUILD
+                       COMMAND ${CMAKE_COMMAND} -E copy_if_different ${bitmaps} "$<TARGET_FILE_DIR:${target}>"
+                       VERBATIM)
+    install(FILES ${bitmaps} DESTINATION bin)
+  endif()
+endfunction()

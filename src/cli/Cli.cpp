@@ -36,6 +36,7 @@ const std::vector<Command>& Commands() {
         {"info", "FILE", "read a network file and show its version, counts and schema", InfoCommand},
         {"convert", "IN OUT [--version N]", "read a network file and write it in version N (default 9)",
          ConvertCommand},
+        {"eval", "EXPR [--param N=V ...]", "evaluate an expression and print its value", RunEval},
     };
     return commands;
 }

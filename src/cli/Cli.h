@@ -26,6 +26,9 @@ struct Command {
 // All commands, in the order "--help" lists them.
 const std::vector<Command>& Commands();
 
+// The commands' handlers.
+int RunEval(const std::vector<std::string>& args, CliIo& io);
+
 // Runs the command line (without the program name). Returns the process exit code:
 // 0 success, 1 failure of the job, 2 a usage error.
 int RunCli(const std::vector<std::string>& args, CliIo& io);

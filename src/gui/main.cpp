@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
 
     zr::gui::QtMessageHost host;
     zr::AppContext context(host);
+    context.Bitmaps().Load(QCoreApplication::applicationDirPath().toStdString());
     zr::gui::MainWindow window(context);
     host.SetParent(&window);
     window.show();

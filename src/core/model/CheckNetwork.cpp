@@ -14,7 +14,12 @@ namespace zr {
 namespace {
 
 std::string At(std::int32_t x, std::int32_t y) {
-    return "(" + std::to_string(x) + "," + std::to_string(y) + ")";
+    std::string s(1, '(');
+    s += std::to_string(x);
+    s += ',';
+    s += std::to_string(y);
+    s += ')';
+    return s;
 }
 
 std::string Describe(const TNetworkPoint& p) {
@@ -88,7 +93,7 @@ private:
             return;
         }
         const TEntityType& t = schema.Type(type);
-        if (v.Count() != t.atcount || v.size != 8 * v.Count() || (v.Count() > 0) != (v.data() != nullptr))
+        if (v.Count() != t.atcount || v.size() != 8 * v.Count() || (v.Count() > 0) != (v.data() != nullptr))
             Problem(what + " holds " + std::to_string(v.Count()) + " values, its type " +
                     std::to_string(type) + " has " + std::to_string(t.atcount));
         if (s.Count() != t.numstrings)

@@ -12,24 +12,22 @@ namespace zr {
 
 void TValueSlots::Resize(std::int32_t count) {
     count = std::clamp(count, 0, kMaxAttributes);
-    if (count == Count()) return;
+    const std::int32_t old = Count();
+    if (count == old) return;
     if (count == 0) {
-        cells.reset();
-        size = 0;
+        block_.reset();
         return;
     }
-    auto grown = std::make_unique<TValueCell[]>(static_cast<std::size_t>(count));
-    std::copy_n(cells.get(), std::min(count, Count()), grown.get());
-    cells = std::move(grown);
-    size = static_cast<std::int16_t>(8 * count);
+    auto grown = std::make_unique<TValueCell[]>(static_cast<std::size_t>(count) + 1);
+    std::memcpy(grown[0].bytes.data(), &count, sizeof count);
+    if (old > 0) std::copy_n(data(), std::min(count, old), grown.get() + 1);
+    block_ = std::move(grown);
 }
 
 void TValueSlots::CopyFrom(const TValueSlots& from, std::int32_t count) {
-    count = std::clamp(count, 0, kMaxAttributes);
-    cells.reset();
-    size = 0;
+    block_.reset();
     Resize(count);
-    std::copy_n(from.cells.get(), std::min(count, from.Count()), cells.get());
+    if (from.Count() > 0 && Count() > 0) std::copy_n(from.data(), std::min(Count(), from.Count()), data());
 }
 
 TNetworkPoint::~TNetworkPoint() = default;
@@ -90,7 +88,7 @@ void CopyStrings(TAttStrings& to, const TAttStrings& from, std::int32_t count) {
 
 void TNode::Create(std::int32_t x, std::int32_t y, std::int32_t NumAttributes, std::int32_t cellLeft,
                    std::int32_t cellTop, bool complete, bool NeedsInitialize, TModelWindow& window,
-                   const TEntityClass* NodeDef) {
+                   const TEntityClass* NodeDef, const TNode* from) {
     TNetworkPoint::Create(x, y, cellLeft, cellTop);
     IsActivePolygonOwner = false;
     Flag = false;
@@ -99,11 +97,11 @@ void TNode::Create(std::int32_t x, std::int32_t y, std::int32_t NumAttributes, s
         snumb = window.NumberOfNodes;
         NValue.Resize(NumAttributes);
         PolygonRectangle = TRect::Empty();
-        const TNode& t = window.InitialNode;
+        const TNode& t = from ? *from : window.InitialNode;
         alabel = t.alabel;
         Suppress = t.Suppress;
         IsFeature = t.IsFeature;
-        NType = t.NType == kShapePointType ? 0 : t.NType;
+        NType = t.NType < kEntityTypes ? t.NType : 0; // never a shape point's code
         Font = t.Font;
         Place = t.Place;
         Layer = t.Layer;
@@ -132,12 +130,25 @@ void TNode::SetActivePolygon(bool state) {
             p->IsActivePolygonCorner = state;
 }
 
-void TNode::UpdateRectangle(THashTable& hash) {
-    PolygonRectangle = TRect::Empty();
+TRect TNode::PolygonBounds() const {
+    TRect r;
     if (MyPolygonList)
         for (const TNetworkPoint* p : *MyPolygonList)
-            if (p->IsDrawnN) PolygonRectangle.Include(p->x_cent, p->y_cent);
+            if (p->IsDrawnN) r.Include(p->x_cent, p->y_cent);
+    return r;
+}
+
+void TNode::UpdateRectangle(THashTable& hash) {
+    PolygonRectangle = PolygonBounds();
     if (THashEntry* cell = hash.CellOf(*this)) cell->updatenoderectangle();
+}
+
+TRect TLinkValues::Bounds() const {
+    TRect r = TRect::Point(AEnd->x_cent, AEnd->y_cent);
+    r.Include(BEnd->x_cent, BEnd->y_cent);
+    for (const TShapePoint* s : ShapePoints)
+        r.Include(s->x_cent, s->y_cent);
+    return r;
 }
 
 bool TNode::PolygonIsClockwise() const {
@@ -239,12 +250,8 @@ void TLink::ExtendRectangle(const TNetworkPoint& point, THashTable& hash) {
 }
 
 void TLink::ResetRectangle(THashTable& hash) {
-    TLinkValues& d = *LinkData;
-    d.LinkRect = TRect::Point(d.AEnd->x_cent, d.AEnd->y_cent);
-    d.LinkRect.Include(d.BEnd->x_cent, d.BEnd->y_cent);
-    for (const TShapePoint* s : d.ShapePoints)
-        d.LinkRect.Include(s->x_cent, s->y_cent);
-    if (THashEntry* cell = hash.CellOf(*d.AEnd)) cell->updatelinkrectangle();
+    LinkData->LinkRect = LinkData->Bounds();
+    if (THashEntry* cell = hash.CellOf(*LinkData->AEnd)) cell->updatelinkrectangle();
 }
 
 namespace {
@@ -299,82 +306,79 @@ std::int32_t DrawnLinkCount(const TNode& node) {
     return n;
 }
 
+namespace {
+
+// The fields nodes and link records share, copied into and out of a snapshot.
+template <typename Element> void TakeShared(TReinitializeData& r, const Element& e) {
+    r.alabel = e.alabel.str();
+    r.Suppress = e.Suppress;
+    r.IsFeature = e.IsFeature;
+    r.AttString = e.AttString;
+    r.Font = e.Font;
+    r.Place = e.Place;
+    r.selectlabel = e.selectlabel;
+    r.BitmapOverride = e.BitmapOverride;
+}
+
+template <typename Element> void GiveShared(const TReinitializeData& r, Element& e) {
+    e.alabel = r.alabel;
+    e.Suppress = r.Suppress;
+    e.IsFeature = r.IsFeature;
+    e.AttString = r.AttString;
+    e.Font = r.Font;
+    e.Place = r.Place;
+    e.selectlabel = r.selectlabel;
+    e.BitmapOverride = static_cast<std::uint8_t>(r.BitmapOverride);
+}
+
+} // namespace
+
 TReinitializeData TReinitializeData::Create(TNode* node, TLinkValues* link, const TEntityClass& schema) {
     TReinitializeData r;
     r.ChangedNode = node;
     r.ChangedLink = link;
     auto values = [&](const TValueSlots& v, int type) {
+        r.NLType = static_cast<std::uint8_t>(type);
         const std::int32_t n = std::min(AttributeCount(&schema, type), v.Count());
-        r.NLValues.assign(v.data(), v.data() + n);
+        if (n > 0) r.NLValues.assign(v.data(), v.data() + n);
     };
     if (node) {
-        r.NLType = node->NType;
-        r.alabel = node->alabel.str();
-        r.Suppress = node->Suppress;
-        r.IsFeature = node->IsFeature;
+        TakeShared(r, *node);
         values(node->NValue, node->NType);
-        r.AttString = node->AttString;
-        r.Font = node->Font;
-        r.Place = node->Place;
         r.Layer = node->Layer;
-        r.selectlabel = node->selectlabel;
         r.PolygonStyle = node->PolygonStyle;
-        r.BitmapOverride = node->BitmapOverride;
         r.long_ = node->long_;
         r.lat = node->lat;
         r.elev = node->elev;
     } else if (link) {
-        r.NLType = link->LType;
-        r.alabel = link->alabel.str();
-        r.Suppress = link->Suppress;
-        r.IsFeature = link->IsFeature;
+        TakeShared(r, *link);
         values(link->LValue, link->LType);
-        r.AttString = link->AttString;
-        r.Font = link->Font;
-        r.Place = link->Place;
-        r.selectlabel = link->selectlabel;
-        r.BitmapOverride = link->BitmapOverride;
     }
     return r;
 }
 
 void TReinitializeData::restoredata(const TEntityClass& schema) const {
     auto values = [&](TValueSlots& v) {
-        v.cells.reset();
-        v.size = 0;
+        v.Clear();
         v.Resize(AttributeCount(&schema, NLType));
-        std::copy_n(NLValues.begin(),
-                    std::min<std::size_t>(NLValues.size(), static_cast<std::size_t>(v.Count())), v.data());
+        const auto n = std::min<std::size_t>(NLValues.size(), static_cast<std::size_t>(v.Count()));
+        if (n > 0) std::copy_n(NLValues.begin(), n, v.data());
     };
     if (ChangedNode) {
         TNode& n = *ChangedNode;
+        GiveShared(*this, n);
         n.NType = NLType;
-        n.alabel = alabel;
-        n.Suppress = Suppress;
-        n.IsFeature = IsFeature;
         values(n.NValue);
-        n.AttString = AttString;
-        n.Font = Font;
-        n.Place = Place;
         n.Layer = Layer;
-        n.selectlabel = selectlabel;
         n.PolygonStyle = static_cast<std::uint8_t>(PolygonStyle);
-        n.BitmapOverride = static_cast<std::uint8_t>(BitmapOverride);
         n.long_ = long_;
         n.lat = lat;
         n.elev = elev;
     } else if (ChangedLink) {
         TLinkValues& l = *ChangedLink;
+        GiveShared(*this, l);
         l.LType = NLType;
-        l.alabel = alabel;
-        l.Suppress = Suppress;
-        l.IsFeature = IsFeature;
         values(l.LValue);
-        l.AttString = AttString;
-        l.Font = Font;
-        l.Place = Place;
-        l.selectlabel = selectlabel;
-        l.BitmapOverride = static_cast<std::uint8_t>(BitmapOverride);
     }
 }
 

@@ -228,17 +228,35 @@ private:
 };
 
 // A value array: one 8-byte cell per attribute of the element's type, null when the
-// type has none. `size` is the array's size in bytes (8 per attribute).
-struct TValueSlots {
-    std::unique_ptr<TValueCell[]> cells;
-    std::int16_t size = 0;
+// type has none. The count is kept in a header cell in front of the values, so an
+// element without values pays one pointer.
+class TValueSlots {
+public:
+    TValueSlots() = default;
+    TValueSlots(const TValueSlots&) = delete;
+    TValueSlots& operator=(const TValueSlots&) = delete;
+    TValueSlots(TValueSlots&&) noexcept = default;
+    TValueSlots& operator=(TValueSlots&&) noexcept = default;
 
-    std::int32_t Count() const { return size / 8; }
-    TValueCell* data() const { return cells.get(); }
-    // Resizes to `count` cells, keeping the existing ones and setting new ones to 0.
+    std::int32_t Count() const {
+        if (!block_) return 0;
+        std::int32_t n;
+        std::memcpy(&n, block_[0].bytes.data(), sizeof n);
+        return n;
+    }
+    // The array's size in bytes: 8 per attribute.
+    std::int16_t size() const { return static_cast<std::int16_t>(8 * Count()); }
+    TValueCell* data() const { return block_ ? block_.get() + 1 : nullptr; }
+    TValueCell& operator[](std::int32_t i) const { return data()[i]; }
+    // Resizes to `count` cells (0..100), keeping the existing ones and setting new
+    // ones to 0.
     void Resize(std::int32_t count);
-    // Copies as many cells of `from` as exist, sized to `count`, the rest 0.
+    // Sized to `count`, holding as many cells of `from` as exist, the rest 0.
     void CopyFrom(const TValueSlots& from, std::int32_t count);
+    void Clear() { block_.reset(); }
+
+private:
+    std::unique_ptr<TValueCell[]> block_;
 };
 
 // Two label content selections.
@@ -254,12 +272,12 @@ public:
     MyKeyRecord MyKey;
     double xreal = 0;
     double yreal = 0;
+    // The owners whose chains contain this point; null while there are none.
+    std::unique_ptr<TYourPolygonList> YourPolygonList;
     std::uint8_t NType = 0;
     bool IsDrawnN = false;
     bool Flag = false;
     bool IsActivePolygonCorner = false;
-    // The owners whose chains contain this point; null while there are none.
-    std::unique_ptr<TYourPolygonList> YourPolygonList;
 
     TNetworkPoint() = default;
     TNetworkPoint(const TNetworkPoint&) = delete;
@@ -312,7 +330,7 @@ public:
 class TNode : public TNetworkPoint {
 public:
     std::int32_t snumb = 0;
-    TValueSlots NValue; // NValue.size is ValueSize
+    TValueSlots NValue; // NValue.size() is ValueSize
     TLinkList LinkList;
     // The vertex chain of the polygon this node owns; null or empty when none.
     std::unique_ptr<TMyPolygonList> MyPolygonList;
@@ -341,16 +359,17 @@ public:
     TNode() = default;
     ~TNode();
 
-    std::int16_t ValueSize() const { return NValue.size; }
+    std::int16_t ValueSize() const { return NValue.size(); }
 
     // Makes the node. With `complete` (always, except for temporary points) it gets
     // the next serial (the window's node count, already incremented by the caller),
     // a value array of NumAttributes cells, the template node's label, flags and
     // format fields, and with NeedsInitialize the template's values and strings,
-    // sized to the template type (`NodeDef` may be null: no strings then).
+    // sized to the template type (`NodeDef` may be null: no strings then). The
+    // template is `from`, or the window's own.
     void Create(std::int32_t x, std::int32_t y, std::int32_t NumAttributes, std::int32_t cellLeft,
                 std::int32_t cellTop, bool complete, bool NeedsInitialize, TModelWindow& window,
-                const TEntityClass* NodeDef);
+                const TEntityClass* NodeDef, const TNode* from = nullptr);
 
     // The chain, created on first use.
     TMyPolygonList& MyPolygons();
@@ -364,6 +383,8 @@ public:
     // Recomputes PolygonRectangle from the chain's drawn points, then the node
     // rectangle of the cell holding the node.
     void UpdateRectangle(THashTable& hash);
+    // The bounding box of the chain's drawn points (empty when none).
+    TRect PolygonBounds() const;
     // Orientation of the chain over all its points, drawn or not (fewer than 3: true).
     bool PolygonIsClockwise() const;
     // Replaces the chain by one holding the same points in reverse order.
@@ -372,7 +393,7 @@ public:
 
 // Everything about one link, shared by its two end objects.
 struct TLinkValues {
-    TValueSlots LValue; // LValue.size is ValueSize
+    TValueSlots LValue; // LValue.size() is ValueSize
     TShortText alabel;
     TShortText notes;
     TAttStrings AttString;
@@ -395,7 +416,9 @@ struct TLinkValues {
     std::int16_t XOffset = 0;
     std::int16_t YOffset = 0;
 
-    std::int16_t ValueSize() const { return LValue.size; }
+    std::int16_t ValueSize() const { return LValue.size(); }
+    // The bounding box of the A node, the B node and every shape point.
+    TRect Bounds() const;
 };
 
 // One end of a link.

@@ -34,7 +34,7 @@ bool Overlaps(std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b, co
 
 // --- Cells -------------------------------------------------------------------------------
 
-void THashEntry::updatenoderectangle() {
+void THashEntry::CollectPolygons() {
     compositerectangle = TRect::Empty();
     HasPolygons = false;
     for (const TNetworkPoint* p : NodeList) {
@@ -43,7 +43,18 @@ void THashEntry::updatenoderectangle() {
         compositerectangle.Union(n->PolygonRectangle);
         HasPolygons = true;
     }
-    if (MyHash) MyHash->updatepolygons();
+}
+
+void THashEntry::updatenoderectangle() {
+    const bool had = HasPolygons;
+    CollectPolygons();
+    if (!MyHash) return;
+    // The table's flag changes only with this cell's; a full scan only when this
+    // cell lost its last polygon, so filing polygons one by one stays linear.
+    if (HasPolygons)
+        MyHash->HasPolygons = true;
+    else if (had)
+        MyHash->updatepolygons();
 }
 
 void THashEntry::updatelinkrectangle() {
@@ -86,8 +97,12 @@ MyKeyRecord THashTable::key(std::int32_t x, std::int32_t y) const {
 
 THashEntry* THashTable::Address(std::int32_t x, std::int32_t y) const {
     if (!InPlane(x, y)) return nullptr;
-    std::int32_t i = 0;
-    return Search(key(x, y).whole, i) ? At(i) : nullptr;
+    // The hottest lookup of the model: the same binary search as Search, without the
+    // virtual key calls.
+    const std::int32_t k = key(x, y).whole;
+    const auto it = std::lower_bound(items_.begin(), items_.end(), k,
+                                     [](const THashEntry* c, std::int32_t v) { return c->MyKey.whole < v; });
+    return it != items_.end() && (*it)->MyKey.whole == k ? *it : nullptr;
 }
 
 bool THashTable::CanFile(std::int32_t x, std::int32_t y) const {
@@ -136,13 +151,14 @@ bool THashTable::RemovePoint(TNetworkPoint& p) {
 }
 
 TNode* THashTable::InsertNode(std::int32_t x, std::int32_t y, std::int32_t NumAttributes,
-                              bool NeedsInitialize, THashEntry** cellOut) {
+                              bool NeedsInitialize, THashEntry** cellOut, const TModelWindow* templates) {
     if (cellOut) *cellOut = nullptr;
     if (!CanFile(x, y)) return nullptr;
     ++window_->NumberOfNodes;
     THashEntry* cell = MakeCell(x, y);
     TNode& node = store_->NewNode();
-    node.Create(x, y, NumAttributes, cell->x1, cell->y1, true, NeedsInitialize, *window_, nodeDef_);
+    node.Create(x, y, NumAttributes, cell->x1, cell->y1, true, NeedsInitialize, *window_, nodeDef_,
+                templates ? &templates->InitialNode : nullptr);
     FileInCell(*cell, node);
     NoteCellCount(*cell);
     if (cellOut) *cellOut = cell;
@@ -165,9 +181,9 @@ TShapePoint* THashTable::InsertShapePoint(std::int32_t x, std::int32_t y, TLink*
     return &s;
 }
 
-void THashTable::CopyTemplateLink(TLinkValues& rec, std::int32_t NumAttributes, bool NeedsInitialize) {
-    const TLinkValues& t = *window_->InitialLink.LinkData;
-    rec.LType = t.LType == kShapePointType ? 0 : t.LType;
+void THashTable::CopyTemplateLink(TLinkValues& rec, const TLinkValues& t, std::int32_t NumAttributes,
+                                  bool NeedsInitialize) {
+    rec.LType = t.LType < kEntityTypes ? t.LType : 0;
     rec.alabel = t.alabel;
     rec.notes = t.notes;
     rec.IsFeature = t.IsFeature;
@@ -182,7 +198,7 @@ void THashTable::CopyTemplateLink(TLinkValues& rec, std::int32_t NumAttributes, 
     rec.IsDrawnL = true;
     rec.Mark = false;
     rec.IsNodeDelete = false;
-    if (NeedsInitialize && rec.LType < kEntityTypes) {
+    if (NeedsInitialize) {
         const TEntityType& type = linkDef_->Type(rec.LType);
         rec.LValue.CopyFrom(t.LValue, std::clamp(type.atcount, 0, kMaxAttributes));
         rec.AttString.Resize(type.numstrings);
@@ -194,12 +210,15 @@ void THashTable::CopyTemplateLink(TLinkValues& rec, std::int32_t NumAttributes, 
 }
 
 TLinkValues* THashTable::InsertLink(TNode* A, TNode* B, TLink** aEnd, TLink** bEnd,
-                                    std::int32_t NumAttributes, bool NeedsInitialize) {
+                                    std::int32_t NumAttributes, bool NeedsInitialize,
+                                    const TModelWindow* templates) {
     if (aEnd) *aEnd = nullptr;
     if (bEnd) *bEnd = nullptr;
     if (!A || !B) return nullptr;
     TLinkValues& rec = store_->NewLinkValues();
-    CopyTemplateLink(rec, NumAttributes, NeedsInitialize);
+    const TModelWindow& from = templates ? *templates : *window_;
+    CopyTemplateLink(rec, from.InitialLink.LinkData ? *from.InitialLink.LinkData : from.InitialLinkRecord,
+                     NumAttributes, NeedsInitialize);
     rec.AEnd = A;
     rec.BEnd = B;
     rec.LinkRect = TRect::Point(A->x_cent, A->y_cent);
@@ -266,7 +285,8 @@ bool THashTable::SearchLongLat(std::int32_t x, std::int32_t y, std::int32_t lon,
     const THashEntry* cell = Address(x, y);
     if (!cell || !cell->LongLatInside(lon, lat)) return false;
     for (TNetworkPoint* p : cell->NodeList) {
-        if (p->long_ != lon || p->lat != lat) continue;
+        // A deleted point is never reused for new elements.
+        if (!p->IsDrawnN || p->long_ != lon || p->lat != lat) continue;
         if (TNode* n = p->AsNode()) {
             if (n->Layer != layer) continue;
             node = n;
@@ -285,7 +305,7 @@ bool THashTable::SearchNodePoly(std::int32_t polyId, std::string_view censusId, 
     for (THashEntry* c : *this)
         for (TNetworkPoint* p : c->NodeList) {
             TNode* n = p->AsNode();
-            if (n && n->PolyId == polyId && n->CENID.view() == censusId) {
+            if (n && n->IsDrawnN && n->PolyId == polyId && n->CENID.view() == censusId) {
                 node = n;
                 return true;
             }
@@ -431,33 +451,17 @@ void THashTable::fixrectangles() {
         for (TNetworkPoint* p : c->NodeList) {
             TNode* n = p->AsNode();
             if (!n) continue;
+            // The element rectangles first; the cells' unions once each below.
             for (TLink* l : n->LinkList)
-                if (l->IsAEnd && l->LinkData) {
-                    // The rectangle only; the cell's union is recomputed below.
-                    TLinkValues& d = *l->LinkData;
-                    d.LinkRect = TRect::Point(d.AEnd->x_cent, d.AEnd->y_cent);
-                    d.LinkRect.Include(d.BEnd->x_cent, d.BEnd->y_cent);
-                    for (const TShapePoint* s : d.ShapePoints)
-                        d.LinkRect.Include(s->x_cent, s->y_cent);
-                }
-            n->PolygonRectangle = TRect::Empty();
-            if (n->MyPolygonList)
-                for (const TNetworkPoint* q : *n->MyPolygonList)
-                    if (q->IsDrawnN) n->PolygonRectangle.Include(q->x_cent, q->y_cent);
+                if (l->IsAEnd && l->LinkData) l->LinkData->LinkRect = l->LinkData->Bounds();
+            n->PolygonRectangle = n->PolygonBounds();
             w.XMin = std::min(w.XMin, n->x_cent);
             w.YMin = std::min(w.YMin, n->y_cent);
             w.XMax = std::max(w.XMax, n->x_cent);
             w.YMax = std::max(w.YMax, n->y_cent);
         }
     for (THashEntry* c : *this) {
-        c->compositerectangle = TRect::Empty();
-        c->HasPolygons = false;
-        for (const TNetworkPoint* p : c->NodeList) {
-            const TNode* n = p->AsNode();
-            if (!n || !n->IsDrawnN || !n->OwnsPolygon()) continue;
-            c->compositerectangle.Union(n->PolygonRectangle);
-            c->HasPolygons = true;
-        }
+        c->CollectPolygons();
         c->updatelinkrectangle();
     }
     updatepolygons();
@@ -698,7 +702,8 @@ void THashTable::RebuildCells(std::int32_t xSize, std::int32_t ySize) {
     for (TNetworkPoint* p : points) {
         THashEntry* cell = MakeCell(p->x_cent, p->y_cent);
         p->setkey(p->x_cent, p->y_cent, cell->x1, cell->y1);
-        cell->NodeList.InsertBehindEqual(p);
+        // Stacked points keep their order: the one the pointer finds first stays first.
+        cell->NodeList.InsertBehind(p);
         NoteCellCount(*cell);
     }
     ResetDistances();

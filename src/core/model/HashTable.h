@@ -18,6 +18,7 @@
 #include "model/DudEdiv.h"
 #include "model/ModelWindow.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -47,19 +48,14 @@ public:
     }
     std::int32_t KeyOf(TNetworkPoint* p) const override { return p->MyKey.whole; }
     void FreeItem(TNetworkPoint*) override {}
-    // Inserts behind the points already at the same position (binary search, so that
-    // filing many stacked points in order stays cheap).
-    void InsertBehindEqual(TNetworkPoint* p) {
-        std::int32_t lo = 0, hi = Count();
-        const std::int32_t k = KeyOf(p);
-        while (lo < hi) {
-            const std::int32_t mid = lo + (hi - lo) / 2;
-            if (KeyOf(At(mid)) <= k)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        Insert(lo, p);
+    // Files a point behind the points already at its position (re-filing keeps the
+    // order of stacked points).
+    void InsertBehind(TNetworkPoint* p) {
+        const std::int32_t k = p->MyKey.whole;
+        const auto at =
+            std::upper_bound(items_.begin(), items_.end(), k,
+                             [](std::int32_t v, const TNetworkPoint* q) { return v < q->MyKey.whole; });
+        this->Insert(static_cast<std::int32_t>(at - items_.begin()), p);
     }
 };
 
@@ -81,8 +77,11 @@ public:
 
     // The cell box.
     TRect Box() const { return {x1, y1, x2, y2}; }
-    // compositerectangle and HasPolygons from the drawn polygon owners of the cell.
+    // compositerectangle and HasPolygons from the drawn polygon owners of the cell,
+    // then the table's HasPolygons.
     void updatenoderectangle();
+    // The same without touching the table.
+    void CollectPolygons();
     // linkcomprectangle from the links whose A end is held by a drawn node here.
     void updatelinkrectangle();
     // Widens the long/lat ranges to include the point.
@@ -138,17 +137,19 @@ public:
     // --- Insertion ---------------------------------------------------------------
     // A new node at (x, y), counted in the window, filed in its cell. Null, with
     // nothing changed, when the cell is full, the table is full, or the position
-    // lies outside the plane.
+    // lies outside the plane. It copies the template node of `templates` (each view
+    // has its own; default: the table's window).
     TNode* InsertNode(std::int32_t x, std::int32_t y, std::int32_t NumAttributes, bool NeedsInitialize,
-                      THashEntry** cell = nullptr);
+                      THashEntry** cell = nullptr, const TModelWindow* templates = nullptr);
     // A new shape point of the link at `position` of its shape points (0 next to the
     // A node, Count appends). Null, with nothing changed, on the same limits or a
     // position out of range.
     TShapePoint* InsertShapePoint(std::int32_t x, std::int32_t y, TLink* link, std::int32_t position);
     // A new link from A to B, counted in the window. Its record copies the template
-    // link; its end objects go to B's list, then A's.
+    // link of `templates` (default: the table's window); its end objects go to B's
+    // list, then A's. Null when an end is missing.
     TLinkValues* InsertLink(TNode* A, TNode* B, TLink** aEnd, TLink** bEnd, std::int32_t NumAttributes,
-                            bool NeedsInitialize);
+                            bool NeedsInitialize, const TModelWindow* templates = nullptr);
     // Takes a point out of its cell (before moving it); the cell stays.
     bool RemovePoint(TNetworkPoint& point);
     // Files a point at its current position (after moving it). False when full.
@@ -158,8 +159,11 @@ public:
     bool SearchInput(TNode*& node, std::int32_t x, std::int32_t y, std::int32_t serial) const;
     bool SearchInputLink(TLink*& link, std::int32_t x, std::int32_t y, std::int32_t aSerial,
                          std::int32_t bSerial) const;
+    // The first drawn point of the cell of (x, y) at that long/lat, on `layer` (shape
+    // points pass any layer), when long/lat fall in the cell's ranges.
     bool SearchLongLat(std::int32_t x, std::int32_t y, std::int32_t lon, std::int32_t lat, std::int32_t layer,
                        TNode*& node, TShapePoint*& shapePoint, bool shapePointsAllowed) const;
+    // The first drawn node with that polygon id and census id.
     bool SearchNodePoly(std::int32_t polyId, std::string_view censusId, TNode*& node) const;
 
     // --- Search near a position ------------------------------------------------------
@@ -208,8 +212,9 @@ public:
 
     // --- Re-celling ----------------------------------------------------------------------------
     // Refiles every point into cells of the new size (kept within 16 .. 32767), in
-    // table order (stacked points keep their order), then recomputes distances, rectangles and long/lat
-    // ranges.
+    // table order and keeping the order of points at one position, then recomputes
+    // distances, rectangles and long/lat ranges. The
+    // table object stays; cell pointers taken before are no longer valid.
     void RebuildCells(std::int32_t xSize, std::int32_t ySize);
     // Halves the cells while one holds too many points, or doubles them while there
     // are too many cells, once per direction per read (see the marks).
@@ -239,13 +244,14 @@ private:
     void NoteCellCount(const THashEntry& cell);
     void FileInCell(THashEntry& cell, TNetworkPoint& p) {
         if (FileBehindEqual)
-            cell.NodeList.InsertBehindEqual(&p);
+            cell.NodeList.InsertBehind(&p);
         else
             cell.NodeList.InsertSort(&p);
     }
     bool TestPosition(std::int32_t a, std::int32_t b, bool shapePointsAllowed, TNode*& node,
                       TShapePoint*& shapePoint) const;
-    void CopyTemplateLink(TLinkValues& rec, std::int32_t NumAttributes, bool NeedsInitialize);
+    void CopyTemplateLink(TLinkValues& rec, const TLinkValues& t, std::int32_t NumAttributes,
+                          bool NeedsInitialize);
 
     TElementStore* store_;
     TModelWindow* window_;

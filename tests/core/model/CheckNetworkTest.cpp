@@ -45,12 +45,7 @@ struct Sample {
     }
 };
 
-std::string Joined(const std::vector<std::string>& problems) {
-    std::string all;
-    for (const std::string& p : problems)
-        all += p + "\n";
-    return all;
-}
+using testing::Joined;
 
 TEST(CheckNetwork, SoundNetworksPass) {
     Sample sample;

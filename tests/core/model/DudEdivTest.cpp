@@ -151,6 +151,21 @@ TEST(Elements, NewElementsCopyTheirTemplate) {
     EXPECT_EQ(init->AttString.Count(), 1);
     EXPECT_FALSE(net.win.NoNodes);
     EXPECT_EQ(net.win.NumberOfNodes, 2);
+
+    // A view of the network plots with its own templates; counts stay with the network.
+    TModelWindow view;
+    view.InitialNode.alabel = "From the view";
+    view.InitialLinkRecord.alabel = "View link";
+    view.InitialLinkRecord.Font = 3;
+    TNode* viewed = net.hash.InsertNode(7, 7, 0, false, nullptr, &view);
+    EXPECT_EQ(viewed->alabel, "From the view");
+    EXPECT_EQ(viewed->snumb, 3);
+    TLinkValues* link = net.hash.InsertLink(plain, viewed, nullptr, nullptr, 0, false, &view);
+    EXPECT_EQ(link->alabel, "View link");
+    EXPECT_EQ(link->Font, 3);
+    EXPECT_EQ(link->serial, 1);
+    EXPECT_EQ(net.win.NumberOfLinks, 1);
+    EXPECT_EQ(view.NumberOfNodes, 0);
 }
 
 TEST(Elements, ReinitializeSnapshotRestores) {

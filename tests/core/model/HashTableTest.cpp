@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace zr {
@@ -71,6 +72,13 @@ TEST(InsertNode, StackedNodesAreKeptLatestFirst) {
     EXPECT_FALSE(net.hash.SearchInput(n, 100, 100, 99));
     EXPECT_FALSE(net.hash.SearchInput(n, 5000, 5000, 1)); // nothing created by a search
     EXPECT_EQ(net.hash.Count(), 1);
+
+    // Re-celling keeps the stacked order, however often it runs.
+    TNode* third = net.Node(100, 100);
+    for (std::int32_t size : {64, 1600}) {
+        net.hash.RebuildCells(size, size);
+        EXPECT_EQ(WalkOrder(net.hash), (std::vector<TNetworkPoint*>{third, second, first})) << size;
+    }
 }
 
 TEST(InsertNode, LimitsLeaveEverythingUnchanged) {
@@ -146,7 +154,7 @@ TEST(Plotable, LayerAndOccupiedPosition) {
     EXPECT_TRUE(net.hash.Plotable(probe)); // only the exact position counts
 }
 
-TEST(SearchLongLat, OnlyInTheCellRanges) {
+TEST(SearchLongLat, OnlyInTheCellRangesAndByPolygonId) {
     Network net;
     TNode* n = net.Node(10, 10, 2);
     n->long_ = 123;
@@ -159,6 +167,15 @@ TEST(SearchLongLat, OnlyInTheCellRanges) {
     EXPECT_FALSE(net.hash.SearchLongLat(500, 500, 123, 456, 1, found, s, false));  // another layer
     EXPECT_FALSE(net.hash.SearchLongLat(500, 500, 124, 456, 2, found, s, false));  // outside the range
     EXPECT_FALSE(net.hash.SearchLongLat(5000, 500, 123, 456, 2, found, s, false)); // another cell
+    n->IsDrawnN = false;
+    EXPECT_FALSE(net.hash.SearchLongLat(500, 500, 123, 456, 2, found, s, false)); // deleted
+    n->IsDrawnN = true;
+
+    n->PolyId = 77;
+    n->CENID = "060371234";
+    ASSERT_TRUE(net.hash.SearchNodePoly(77, "060371234", found));
+    EXPECT_EQ(found, n);
+    EXPECT_FALSE(net.hash.SearchNodePoly(77, "06037123", found));
 }
 
 TEST(Counts, PerTypeOnShownLayers) {
@@ -187,6 +204,9 @@ TEST(Counts, PerTypeOnShownLayers) {
     net.hash.NumberOfPolygons(counts);
     EXPECT_EQ(counts, (std::array<std::int32_t, 11>{0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_TRUE(net.hash.HasPolygons);
+    a->IsDrawnN = false; // the only owner goes
+    a->UpdateRectangle(net.hash);
+    EXPECT_FALSE(net.hash.HasPolygons);
 }
 
 TEST(Labels, PatternsAndMatching) {
@@ -347,6 +367,65 @@ TEST(RebuildCells, RefilesEverythingInPlace) {
     net.hash.RebuildCells(0, -5); // sizes are kept within 16 .. 32767
     EXPECT_EQ(net.hash.MyXCellSize, kMinCellSize);
     EXPECT_TRUE(CheckNetwork(net.doc).empty());
+}
+
+// Random networks with stacked points, bends and shared polygon vertices stay sound
+// and findable when re-celled to any size.
+TEST(RebuildCells, RandomNetworksStaySoundAtEverySize) {
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        Network net;
+        std::mt19937 rng(seed);
+        auto coord = [&] { return static_cast<std::int32_t>(rng() % 10001) - 5000; };
+        std::vector<TNode*> nodes;
+        for (int i = 0; i < 200; ++i) {
+            if (i > 0 && rng() % 8 == 0) { // stacked on an earlier node
+                const TNode* under = nodes[rng() % nodes.size()];
+                nodes.push_back(net.Node(under->x_cent, under->y_cent));
+            } else {
+                nodes.push_back(net.Node(coord(), coord()));
+            }
+        }
+        std::vector<TNetworkPoint*> points(nodes.begin(), nodes.end());
+        for (int i = 0; i < 300; ++i) {
+            TNode* a = nodes[rng() % nodes.size()];
+            TNode* b = nodes[rng() % nodes.size()];
+            TLink* existing = nullptr;
+            if (a == b || a->LinkList.FindLink(b, existing)) continue;
+            TLink* l = net.Link(a, b);
+            for (unsigned k = rng() % 4; k > 0; --k) {
+                const std::int32_t at =
+                    static_cast<std::int32_t>(rng() % (l->LinkData->ShapePoints.Count() + 1));
+                points.push_back(net.hash.InsertShapePoint(coord(), coord(), l, at));
+            }
+        }
+        for (int i = 0; i < 10; ++i) {
+            TNode* owner = nodes[rng() % nodes.size()];
+            for (int k = 0; k < 5; ++k)
+                AddPolygonPoint(*owner, *points[rng() % points.size()]);
+            owner->UpdateRectangle(net.hash);
+        }
+        for (int i = 0; i < 20; ++i)
+            nodes[rng() % nodes.size()]->IsDrawnN = false; // links stay drawn
+        for (TNode* n : nodes)
+            if (!n->IsDrawnN)
+                for (TLink* l : n->LinkList)
+                    l->LinkData->IsDrawnL = false;
+        net.hash.fixrectangles();
+        ASSERT_EQ(testing::Joined(CheckNetwork(net.doc)), "") << "seed " << seed;
+
+        for (std::int32_t size : {16, 100, 1600, 32767, 1600}) {
+            net.hash.RebuildCells(size, size);
+            ASSERT_EQ(testing::Joined(CheckNetwork(net.doc)), "") << "seed " << seed << " size " << size;
+            std::size_t filed = 0;
+            net.hash.ForEachPoint([&](const THashEntry&, TNetworkPoint&) { ++filed; });
+            EXPECT_EQ(filed, points.size());
+            for (TNode* n : nodes) {
+                TNode* found = nullptr;
+                ASSERT_TRUE(net.hash.SearchInput(found, n->x_cent, n->y_cent, n->snumb));
+                EXPECT_EQ(found, n);
+            }
+        }
+    }
 }
 
 TEST(BalanceCells, HalvesSpreadPointsAndStopsOnStackedOnes) {

@@ -6,7 +6,9 @@
 #include "model/PolygonList.h"
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace zr::testing {
 
@@ -18,6 +20,14 @@ inline void DefineType(TEntityClass& schema, int type, std::string_view formats)
         schema.NewAttribute(type, ++i).aformat = f;
     schema.Type(type).atcount = i;
     schema.ResetStringPosList();
+}
+
+// Problems found, one per line ("" when none).
+inline std::string Joined(const std::vector<std::string>& problems) {
+    std::string all;
+    for (const std::string& p : problems)
+        all += p + "\n";
+    return all;
 }
 
 struct Network {

@@ -1,0 +1,107 @@
+// zorurad-cli eval EXPR [--param N=V ...]
+//
+// Evaluates one expression and prints its value with full precision (a date-valued
+// expression prints as a date). On an error it prints the expression with " »»" at
+// the error position and exits with 1. Parameters P0-PZ are set with --param, by
+// number or by code: --param 3=2.5, --param PZ=1.
+//
+// The arguments are gathered into an EvalRequest first, so that an element of a
+// network file can later be named as well and supply the schemas, values and
+// aliases through its own ExpressionEnvironment.
+
+#include "Cli.h"
+#include "base/CodePage.h"
+#include "base/Numbers.h"
+#include "calc/Expression.h"
+
+#include <charconv>
+#include <optional>
+#include <ostream>
+#include <utility>
+
+namespace zr::cli {
+
+namespace {
+
+struct EvalRequest {
+    std::string expression; // single-byte text, as the model keeps it
+    std::vector<std::pair<int, double>> params;
+};
+
+// Parameter number 0..35 of "3", "P3" or "PZ".
+std::optional<int> ParamIndex(std::string_view name) {
+    if (name.size() == 2 && (name[0] == 'P' || name[0] == 'p')) {
+        const char c = name[1];
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+        if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+        return std::nullopt;
+    }
+    const std::optional<std::int64_t> n = ParseInteger(name);
+    if (!n || *n < 0 || *n > kExpressionRefIndex) return std::nullopt;
+    return static_cast<int>(*n);
+}
+
+// An error text, or nullopt when the arguments make a request.
+std::optional<std::string> ParseEvalArgs(const std::vector<std::string>& args, EvalRequest& request) {
+    bool haveExpression = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--param") {
+            if (i + 1 >= args.size()) return "--param needs N=V";
+            const std::string& setting = args[++i];
+            const std::size_t eq = setting.find('=');
+            const std::optional<int> index =
+                eq == std::string::npos ? std::nullopt : ParamIndex(std::string_view(setting).substr(0, eq));
+            const std::optional<double> value =
+                eq == std::string::npos ? std::nullopt : ParseReal(std::string_view(setting).substr(eq + 1));
+            if (!index) return "bad parameter name in '" + setting + "' (0-35 or P0-PZ)";
+            if (!value) return "bad parameter value in '" + setting + "'";
+            request.params.emplace_back(*index, *value);
+        } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
+            return "unknown option '" + a + "'";
+        } else if (!haveExpression) {
+            request.expression = Utf8ToCp1252(a);
+            haveExpression = true;
+        } else {
+            return "only one expression can be given";
+        }
+    }
+    if (!haveExpression) return "no expression given";
+    return std::nullopt;
+}
+
+std::string ShortestReal(double v) {
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return ec == std::errc() ? std::string(buffer, end) : FormatGeneral(v, 17);
+}
+
+} // namespace
+
+int RunEval(const std::vector<std::string>& args, CliIo& io) {
+    EvalRequest request;
+    if (const std::optional<std::string> error = ParseEvalArgs(args, request)) {
+        io.err << "zorurad-cli eval: " << *error << "\nUsage: zorurad-cli eval EXPR [--param N=V ...]\n";
+        return 2;
+    }
+    ExpressionValues values;
+    for (const auto& [index, value] : request.params)
+        values.params[static_cast<std::size_t>(index)] = value;
+    const ExpressionEnvironment noNetwork;
+
+    std::string text = request.expression;
+    const ExpressionResult r = EvaluateExpression(text, values, noNetwork);
+    if (!r.Ok()) {
+        io.out << Cp1252ToUtf8(ExpressionErrorText(text, r.errorPos)) << "\n";
+        io.err << "zorurad-cli eval: expression error at position " << r.errorPos << "\n";
+        return 1;
+    }
+    if (r.kind == ExpressionKind::Date)
+        io.out << DateTimeText(MyDateTime::Unpack(r.date), 'D') << "\n";
+    else
+        io.out << ShortestReal(r.value) << "\n";
+    return 0;
+}
+
+} // namespace zr::cli
