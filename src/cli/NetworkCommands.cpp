@@ -121,6 +121,9 @@ int ConvertCommand(const std::vector<std::string>& args, CliIo& io) {
         return 1;
     }
     if (w.realErrors > 0) io.err << "zorurad-cli convert: " << w.realErrors << " real numbers written as 0\n";
+    if (w.dataDropped)
+        io.err << "zorurad-cli convert: version " << version
+               << " cannot hold everything in this network; the file has less than the original\n";
     return 0;
 }
 

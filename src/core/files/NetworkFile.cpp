@@ -33,6 +33,10 @@
 //      link format records: Aserial Bserial A.x A.y font place selection1 selection2
 //        suppress [v >= 7 hasnotes xoffset yoffset override] [v >= 8 lock]; notes line
 //      link format terminator: 14 zeros (v 8), 13 (v 7), 9 (before); none in v 9
+//
+// What each version holds is in VersionCaps. Appending a file reads its network-wide
+// section aside, skips its schemas and settings, reads its elements into a staging
+// network and adds that to the window's network only when the read succeeded.
 
 #include "files/NetworkFile.h"
 
@@ -42,13 +46,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace zr {
 
 namespace {
 
-constexpr const char* kHeaders[] = {"",         "ZOZ 1.0",  "",         "ZOZ 1.03", "ZOZ 1.04",
-                                    "ZOZ 1.05", "ZOZ 1.06", "ZOZ 1.07", "ZOZ 1.08", "ZOZ 1.09"};
 constexpr const char* kEndOfApplication = "END OF APPLICATION";
 
 std::int32_t Clamp(std::int32_t v, std::int32_t lo, std::int32_t hi, std::int32_t fallback) {
@@ -59,19 +62,8 @@ bool InPlane(std::int32_t x, std::int32_t y) {
     return x >= -kCoordinateLimit && x <= kCoordinateLimit && y >= -kCoordinateLimit && y <= kCoordinateLimit;
 }
 
-std::int32_t WrittenSelection(std::int32_t code, int v) {
-    if (v < 8 && code >= 108 && code <= 110) return 0;
-    if (v < 7 && (code == 106 || code == 107)) return 0;
-    if (v < 6) {
-        if (code >= 11 && code <= 100) return 10;
-        if (code > 100) return code - 90;
-    }
-    return code;
-}
-
-std::uint8_t ReadSelection(std::int32_t code, int v) {
-    if (v < 6 && code > 10) code += 90;
-    return static_cast<std::uint8_t>(Clamp(code, 0, 110, 0));
+std::uint8_t ReadSelection(std::int32_t code, const TVersionCaps& c) {
+    return static_cast<std::uint8_t>(Clamp(c.ReadSelection(code), 0, 110, 0));
 }
 
 bool HasNotes(std::string_view notes) {
@@ -84,7 +76,7 @@ bool HasNotes(std::string_view notes) {
 class ElementWriter {
 public:
     ElementWriter(TTextWriter& w, TNetworkDocument& doc, const TWindowSettings& s, const TNode* search, int v)
-        : w_(w), doc_(doc), s_(s), search_(search), v_(v), win_(doc.Window()) {}
+        : w_(w), doc_(doc), s_(s), search_(search), v_(v), c_(VersionCaps(v)), win_(doc.Window()) {}
 
     void Write() {
         w_.Line(kEndOfApplication);
@@ -94,13 +86,13 @@ public:
         doc_.Hash.ForEachNode([&](THashEntry&, TNode& n) {
             if (n.IsDrawnN) n.snumb = ++serial;
         });
-        if (v_ >= 6) {
+        if (c_.templates) {
             const TNode& t = win_.InitialNode;
             const std::int32_t n = ValueCount(doc_.NodeDef, t.NType);
             w_.Text("1 0 0 1 -1 ").Int(t.NType).Blank().Int(n);
-            if (v_ >= 8) w_.Text(" 0 0 0");
+            if (c_.longLat) w_.Text(" 0 0 0");
             w_.EndLine();
-            w_.Line(Label(t.alabel));
+            w_.Line(t.alabel.view());
             WriteValues(doc_.NodeDef, t.NType, n, t.NValue, t.AttString);
         }
         doc_.Hash.ForEachNode([&](THashEntry&, TNode& n) {
@@ -109,12 +101,17 @@ public:
             RecordStart();
             w_.Int(n.x_cent).Blank().Int(n.y_cent).Blank().Int(n.Layer).Blank().Int(n.snumb).Blank().Int(
                 n.NType);
-            w_.Blank().Int(count).Blank().Int(n.long_).Blank().Int(n.lat).Blank().Int(n.elev).EndLine();
+            // Every version has the three fields; before long/lat came, they are zeros
+            // (readers of those versions skip them).
+            if (c_.longLat)
+                w_.Blank().Int(count).Blank().Int(n.long_).Blank().Int(n.lat).Blank().Int(n.elev).EndLine();
+            else
+                w_.Blank().Int(count).Text(" 0 0 0").EndLine();
             w_.Line(n.alabel.view());
             WriteValues(doc_.NodeDef, n.NType, count, n.NValue, n.AttString);
         });
-        w_.Line(v_ >= 8 ? "0 0 0 0 0 0 0 0 0 0" : v_ >= 6 ? "0 0 0 0 0 0 0" : "FALSE 0 0 0 0 0 0");
-        if (v_ >= 6) {
+        w_.Line(c_.nodeTerminator);
+        if (c_.templates) {
             const TLinkValues& t = *win_.InitialLink.LinkData;
             const std::int32_t n = ValueCount(doc_.LinkDef, t.LType);
             w_.Text("1 0 0 0 0 ").Int(t.LType).Text(" -1 -1 ").Int(n).Text(" 0").EndLine();
@@ -128,7 +125,7 @@ public:
             w_.Int(a.x_cent).Blank().Int(a.y_cent).Blank().Int(b.x_cent).Blank().Int(b.y_cent).Blank();
             w_.Int(l.LType).Blank().Int(a.snumb).Blank().Int(b.snumb).Blank().Int(count);
             std::int32_t s = 0;
-            if (v_ >= 6) {
+            if (c_.shapePoints) {
                 for (const TShapePoint* p : l.ShapePoints)
                     s += p->IsDrawnN ? 1 : 0;
                 w_.Blank().Int(s);
@@ -136,21 +133,19 @@ public:
             w_.EndLine();
             w_.Line(Label(l.alabel));
             WriteValues(doc_.LinkDef, l.LType, count, l.LValue, l.AttString);
-            if (v_ >= 6)
+            if (c_.shapePoints)
                 for (const TShapePoint* p : l.ShapePoints) {
                     if (!p->IsDrawnN) continue;
                     w_.Int(p->x_cent).Blank().Int(p->y_cent);
-                    if (v_ >= 8) w_.Blank().Int(p->long_).Blank().Int(p->lat).Blank().Int(p->elev);
+                    if (c_.longLat) w_.Blank().Int(p->long_).Blank().Int(p->lat).Blank().Int(p->elev);
                     w_.EndLine();
                 }
         });
-        w_.Line(v_ >= 6 ? "0 0 0 0 0 0 0 0 0 0" : "FALSE 0 0 0 0 0 0 0 0");
-        if (v_ < 4) return;
+        w_.Line(c_.linkTerminator);
+        if (!c_.settings) return;
         w_.Int(win_.XMax).Blank().Int(win_.XMin).Blank().Int(win_.YMax).Blank().Int(win_.YMin).EndLine();
-        if (v_ >= 5) {
-            const std::string& text = s_.PolygonSearchString;
-            w_.Line(v_ >= 8 ? std::string_view(text)
-                            : std::string_view(text).substr(0, std::min<std::size_t>(30, text.size())));
+        if (c_.polygonSearch) {
+            w_.Line(Short(s_.PolygonSearchString));
             if (search_ && search_->IsDrawnN)
                 w_.Int(search_->snumb).Blank().Int(search_->x_cent).Blank().Int(search_->y_cent);
             else
@@ -158,12 +153,15 @@ public:
             w_.Blank().Bool(s_.PolygonSearchbyNode).Blank().Bool(s_.PolygonSearchbyLink).Blank();
             w_.Bool(s_.PolygonSearchOutside).Blank().Bool(s_.PolygonSearch2Ends).EndLine();
         }
-        if (v_ >= 6) WriteNodeFormat(win_.InitialNode, -1, 0, 0);
+        if (c_.templates) WriteNodeFormat(win_.InitialNode, -1, 0, 0, {});
         doc_.Hash.ForEachNode([&](THashEntry&, TNode& n) {
-            if (n.IsDrawnN && NodeFormatNotDefault(n)) WriteNodeFormat(n, n.snumb, n.x_cent, n.y_cent);
+            if (!n.IsDrawnN) return;
+            std::vector<std::string> vertices = VertexLines(n);
+            if (NodeFormatNotDefault(n, vertices.size()))
+                WriteNodeFormat(n, n.snumb, n.x_cent, n.y_cent, vertices);
         });
-        w_.Line(Zeros(v_ >= 8 ? 15 : v_ == 7 ? 14 : 11));
-        if (v_ >= 6) {
+        w_.Line(Zeros(c_.nodeFormatZeros));
+        if (c_.templates) {
             w_.Text("-1 -1 0 0");
             WriteLinkFormatFields(*win_.InitialLink.LinkData);
         }
@@ -172,12 +170,7 @@ public:
             w_.Int(a.snumb).Blank().Int(l.BEnd->snumb).Blank().Int(a.x_cent).Blank().Int(a.y_cent);
             WriteLinkFormatFields(l);
         });
-        if (v_ == 8)
-            w_.Line(Zeros(14));
-        else if (v_ == 7)
-            w_.Line(Zeros(13));
-        else if (v_ < 7)
-            w_.Line(Zeros(9));
+        if (c_.linkFormatZeros > 0) w_.Line(Zeros(c_.linkFormatZeros));
     }
 
 private:
@@ -190,15 +183,16 @@ private:
 
     std::int32_t ValueCount(const TEntityClass& cls, int type) const {
         const std::int32_t n = type >= 0 && type < kEntityTypes ? cls.Type(type).atcount : 0;
-        return std::clamp(n, 0, v_ < 6 ? 10 : kMaxAttributes);
+        return std::clamp(n, 0, std::min(c_.maxCount, kMaxAttributes));
     }
 
-    std::string_view Label(const TShortText& label) const {
-        const std::string_view s = label.view();
-        return v_ < 8 ? s.substr(0, std::min<std::size_t>(30, s.size())) : s;
+    // Link labels and the polygon search text as the version holds them.
+    std::string_view Short(std::string_view s) const {
+        return c_.longTexts ? s : s.substr(0, std::min<std::size_t>(30, s.size()));
     }
+    std::string_view Label(const TShortText& label) const { return Short(label.view()); }
 
-    void RecordStart() { w_.Text(v_ >= 6 ? "1 " : " TRUE "); }
+    void RecordStart() { w_.Text(c_.integerFirstField ? "1 " : " TRUE "); }
 
     void WriteValues(const TEntityClass& cls, int type, std::int32_t n, const TValueSlots& values,
                      const TAttStrings& strings) {
@@ -227,17 +221,22 @@ private:
         });
     }
 
-    bool NodeFormatNotDefault(const TNode& n) const {
-        if (n.Font || n.Place || n.selectlabel[0] || n.selectlabel[1] || n.Suppress || n.PolygonCount() > 0)
+    // Judged by what the version writes, so that a record is never written that
+    // would read back as the default (and be missing from the next save).
+    bool NodeFormatNotDefault(const TNode& n, std::size_t vertexLines) const {
+        if (n.Font || n.Place || c_.WrittenSelection(n.selectlabel[0]) ||
+            c_.WrittenSelection(n.selectlabel[1]) || n.Suppress || vertexLines > 0)
             return true;
-        return v_ >= 7 &&
-               (HasNotes(n.notes.view()) || n.XOffset || n.YOffset || n.BitmapOverride || n.IsFeature);
+        if (c_.lockFlags && n.IsFeature) return true;
+        return c_.formatNotes && (HasNotes(n.notes.view()) || n.XOffset || n.YOffset || n.BitmapOverride);
     }
 
     bool LinkFormatNotDefault(const TLinkValues& l) const {
-        if (l.Font || l.Place || l.selectlabel[0] || l.selectlabel[1] || l.Suppress) return true;
-        return v_ >= 7 &&
-               (HasNotes(l.notes.view()) || l.XOffset || l.YOffset || l.BitmapOverride || l.IsFeature);
+        if (l.Font || l.Place || c_.WrittenSelection(l.selectlabel[0]) ||
+            c_.WrittenSelection(l.selectlabel[1]) || l.Suppress)
+            return true;
+        if (c_.lockFlags && l.IsFeature) return true;
+        return c_.formatNotes && (HasNotes(l.notes.view()) || l.XOffset || l.YOffset || l.BitmapOverride);
     }
 
     // The vertex lines of a chain as this version writes them.
@@ -249,9 +248,9 @@ private:
             if (const TNode* node = p->AsNode()) {
                 std::string line =
                     IntToStr(node->snumb) + " " + IntToStr(node->x_cent) + " " + IntToStr(node->y_cent);
-                if (v_ >= 7) line += " 0 0 0 0 0 0 0";
+                if (c_.shapePointVertices) line += " 0 0 0 0 0 0 0";
                 lines.push_back(std::move(line));
-            } else if (v_ >= 7) {
+            } else if (c_.shapePointVertices) {
                 const TShapePoint* sp = p->AsShapePoint();
                 const TLinkValues* l = sp->MyLink ? sp->MyLink->LinkData : nullptr;
                 if (!l || !l->IsDrawnL || !l->AEnd || !l->BEnd) continue;
@@ -270,22 +269,21 @@ private:
         return lines;
     }
 
-    void WriteNodeFormat(const TNode& n, std::int32_t serial, std::int32_t x, std::int32_t y) {
-        const std::vector<std::string> vertices = serial == -1 ? std::vector<std::string>{} : VertexLines(n);
-        const bool notes = v_ >= 7 && HasNotes(n.notes.view());
-        std::int32_t style = n.PolygonStyle;
-        if (v_ < 6 && style > 10) style = 10;
+    void WriteNodeFormat(const TNode& n, std::int32_t serial, std::int32_t x, std::int32_t y,
+                         const std::vector<std::string>& vertices) {
+        const bool notes = c_.formatNotes && HasNotes(n.notes.view());
+        const std::int32_t style = std::min<std::int32_t>(n.PolygonStyle, c_.maxPolygonStyle);
         w_.Int(serial).Blank().Int(x).Blank().Int(y).Blank().Int(n.Font).Blank().Int(n.Place).Blank();
-        w_.Int(WrittenSelection(n.selectlabel[0], v_))
+        w_.Int(c_.WrittenSelection(n.selectlabel[0]))
             .Blank()
-            .Int(WrittenSelection(n.selectlabel[1], v_))
+            .Int(c_.WrittenSelection(n.selectlabel[1]))
             .Blank();
         w_.Bool(n.Suppress).Blank().Int(style).Blank().Int(static_cast<std::int64_t>(vertices.size()));
-        if (v_ >= 7) {
+        if (c_.formatNotes) {
             w_.Blank().Bool(notes).Blank().Int(n.XOffset).Blank().Int(n.YOffset).Blank().Int(
                 n.BitmapOverride);
         }
-        if (v_ >= 8) w_.Blank().Bool(n.IsFeature);
+        if (c_.lockFlags) w_.Blank().Bool(n.IsFeature);
         w_.EndLine();
         for (const std::string& line : vertices)
             w_.Line(line);
@@ -293,19 +291,19 @@ private:
     }
 
     void WriteLinkFormatFields(const TLinkValues& l) {
-        const bool notes = v_ >= 7 && HasNotes(l.notes.view());
+        const bool notes = c_.formatNotes && HasNotes(l.notes.view());
         w_.Blank()
             .Int(l.Font)
             .Blank()
             .Int(l.Place)
             .Blank()
-            .Int(WrittenSelection(l.selectlabel[0], v_))
+            .Int(c_.WrittenSelection(l.selectlabel[0]))
             .Blank();
-        w_.Int(WrittenSelection(l.selectlabel[1], v_)).Blank().Bool(l.Suppress);
-        if (v_ >= 7)
+        w_.Int(c_.WrittenSelection(l.selectlabel[1])).Blank().Bool(l.Suppress);
+        if (c_.formatNotes)
             w_.Blank().Bool(notes).Blank().Int(l.XOffset).Blank().Int(l.YOffset).Blank().Int(
                 l.BitmapOverride);
-        if (v_ >= 8) w_.Blank().Bool(l.IsFeature);
+        if (c_.lockFlags) w_.Blank().Bool(l.IsFeature);
         w_.EndLine();
         if (notes) w_.Line(l.notes.view());
     }
@@ -315,25 +313,37 @@ private:
     const TWindowSettings& s_;
     const TNode* search_;
     int v_;
+    const TVersionCaps& c_;
     TModelWindow& win_;
 };
 
 // ---------------------------------------------------------------------------------
 // Reading
 
+// Reads the elements section into a network being opened, or into the staging
+// network of an append; either way serials are taken as written.
 class ElementReader {
 public:
     ElementReader(TTextReader& r, TNetworkDocument& doc, TWindowSettings& s, int v, const TReadOptions& o,
                   TReadResult& result)
-        : r_(r), doc_(doc), hash_(doc.Hash), win_(doc.Window()), s_(s), v_(v), o_(o), res_(result) {}
+        : r_(r), doc_(doc), hash_(doc.Hash), win_(doc.Window()), s_(s), v_(v), c_(VersionCaps(v)), o_(o),
+          res_(result) {}
 
     int Read() {
+        // Stacked points keep the order they were written in: a point read goes
+        // behind the points already at its position, not in front as an interactive
+        // insert does.
+        struct FileBehind {
+            THashTable& h;
+            bool was;
+            explicit FileBehind(THashTable& t) : h(t), was(t.FileBehindEqual) { h.FileBehindEqual = true; }
+            ~FileBehind() { h.FileBehindEqual = was; }
+        } behind(hash_);
         hash_.ClearBalanceMarks();
-        offset_ = o_.append ? win_.NumberOfNodes : 0;
         if (int st = ReadNodes(); st != fsOk) return st;
-        if (!o_.append && !AnyNode()) win_.XMin = win_.XMax = win_.YMin = win_.YMax = 0;
+        if (win_.NumberOfNodes == 0) win_.XMin = win_.XMax = win_.YMin = win_.YMax = 0;
         if (int st = ReadLinks(); st != fsOk) return st;
-        if (v_ < 4 || Ended()) return fsOk;
+        if (!c_.settings || Ended()) return fsOk;
         const std::int32_t xmax = r_.ReadInteger(), xmin = r_.ReadInteger(), ymax = r_.ReadInteger(),
                            ymin = r_.ReadInteger();
         r_.SkipLine();
@@ -344,22 +354,20 @@ public:
             win_.YMax = std::max(win_.YMax, ymax);
             win_.YMin = std::min(win_.YMin, ymin);
         }
-        if (v_ >= 5) {
+        if (c_.polygonSearch) {
             std::string text = r_.ReadLine(255);
             const std::int32_t serial = r_.ReadInteger(), x = r_.ReadInteger(), y = r_.ReadInteger();
             const bool byNode = r_.ReadBool(), byLink = r_.ReadBool(), outside = r_.ReadBool(),
                        bothEnds = r_.ReadBool();
             r_.SkipLine();
             if (!Ok()) return Fail("polygon search");
-            if (!o_.append) {
-                s_.PolygonSearchString = std::move(text);
-                s_.PolygonSearchbyNode = byNode;
-                s_.PolygonSearchbyLink = byLink;
-                s_.PolygonSearchOutside = outside;
-                s_.PolygonSearch2Ends = bothEnds;
-                TNode* found = nullptr;
-                if (serial != 0 && hash_.SearchInput(found, x, y, serial)) res_.PolygonSearchNode = found;
-            }
+            s_.PolygonSearchString = std::move(text);
+            s_.PolygonSearchbyNode = byNode;
+            s_.PolygonSearchbyLink = byLink;
+            s_.PolygonSearchOutside = outside;
+            s_.PolygonSearch2Ends = bothEnds;
+            TNode* found = nullptr;
+            if (serial != 0 && hash_.SearchInput(found, x, y, serial)) res_.PolygonSearchNode = found;
         }
         if (Ended()) return fsOk;
         if (int st = ReadNodeFormats(); st != fsOk) return st;
@@ -377,7 +385,6 @@ private:
     }
     // True when nothing but blank space is left: the file has ended.
     bool Ended() const { return r_.OnlyBlanksLeft(); }
-    bool AnyNode() const { return win_.NumberOfNodes > offset_; }
     bool Progress() {
         if (!o_.progress) return true;
         if (++sinceProgress_ < 256) return true;
@@ -390,7 +397,7 @@ private:
 
     // The first field of an element record: whether it starts a record.
     bool RecordFollows() {
-        if (v_ >= 6) return r_.ReadInteger() >= 1;
+        if (c_.integerFirstField) return r_.ReadInteger() >= 1;
         const std::string first = r_.ReadChars(5);
         if (first == " TRUE") return true;
         if (TrimBlanks(first).rfind('F', 0) != 0) r_.SetFailed();
@@ -420,21 +427,6 @@ private:
         return Ok();
     }
 
-    // Stacked points keep the order they were written in: a point read goes behind
-    // the points already at its position, not in front as an interactive insert does.
-    void MoveBehindEqualPoints(THashEntry* cell, TNetworkPoint* p) {
-        if (!cell) return;
-        TNodeList& list = cell->NodeList;
-        std::int32_t i = list.IndexOf(p);
-        if (i < 0) return;
-        std::int32_t j = i;
-        while (j + 1 < list.Count() && list.At(j + 1)->MyKey == p->MyKey)
-            ++j;
-        if (j == i) return;
-        list.Delete(i);
-        list.Insert(j, p);
-    }
-
     int ReadNodes() {
         while (true) {
             if (!Progress()) return fsReadError;
@@ -446,7 +438,7 @@ private:
             const std::int32_t x = r_.ReadInteger(), y = r_.ReadInteger(), layer = r_.ReadInteger(),
                                serial = r_.ReadInteger(), rawType = r_.ReadInteger(), n = r_.ReadInteger();
             std::int32_t lon = 0, lat = 0, elev = 0;
-            if (v_ >= 8) {
+            if (c_.longLat) {
                 lon = r_.ReadInteger();
                 lat = r_.ReadInteger();
                 elev = r_.ReadInteger();
@@ -455,8 +447,7 @@ private:
             if (!Ok() || n < 0 || n > kMaxAttributes) return Fail("node records");
             const std::int32_t type = TypeOf(doc_.NodeDef, rawType);
             if (serial == -1) {
-                TNode scratch;
-                TNode& t = o_.append ? scratch : win_.InitialNode;
+                TNode& t = win_.InitialNode;
                 t.NType = static_cast<std::uint8_t>(type);
                 t.alabel = r_.ReadLine(255);
                 if (!ReadValues(doc_.NodeDef, type, n, t.NValue, t.AttString)) return Fail("template node");
@@ -464,16 +455,14 @@ private:
             }
             if (!InPlane(x, y)) return Fail("node records (coordinates outside the plane)");
             hash_.BalanceCells();
-            THashEntry* cell = nullptr;
-            TNode* node = hash_.InsertNode(x, y, doc_.NodeDef.Type(type).atcount, false, &cell);
+            TNode* node = hash_.InsertNode(x, y, doc_.NodeDef.Type(type).atcount, false);
             if (!node) {
                 res_.detail = "no room for more nodes near line " + std::to_string(r_.LineNumber());
                 return fsMemory;
             }
-            MoveBehindEqualPoints(cell, node);
             node->alabel = r_.ReadLine(255);
             if (!ReadValues(doc_.NodeDef, type, n, node->NValue, node->AttString)) return Fail("node values");
-            node->snumb = serial > 0 ? serial + offset_ : serial;
+            node->snumb = serial;
             node->NType = static_cast<std::uint8_t>(type);
             node->xreal = x;
             node->yreal = y;
@@ -502,13 +491,13 @@ private:
             const std::int32_t ax = r_.ReadInteger(), ay = r_.ReadInteger(), bx = r_.ReadInteger(),
                                by = r_.ReadInteger(), rawType = r_.ReadInteger(), as = r_.ReadInteger(),
                                bs = r_.ReadInteger(), n = r_.ReadInteger();
-            const std::int32_t s = v_ >= 6 ? r_.ReadInteger() : 0;
+            const std::int32_t s = c_.shapePoints ? r_.ReadInteger() : 0;
             r_.SkipLine();
             if (!Ok() || n < 0 || n > kMaxAttributes || s < 0) return Fail("link records");
             const std::int32_t type = TypeOf(doc_.LinkDef, rawType);
             TLinkValues scratch;
             const bool isTemplate = as == -1 && bs == -1;
-            TLinkValues& target = isTemplate && !o_.append ? *win_.InitialLink.LinkData : scratch;
+            TLinkValues& target = isTemplate ? *win_.InitialLink.LinkData : scratch;
             target.LType = static_cast<std::uint8_t>(type);
             target.alabel = r_.ReadLine(255);
             if (!ReadValues(doc_.LinkDef, type, n, target.LValue, target.AttString))
@@ -519,7 +508,7 @@ private:
             std::vector<ShapeLine> shapes;
             for (std::int32_t i = 0; i < s; ++i) {
                 ShapeLine p{r_.ReadInteger(), r_.ReadInteger(), 0, 0, 0};
-                if (v_ >= 8) {
+                if (c_.longLat) {
                     p.lon = r_.ReadInteger();
                     p.lat = r_.ReadInteger();
                     p.elev = r_.ReadInteger();
@@ -534,8 +523,8 @@ private:
                 return Fail("link records (coordinates outside the plane)");
             TNode* a = nullptr;
             TNode* b = nullptr;
-            const bool haveA = hash_.SearchInput(a, ax, ay, as > 0 ? as + offset_ : as);
-            const bool haveB = hash_.SearchInput(b, bx, by, bs > 0 ? bs + offset_ : bs);
+            const bool haveA = hash_.SearchInput(a, ax, ay, as);
+            const bool haveB = hash_.SearchInput(b, bx, by, bs);
             if (!haveA || !haveB) {
                 ++res_.missingEnds;
                 continue;
@@ -567,7 +556,6 @@ private:
                         "no room for more shape points near line " + std::to_string(r_.LineNumber());
                     return fsMemory;
                 }
-                MoveBehindEqualPoints(hash_.CellOf(*sp), sp);
                 sp->long_ = p.lon;
                 sp->lat = p.lat;
                 sp->elev = p.elev;
@@ -588,25 +576,24 @@ private:
                                place = r_.ReadInteger(), sel1 = r_.ReadInteger(), sel2 = r_.ReadInteger(),
                                suppress = r_.ReadInteger(), style = r_.ReadInteger(), p = r_.ReadInteger();
             std::int32_t notes = 0, xoff = 0, yoff = 0, override = 0, lock = 0;
-            if (v_ >= 7) {
+            if (c_.formatNotes) {
                 notes = r_.ReadInteger();
                 xoff = r_.ReadInteger();
                 yoff = r_.ReadInteger();
                 override = r_.ReadInteger();
             }
-            if (v_ >= 8) lock = r_.ReadInteger();
+            if (c_.lockFlags) lock = r_.ReadInteger();
             r_.SkipLine();
             if (!Ok() || p < 0) return Fail("node formats");
             TNode* node = nullptr;
-            TNode scratch;
             if (serial == -1)
-                node = o_.append ? &scratch : &win_.InitialNode;
+                node = &win_.InitialNode;
             else
-                hash_.SearchInput(node, x, y, serial > 0 ? serial + offset_ : serial);
+                hash_.SearchInput(node, x, y, serial);
             if (node) {
                 node->Font = static_cast<std::uint8_t>(Clamp(font, 0, kFontSlots - 1, 0));
                 node->Place = static_cast<std::uint8_t>(Clamp(place, 0, 7, 0));
-                node->selectlabel = {ReadSelection(sel1, v_), ReadSelection(sel2, v_)};
+                node->selectlabel = {ReadSelection(sel1, c_), ReadSelection(sel2, c_)};
                 node->Suppress = suppress != 0;
                 node->PolygonStyle = static_cast<std::uint8_t>(Clamp(style, 0, kPolygonStyles - 1, 0));
                 node->XOffset = static_cast<std::int16_t>(Clamp(xoff, -32768, 32767, 0));
@@ -632,8 +619,8 @@ private:
         if (serial >= 1) {
             r_.SkipLine();
             TNode* n = nullptr;
-            if (hash_.SearchInput(n, x, y, serial + offset_)) point = n;
-        } else if (v_ >= 7) {
+            if (hash_.SearchInput(n, x, y, serial)) point = n;
+        } else if (c_.shapePointVertices) {
             const std::int32_t as = r_.ReadInteger(), bs = r_.ReadInteger(), index = r_.ReadInteger(),
                                ax = r_.ReadInteger(), ay = r_.ReadInteger(), bx = r_.ReadInteger(),
                                by = r_.ReadInteger();
@@ -641,9 +628,8 @@ private:
             TNode* a = nullptr;
             TNode* b = nullptr;
             TLink* end = nullptr;
-            if (hash_.SearchInput(a, ax, ay, as > 0 ? as + offset_ : as) &&
-                hash_.SearchInput(b, bx, by, bs > 0 ? bs + offset_ : bs) && a->LinkList.FindLink(b, end) &&
-                end->LinkData) {
+            if (hash_.SearchInput(a, ax, ay, as) && hash_.SearchInput(b, bx, by, bs) &&
+                a->LinkList.FindLink(b, end) && end->LinkData) {
                 // The index counts the shape points of the link from its A end.
                 const auto& shapes = end->LinkData->ShapePoints;
                 if (index >= 0 && index < shapes.Count()) point = shapes[index];
@@ -669,29 +655,26 @@ private:
                                font = r_.ReadInteger(), place = r_.ReadInteger(), sel1 = r_.ReadInteger(),
                                sel2 = r_.ReadInteger(), suppress = r_.ReadInteger();
             std::int32_t notes = 0, xoff = 0, yoff = 0, override = 0, lock = 0;
-            if (v_ >= 7) {
+            if (c_.formatNotes) {
                 notes = r_.ReadInteger();
                 xoff = r_.ReadInteger();
                 yoff = r_.ReadInteger();
                 override = r_.ReadInteger();
             }
-            if (v_ >= 8) lock = r_.ReadInteger();
+            if (c_.lockFlags) lock = r_.ReadInteger();
             r_.SkipLine();
             if (!Ok()) return Fail("link formats");
             TLinkValues* link = nullptr;
-            TLinkValues scratch;
             if (as == -1 && bs == -1) {
-                link = o_.append ? &scratch : win_.InitialLink.LinkData;
+                link = win_.InitialLink.LinkData;
             } else {
                 TLink* end = nullptr;
-                if (hash_.SearchInputLink(end, ax, ay, as > 0 ? as + offset_ : as,
-                                          bs > 0 ? bs + offset_ : bs))
-                    link = end->LinkData;
+                if (hash_.SearchInputLink(end, ax, ay, as, bs)) link = end->LinkData;
             }
             if (link) {
                 link->Font = static_cast<std::uint8_t>(Clamp(font, 0, kFontSlots - 1, 0));
                 link->Place = static_cast<std::uint8_t>(Clamp(place, 0, 7, 0));
-                link->selectlabel = {ReadSelection(sel1, v_), ReadSelection(sel2, v_)};
+                link->selectlabel = {ReadSelection(sel1, c_), ReadSelection(sel2, c_)};
                 link->Suppress = suppress != 0;
                 link->XOffset = static_cast<std::int16_t>(Clamp(xoff, -32768, 32767, 0));
                 link->YOffset = static_cast<std::int16_t>(Clamp(yoff, -32768, 32767, 0));
@@ -712,9 +695,9 @@ private:
     TModelWindow& win_;
     TWindowSettings& s_;
     int v_;
+    const TVersionCaps& c_;
     const TReadOptions& o_;
     TReadResult& res_;
-    std::int32_t offset_ = 0;
     std::int32_t maxSerial_ = 0;
     int sinceProgress_ = 0;
 };
@@ -722,18 +705,12 @@ private:
 } // namespace
 
 std::string VersionHeader(int v) {
-    return v >= 1 && v <= 9 ? kHeaders[v] : "";
-}
-
-int VersionOfHeader(std::string_view line) {
-    for (int v = 1; v <= 9; ++v)
-        if (v != 2 && line == kHeaders[v]) return v;
-    return 0;
+    return v >= 1 && v <= 9 ? VersionCaps(v).header : "";
 }
 
 std::string NetworkText(TNetworkDocument& doc, const TWindowSettings& s, const TNode* search, int v,
                         int* realErrors) {
-    if (v == 2) v = 1;
+    v = VersionCaps(v).version;
     TTextWriter w;
     w.Line(VersionHeader(v));
     TSystemValues sys;
@@ -758,6 +735,193 @@ TWriteResult WriteNetworkFile(const std::string& path, TNetworkDocument& doc, co
 }
 
 namespace {
+
+// Moves what the file carries of an element's format and values.
+void MoveNodeContent(TNode& from, TNode& to) {
+    to.NType = from.NType;
+    to.NValue = std::move(from.NValue);
+    to.AttString = std::move(from.AttString);
+    to.alabel = from.alabel;
+    to.notes = from.notes;
+    to.xreal = from.xreal;
+    to.yreal = from.yreal;
+    to.long_ = from.long_;
+    to.lat = from.lat;
+    to.elev = from.elev;
+    to.Layer = from.Layer;
+    to.Font = from.Font;
+    to.Place = from.Place;
+    to.selectlabel = from.selectlabel;
+    to.Suppress = from.Suppress;
+    to.PolygonStyle = from.PolygonStyle;
+    to.XOffset = from.XOffset;
+    to.YOffset = from.YOffset;
+    to.BitmapOverride = from.BitmapOverride;
+    to.IsFeature = from.IsFeature;
+}
+
+void MoveLinkContent(TLinkValues& from, TLinkValues& to) {
+    to.LType = from.LType;
+    to.LValue = std::move(from.LValue);
+    to.AttString = std::move(from.AttString);
+    to.alabel = from.alabel;
+    to.notes = from.notes;
+    to.Font = from.Font;
+    to.Place = from.Place;
+    to.selectlabel = from.selectlabel;
+    to.Suppress = from.Suppress;
+    to.XOffset = from.XOffset;
+    to.YOffset = from.YOffset;
+    to.BitmapOverride = from.BitmapOverride;
+    to.IsFeature = from.IsFeature;
+    to.HasALabel = from.HasALabel;
+}
+
+// Adds the staged network to `doc`: nodes in table order with their serials moved up
+// by `offset`, then links with their shape points, then polygon chains. Elements
+// get exactly what the file gave them, never the window's templates. False when the
+// network is full (what was added so far stays).
+bool MergeNetwork(TNetworkDocument& staged, TNetworkDocument& doc, std::int32_t offset, std::string& detail) {
+    THashTable& hash = doc.Hash;
+    TModelWindow& win = doc.Window();
+    const bool behind = hash.FileBehindEqual;
+    hash.FileBehindEqual = true;
+    hash.ClearBalanceMarks();
+    std::unordered_map<const TNetworkPoint*, TNetworkPoint*> map;
+    std::int32_t maxSerial = 0;
+    bool ok = true;
+    staged.Hash.ForEachNode([&](THashEntry&, TNode& n) {
+        if (!ok) return;
+        hash.BalanceCells();
+        TNode* node = hash.InsertNode(n.x_cent, n.y_cent, n.NValue.Count(), false);
+        if (!node) {
+            ok = false;
+            detail = "no room for more nodes";
+            return;
+        }
+        MoveNodeContent(n, *node);
+        node->snumb = n.snumb > 0 ? n.snumb + offset : n.snumb;
+        maxSerial = std::max(maxSerial, node->snumb);
+        map[&n] = node;
+    });
+    staged.Hash.ForEachNode([&](THashEntry&, TNode& n) {
+        if (!ok) return;
+        for (const TLink* end : n.LinkList) {
+            if (!end->IsAEnd || !end->LinkData || !end->LinkData->BEnd) continue;
+            TLinkValues& l = *end->LinkData;
+            auto a = map.find(&n), b = map.find(l.BEnd);
+            if (a == map.end() || b == map.end()) continue;
+            TLink* aEnd = nullptr;
+            TLink* bEnd = nullptr;
+            TLinkValues* link =
+                hash.InsertLink(static_cast<TNode*>(a->second), static_cast<TNode*>(b->second), &aEnd, &bEnd,
+                                l.LValue.Count(), false);
+            if (!link) {
+                ok = false;
+                detail = "no room for more links";
+                return;
+            }
+            MoveLinkContent(l, *link);
+            for (const TShapePoint* p : l.ShapePoints) {
+                TShapePoint* sp =
+                    hash.InsertShapePoint(p->x_cent, p->y_cent, aEnd, link->ShapePoints.Count());
+                if (!sp) {
+                    ok = false;
+                    detail = "no room for more shape points";
+                    return;
+                }
+                sp->xreal = p->xreal;
+                sp->yreal = p->yreal;
+                sp->long_ = p->long_;
+                sp->lat = p->lat;
+                sp->elev = p->elev;
+                map[p] = sp;
+            }
+        }
+    });
+    staged.Hash.ForEachNode([&](THashEntry&, TNode& n) {
+        if (!n.MyPolygonList || n.PolygonCount() == 0) return;
+        auto owner = map.find(&n);
+        if (owner == map.end()) return;
+        TNode& o = *static_cast<TNode*>(owner->second);
+        for (const TNetworkPoint* p : *n.MyPolygonList) {
+            auto point = map.find(p);
+            if (point != map.end()) AddPolygonPoint(o, *point->second);
+        }
+        if (o.PolygonCount() > 0) o.UpdateRectangle(hash);
+    });
+    win.NumberOfNodes = std::max(win.NumberOfNodes, maxSerial);
+    hash.FileBehindEqual = behind;
+    return ok;
+}
+
+// Append: the file's network-wide section goes to a holding area, its schemas and
+// settings are skipped, and its elements are read into a staging network that uses
+// the window's schemas. Only a file read without error is added to the window's
+// network; after a read error the window's network is as it was.
+TReadResult AppendNetwork(TTextReader& r, TNetworkDocument& doc, int v, const TReadOptions& o) {
+    TReadResult result;
+    result.version = v;
+    TEntityClass heldDef;
+    TSystemValues held;
+    if (ReadSystemAttributes(r, heldDef, held, v, o.today) != fsOk) {
+        result.status = fsReadError;
+        result.detail = "malformed or cut short in the network-wide attributes near line " +
+                        std::to_string(r.LineNumber());
+        return result;
+    }
+    while (r.ReadLine() != kEndOfApplication) {
+        if (r.EndSeen()) {
+            result.status = fsReadError;
+            result.detail = "\"END OF APPLICATION\" missing";
+            return result;
+        }
+    }
+    TModelWindow stagingWindow;
+    stagingWindow.XMin = stagingWindow.YMin = 512000;
+    stagingWindow.XMax = stagingWindow.YMax = -512000;
+    TNetworkDocument staged(stagingWindow);
+    staged.NodeDef = doc.NodeDef;
+    staged.LinkDef = doc.LinkDef;
+    staged.Hash.MaxPointsPerCell = doc.Hash.MaxPointsPerCell;
+    staged.Hash.MaxCellCount = doc.Hash.MaxCellCount;
+    TWindowSettings ignored;
+    TReadOptions open = o;
+    open.append = false;
+    result.status = ElementReader(r, staged, ignored, v, open, result).Read();
+    result.PolygonSearchNode = nullptr; // the window keeps its own polygon search
+    if (result.status == fsReadError) return result;
+
+    TModelWindow& win = doc.Window();
+    const std::int32_t offset = win.NumberOfNodes;
+    std::string detail;
+    if (!MergeNetwork(staged, doc, offset, detail)) {
+        result.status = fsMemory;
+        if (result.detail.empty()) result.detail = detail;
+    }
+    if (stagingWindow.XMin <= stagingWindow.XMax && stagingWindow.YMin <= stagingWindow.YMax &&
+        (stagingWindow.XMin != 0 || stagingWindow.XMax != 0 || stagingWindow.YMin != 0 ||
+         stagingWindow.YMax != 0 || stagingWindow.NumberOfNodes > 0)) {
+        win.XMin = std::min(win.XMin, stagingWindow.XMin);
+        win.XMax = std::max(win.XMax, stagingWindow.XMax);
+        win.YMin = std::min(win.YMin, stagingWindow.YMin);
+        win.YMax = std::max(win.YMax, stagingWindow.YMax);
+    }
+    // The network-wide values, strings included, follow the user's choice; the
+    // strings are refitted to the window's own string attributes.
+    if (o.useAppendedSystemValues && o.useAppendedSystemValues()) {
+        const TEntityType& own = doc.SystemDef.Type(1);
+        const int count = VersionCaps(v).systemAttributes;
+        for (int i = 1; i <= count; ++i) {
+            const TAttrib* a = own.Att(i);
+            doc.Systemwide[static_cast<std::size_t>(i - 1)] =
+                a && a->aformat == 'S' ? TValueCell{} : held.Systemwide[static_cast<std::size_t>(i)];
+        }
+        doc.systemstrings = held.systemstrings;
+        doc.systemstrings.resize(own.numstrings);
+    }
+    return result;
+}
 
 TReadResult ReadNetwork(TTextReader& r, TNetworkDocument& doc, TWindowSettings& s, const TReadOptions& o) {
     TReadResult result;
@@ -795,15 +959,7 @@ TReadResult ReadNetwork(TTextReader& r, TNetworkDocument& doc, TWindowSettings& 
         doc.Window().XMin = doc.Window().YMin = 512000;
         doc.Window().XMax = doc.Window().YMax = -512000;
     } else {
-        while (true) {
-            const std::string line = r.ReadLine();
-            if (line == kEndOfApplication) break;
-            if (r.EndSeen()) {
-                result.status = fsReadError;
-                result.detail = "\"END OF APPLICATION\" missing";
-                return result;
-            }
-        }
+        return AppendNetwork(r, doc, v, o);
     }
     result.status = ElementReader(r, doc, s, v, o, result).Read();
     return result;

@@ -5,6 +5,7 @@
 #include "files/SchemaSections.h"
 #include "files/SettingsSections.h"
 #include "files/TextFile.h"
+#include "files/VersionCaps.h"
 #include "files/WindowSettings.h"
 #include "model/NetworkDocument.h"
 
@@ -15,19 +16,21 @@
 
 namespace zr {
 
-constexpr int kCurrentVersion = 9;
-
 // The header line of version v ("ZOZ 1.09" for 9), or "" for a version with none.
 std::string VersionHeader(int v);
-// The version of a header line, or 0.
-int VersionOfHeader(std::string_view line);
 
 // Called between records with the bytes read so far and the total; returns false to
 // stop the read (it then fails with a read error).
 using ReadProgress = std::function<bool(std::size_t done, std::size_t total)>;
 
 struct TReadOptions {
+    // Add the file's nodes and links to the network instead of replacing it. The
+    // window keeps its name, schemas, settings, templates and polygon search.
     bool append = false;
+    // Append: asked once the file has been read whether its network-wide values and
+    // strings replace the window's (the system attribute disposition); without an
+    // answer the window keeps its own.
+    std::function<bool()> useAppendedSystemValues;
     BackgroundLoader load = FileExistsLoader();
     CivilTime today{2000, 1, 1};
     ReadProgress progress;
@@ -57,6 +60,9 @@ TReadResult ReadNetworkFile(const std::string& path, TNetworkDocument& doc, TWin
 struct TWriteResult {
     int status = fsOk;  // fsOk or fsWriteError
     int realErrors = 0; // reals that could not be written and became 0.0
+    // An earlier version could not hold everything: reading the file back would not
+    // give the network and settings that were saved.
+    bool dataDropped = false;
 };
 
 // The whole file for version v. Node serials become 1..N in file order (in memory too).

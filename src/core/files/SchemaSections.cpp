@@ -34,6 +34,7 @@
 #include "files/SchemaSections.h"
 
 #include "base/Numbers.h"
+#include "files/VersionCaps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,32 +47,24 @@ int Status(const TTextReader& r) {
     return r.Failed() || r.EndSeen() ? fsReadError : fsOk;
 }
 
-// The format letter version v writes for format f.
-char WrittenFormat(char f, int v) {
-    if (v <= 2) return 'R';
-    if ((v == 3 || v == 4) && (f == 'D' || f == 'I' || f == 'T' || f == 'X')) return 'R';
-    if (v < 8 && f == 'S') return 'R';
-    return f;
-}
-
-std::int32_t WrittenWcount(const TAttrib& a, int v) {
-    if (v < 6 && a.aformat == 'C') return std::min(a.wcount, 6);
+std::int32_t WrittenWcount(const TAttrib& a, const TVersionCaps& c) {
+    if (a.aformat == 'C' && c.categoryChars < 8) return std::min(a.wcount, c.categoryChars);
     return a.wcount;
 }
 
-void WriteWorksheet(TTextWriter& w, const TAttrib& a, int v) {
+void WriteWorksheet(TTextWriter& w, const TAttrib& a, const TVersionCaps& c) {
     if (a.wcount <= 0) return;
-    const int rows = std::min(WrittenWcount(a, v), kMaxWorksheetRows);
+    const int rows = std::min(WrittenWcount(a, c), kMaxWorksheetRows);
     for (int i = 0; i <= rows; ++i) {
         const TWorkDef def = a.WorkSheet ? a.WorkSheet->WorkDef[static_cast<std::size_t>(i)] : TWorkDef{};
         w.Padded(def.wname, kNameLength).Blank().Real(def.param).Blank().Real(def.varab).Blank();
-        if (v > 1) w.Text(def.subset);
+        if (c.subsets) w.Text(def.subset);
         w.EndLine();
-        if (v >= 6) w.Line(def.hint);
+        if (c.hints) w.Line(def.hint);
     }
 }
 
-int ReadWorksheet(TTextReader& r, TAttrib& a, int v) {
+int ReadWorksheet(TTextReader& r, TAttrib& a, const TVersionCaps& c) {
     if (a.wcount <= 0) return fsOk;
     if (a.wcount > kMaxWorksheetRows) return fsReadError;
     a.WorkSheet = std::make_unique<TWorkSheet>();
@@ -82,9 +75,9 @@ int ReadWorksheet(TTextReader& r, TAttrib& a, int v) {
         def.varab = r.ReadReal();
         r.ReadChar();
         def.subset = r.ReadChars(30);
-        if (v == 1) def.subset.clear();
+        if (!c.subsets) def.subset.clear();
         r.SkipLine();
-        if (v >= 6) def.hint = r.ReadLine();
+        if (c.hints) def.hint = r.ReadLine();
         if (r.Failed()) return fsReadError;
     }
     return Status(r);
@@ -93,23 +86,19 @@ int ReadWorksheet(TTextReader& r, TAttrib& a, int v) {
 } // namespace
 
 void WriteClass(TTextWriter& w, const TEntityClass& cls, int v) {
+    const TVersionCaps& c = VersionCaps(v);
     for (int t = 0; t < kEntityTypes; ++t) {
         const TEntityType& et = cls.Type(t);
-        std::int32_t shape = et.shape;
-        if (v < 7 && shape > 10) shape = 10;
-        if (v >= 7 && et.hasarrow) shape += 1000;
-        std::int32_t color = et.ecolor;
-        std::int32_t count = std::clamp(et.atcount, 0, kMaxAttributes);
-        if (v < 6) {
-            color = std::min(color, 10);
-            count = std::min(count, 10);
-        }
+        std::int32_t shape = std::min(et.shape, c.maxShape);
+        if (c.arrows && et.hasarrow) shape += 1000;
+        const std::int32_t color = std::min(et.ecolor, c.maxCount);
+        const std::int32_t count = std::min(std::clamp(et.atcount, 0, kMaxAttributes), c.maxCount);
         w.Padded(et.ename, kNameLength);
-        if (v >= 9) w.Padded(et.Alias, kAliasLength);
+        if (c.aliases) w.Padded(et.Alias, kAliasLength);
         w.Blank().Int(shape).Blank().Int(color).Blank().Int(count);
-        if (v < 6) w.Blanks(9);
+        if (c.typeLinePadding) w.Blanks(9);
         w.EndLine();
-        if (v >= 8) {
+        if (c.pieLists) {
             for (std::size_t k = 1; k <= 10; ++k)
                 w.Blank().Int(et.pielist[k]);
             w.EndLine();
@@ -118,9 +107,9 @@ void WriteClass(TTextWriter& w, const TEntityClass& cls, int v) {
             const TAttrib fallback;
             const TAttrib& a = et.Att(i) ? *et.Att(i) : fallback;
             w.Padded(a.atname, kNameLength);
-            if (v == 1) {
+            if (!c.formatLetters) {
                 w.Blank()
-                    .Int(a.wcount)
+                    .Int(WrittenWcount(a, c))
                     .Blank()
                     .Blanks(8)
                     .Blank()
@@ -129,26 +118,27 @@ void WriteClass(TTextWriter& w, const TEntityClass& cls, int v) {
                     .Text(a.funct)
                     .EndLine();
             } else {
-                if (v >= 9) w.Padded(a.Alias, kAliasLength);
+                if (c.aliases) w.Padded(a.Alias, kAliasLength);
                 w.Blank()
-                    .Int(WrittenWcount(a, v))
+                    .Int(WrittenWcount(a, c))
                     .Blank()
-                    .Char(WrittenFormat(a.aformat, v))
+                    .Char(c.WrittenFormat(a.aformat))
                     .Blank()
                     .Int(a.wftype);
                 w.Blank().Text(a.funct).EndLine();
             }
-            WriteWorksheet(w, a, v);
+            WriteWorksheet(w, a, c);
         }
     }
 }
 
 int ReadClass(TTextReader& r, TEntityClass& cls, int v) {
+    const TVersionCaps& c = VersionCaps(v);
     for (int t = 0; t < kEntityTypes; ++t) {
         TEntityType& et = cls.Type(t);
         const std::string name(TrimRight(r.ReadChars(kNameLength)));
         std::string alias;
-        if (v >= 9) alias = std::string(TrimRight(r.ReadChars(kAliasLength)));
+        if (c.aliases) alias = std::string(TrimRight(r.ReadChars(kAliasLength)));
         std::int32_t shape = r.ReadInteger();
         const std::int32_t color = r.ReadInteger();
         const std::int32_t count = r.ReadInteger();
@@ -166,7 +156,7 @@ int ReadClass(TTextReader& r, TEntityClass& cls, int v) {
                 if (c != ' ') et.Alias.push_back(c);
         }
         et.pielist = {};
-        if (v >= 8) {
+        if (c.pieLists) {
             for (std::size_t k = 1; k <= 10; ++k)
                 et.pielist[k] = static_cast<std::uint8_t>(std::clamp(r.ReadInteger(), 0, kMaxAttributes));
             r.SkipLine();
@@ -176,14 +166,14 @@ int ReadClass(TTextReader& r, TEntityClass& cls, int v) {
         for (int i = 1; i <= count; ++i) {
             TAttrib& a = cls.NewAttribute(t, i);
             a.atname = std::string(TrimRight(r.ReadChars(kNameLength)));
-            if (v == 1) {
+            if (!c.formatLetters) {
                 a.wcount = r.ReadInteger();
                 r.ReadChar();
                 r.ReadChars(8);
                 a.wftype = r.ReadInteger();
                 a.aformat = 'R';
             } else {
-                if (v >= 9) a.SetAlias(r.ReadChars(kAliasLength));
+                if (c.aliases) a.SetAlias(r.ReadChars(kAliasLength));
                 a.wcount = r.ReadInteger();
                 r.ReadChar();
                 const char f = r.ReadChar();
@@ -193,7 +183,7 @@ int ReadClass(TTextReader& r, TEntityClass& cls, int v) {
             r.ReadChar();
             a.funct = r.ReadLine(kFunctLength);
             if (a.wcount < 0 || r.Failed()) return fsReadError;
-            if (int st = ReadWorksheet(r, a, v); st != fsOk) return st;
+            if (int st = ReadWorksheet(r, a, c); st != fsOk) return st;
         }
         if (Status(r) != fsOk) return fsReadError;
     }
@@ -246,23 +236,24 @@ TValueCell ParseFileDate(std::string_view text, char format, const CivilTime& to
 
 void WriteValueLine(TTextWriter& w, const TValueCell& cell, const std::string& text, const TAttrib& a,
                     int v) {
+    const TVersionCaps& c = VersionCaps(v);
     switch (a.aformat) {
     case 'C':
-        if (v <= 2)
+        if (!c.Holds('C'))
             w.Text("0.0");
         else
-            w.Text(CategoryChars(cell, static_cast<std::size_t>(std::clamp(WrittenWcount(a, v), 0, 8))));
+            w.Text(CategoryChars(cell, static_cast<std::size_t>(std::clamp(WrittenWcount(a, c), 0, 8))));
         break;
     case 'D':
     case 'T':
     case 'X':
-        if (v < 5)
+        if (!c.Holds(a.aformat))
             w.Text("0.0");
         else
             w.Text(DateTimeText(MyDateTime::Unpack(cell), a.aformat));
         break;
     case 'S':
-        if (v < 8)
+        if (!c.Holds('S'))
             w.Text("0.0");
         else
             w.Text(std::string_view(text).substr(0, std::min<std::size_t>(text.size(), 30)));
@@ -282,7 +273,7 @@ void ReadValueLine(TTextReader& r, char format, int v, const CivilTime& today, T
         r.SkipLine();
         return;
     case 'C': {
-        std::string chars = r.ReadChars(v < 6 ? 6 : 8);
+        std::string chars = r.ReadChars(static_cast<std::size_t>(VersionCaps(v).categoryChars));
         chars.resize(8, ' ');
         for (std::size_t i = 0; i < 8; ++i)
             cell.bytes[i] = static_cast<unsigned char>(chars[i]);
@@ -313,8 +304,9 @@ void ReadValueLine(TTextReader& r, char format, int v, const CivilTime& today, T
 
 void WriteSystemAttributes(TTextWriter& w, const TEntityClass& SystemDef, const TSystemValues& values,
                            int v) {
+    const TVersionCaps& c = VersionCaps(v);
     const TEntityType& et = SystemDef.Type(1);
-    const int count = v < 6 ? 10 : kSystemAttributes;
+    const int count = c.systemAttributes;
     const std::string F8(8, ' ');
     for (int i = 1; i <= count; ++i) {
         const TAttrib fallback;
@@ -323,29 +315,29 @@ void WriteSystemAttributes(TTextWriter& w, const TEntityClass& SystemDef, const 
         std::string text;
         if (a.aformat == 'S' && a.stringloc < values.systemstrings.size())
             text = values.systemstrings[a.stringloc];
-        char f = WrittenFormat(a.aformat, v);
-        if (v < 5 && (f == 'D' || f == 'T' || f == 'X')) f = 'R';
+        const char f = c.WrittenFormat(a.aformat);
         const bool convertedToReal = f == 'R' && a.aformat != 'R' && a.aformat != 'I';
         const double number = convertedToReal ? 0.0 : cell.Real();
-        const std::int32_t wcount = WrittenWcount(a, v);
+        const std::int32_t wcount = WrittenWcount(a, c);
+        const std::size_t chars = static_cast<std::size_t>(c.categoryChars);
         w.Padded(a.atname, kNameLength);
-        if (v == 1) {
+        if (!c.formatLetters) {
             w.Blank().Real(number).Blank().Text(F8).Blank().Int(wcount).Blank().Int(a.wftype).Blank();
             w.Text(a.funct).EndLine();
-            WriteWorksheet(w, a, v);
+            WriteWorksheet(w, a, c);
             continue;
         }
-        if (v >= 9) w.Padded(a.Alias, kAliasLength);
+        if (c.aliases) w.Padded(a.Alias, kAliasLength);
         switch (f) {
         case 'C':
-            w.Text(" C ").Padded(CategoryChars(cell, v < 6 ? 6 : 8), v < 6 ? 6 : 8).Blank().Text(F8);
-            w.Blanks(v >= 8 ? 15 : 1);
+            w.Text(" C ").Padded(CategoryChars(cell, chars), chars).Blank().Text(F8);
+            w.Blanks(c.wideSystemFields ? 15 : 1);
             break;
         case 'D':
         case 'T':
         case 'X':
             w.Blank().Char(f).Blank().Padded(DateTimeText(MyDateTime::Unpack(cell), f), 20).Blank().Text(F8);
-            w.Blanks(v >= 8 ? 3 : 1);
+            w.Blanks(c.wideSystemFields ? 3 : 1);
             break;
         case 'S':
             w.Text(" S ").Padded(text, 30).Blanks(2);
@@ -358,34 +350,35 @@ void WriteSystemAttributes(TTextWriter& w, const TEntityClass& SystemDef, const 
             break;
         }
         w.Int(wcount).Blank().Int(a.wftype).Blank().Text(a.funct).EndLine();
-        WriteWorksheet(w, a, v);
+        WriteWorksheet(w, a, c);
     }
 }
 
 int ReadSystemAttributes(TTextReader& r, TEntityClass& SystemDef, TSystemValues& values, int v,
                          const CivilTime& today) {
+    const TVersionCaps& c = VersionCaps(v);
     TEntityType& et = SystemDef.Type(1);
-    const int count = v < 6 ? 10 : kSystemAttributes;
+    const int count = c.systemAttributes;
     std::vector<std::string> strings(kSystemAttributes + 1);
     for (int i = 1; i <= count; ++i) {
         TAttrib& a = SystemDef.NewAttribute(1, i);
         TValueCell& cell = values.Systemwide[static_cast<std::size_t>(i)];
         cell = TValueCell{};
         a.atname = std::string(TrimRight(r.ReadChars(kNameLength)));
-        if (v == 1) {
+        if (!c.formatLetters) {
             cell = TValueCell::FromReal(r.ReadReal());
             r.ReadChar();
             r.ReadChars(8);
             a.aformat = 'R';
         } else {
-            if (v >= 9) a.SetAlias(r.ReadChars(kAliasLength));
+            if (c.aliases) a.SetAlias(r.ReadChars(kAliasLength));
             r.ReadChar();
             const char f = r.ReadChar();
             a.aformat = f == ' ' || !IsFormatLetter(f) ? 'R' : f;
             switch (a.aformat) {
             case 'C': {
                 r.ReadChar();
-                std::string chars = r.ReadChars(v < 6 ? 6 : 8);
+                std::string chars = r.ReadChars(static_cast<std::size_t>(c.categoryChars));
                 chars.resize(8, ' ');
                 for (std::size_t k = 0; k < 8; ++k)
                     cell.bytes[k] = static_cast<unsigned char>(chars[k]);
@@ -411,7 +404,7 @@ int ReadSystemAttributes(TTextReader& r, TEntityClass& SystemDef, TSystemValues&
         a.funct = r.ReadLine(kFunctLength);
         if (a.atname.empty()) a.aformat = 'R';
         if (a.wcount < 0 || r.Failed() || r.EndSeen()) return fsReadError;
-        if (int st = ReadWorksheet(r, a, v); st != fsOk) return st;
+        if (int st = ReadWorksheet(r, a, c); st != fsOk) return st;
         if (a.aformat == 'S') cell = TValueCell{};
     }
     int last = 0;

@@ -6,6 +6,8 @@
 //   LabelOpaque, SuppressAllLabels, RoundedNumbers
 //   [v >= 6] RealPrecision
 //   11 lines, types 0-10: node font, link font, two link codes, two node codes
+//   (label codes below v 6: 11-100 are written as 10, codes above 100 less 90;
+//   106-107 need v 7, 108-110 v 8, and are written as 0 before)
 //   12 pairs of lines, slots 0-11: slot name; slot colour
 //   12 font descriptions, slots 0-11: face name (at most 32); height weight italic
 //   strike-out underline
@@ -18,14 +20,16 @@
 //   [v >= 7] n lines nodelegend linklegend; 10 lines node/link type legend ticks
 //
 // Display and plot [v >= 4]
-//   linkwidthstatus nodewidthstatus linknotfoundaction nodenotfoundaction GlobalShape
-//   NodeExtent showaend
+//   linkwidthstatus (4 is written as 2 below v 6) nodewidthstatus linknotfoundaction
+//   nodenotfoundaction GlobalShape
+//   NodeExtent showaend (5 is written as 0 below v 7)
 //   [v >= 6] PrimaryOnRight SuppressShapes
 //   PolygonsAreOpaque PolygonLayerIsFirst Monochrome CenterTitle
 //   [v >= 5] UsePolygonColors
 //   ClipLeft ClipRight ClipTop ClipBottom (reals); plotterscale ImageLeft ImageDown
 //   (reals); plotlabel
-//   [v >= 6] 16 lines custom colours 1-16
+//   custom colours: [v >= 6] 16 lines, colours 1-16; before, the window colour and
+//     colours 1-15
 //   polygon styles 0-40 (0-10 below v 6): brush colour, fill code, pen colour, outline code
 //   11 lines: entity polygon style of node types 0-10, then " 0 0 0"
 //   [v >= 8] coverage names: count, then one per line
@@ -63,6 +67,7 @@
 #include "files/SettingsSections.h"
 
 #include "base/Numbers.h"
+#include "files/VersionCaps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,10 +87,6 @@ std::int32_t Clamp(std::int32_t v, std::int32_t lo, std::int32_t hi, std::int32_
 
 double Finite(double v, double fallback) {
     return std::isfinite(v) ? v : fallback;
-}
-
-std::int32_t ClampLabelCode(std::int32_t v) {
-    return Clamp(v, 0, 110, 0);
 }
 
 ColorValue ReadColor(TTextReader& r) {
@@ -109,16 +110,18 @@ BackgroundLoader FileExistsLoader() {
 // Labels
 
 void WriteLabelSettings(TTextWriter& w, const TLabelSettings& s, int v) {
+    const TVersionCaps& c = VersionCaps(v);
+    const auto code = [&](std::int32_t k) { return c.WrittenSelection(k); };
     w.Int(s.NodeLabelPosition).Blank();
-    w.Int(v >= 5 ? s.firstlabel * 100 + s.LinkLabelPosition : s.LinkLabelPosition).Blank();
-    w.Int(s.labelnodes[11][0]).Blank().Int(s.labellinks[11][0]).Blank();
+    w.Int(c.firstlabel ? s.firstlabel * 100 + s.LinkLabelPosition : s.LinkLabelPosition).Blank();
+    w.Int(code(s.labelnodes[11][0])).Blank().Int(code(s.labellinks[11][0])).Blank();
     w.Bool(s.rotatelinklabels).Blank().Bool(s.LabelOpaque).Blank().Bool(s.SuppressAllLabels).Blank();
     w.Bool(s.RoundedNumbers).EndLine();
-    if (v >= 6) w.Int(s.RealPrecision).EndLine();
+    if (c.realPrecision) w.Int(s.RealPrecision).EndLine();
     for (std::size_t t = 0; t <= 10; ++t) {
         w.Int(s.NodeLabelFonts[t]).Blank().Int(s.LinkLabelFonts[t]).Blank();
-        w.Int(s.labellinks[t][0]).Blank().Int(s.labellinks[t][1]).Blank();
-        w.Int(s.labelnodes[t][0]).Blank().Int(s.labelnodes[t][1]).EndLine();
+        w.Int(code(s.labellinks[t][0])).Blank().Int(code(s.labellinks[t][1])).Blank();
+        w.Int(code(s.labelnodes[t][0])).Blank().Int(code(s.labelnodes[t][1])).EndLine();
     }
     for (std::size_t f = 0; f < kFontSlots; ++f) {
         w.Line(s.FontNames[f]);
@@ -132,9 +135,11 @@ void WriteLabelSettings(TTextWriter& w, const TLabelSettings& s, int v) {
 }
 
 int ReadLabelSettings(TTextReader& r, TLabelSettings& s, int v) {
+    const TVersionCaps& c = VersionCaps(v);
+    const auto ClampLabelCode = [&](std::int32_t k) { return Clamp(c.ReadSelection(k), 0, 110, 0); };
     s.NodeLabelPosition = Clamp(r.ReadInteger(), 1, 7, 1);
     const std::int32_t second = r.ReadInteger();
-    if (v >= 5) {
+    if (c.firstlabel) {
         s.LinkLabelPosition = Clamp(second % 100, 1, 7, 1);
         s.firstlabel = Clamp(second / 100, 0, 2, ontop);
     } else {
@@ -148,7 +153,7 @@ int ReadLabelSettings(TTextReader& r, TLabelSettings& s, int v) {
     s.SuppressAllLabels = r.ReadBool();
     s.RoundedNumbers = r.ReadBool();
     r.SkipLine();
-    if (v >= 6) {
+    if (c.realPrecision) {
         s.RealPrecision = Clamp(r.ReadInteger(), 1, 17, 15);
         r.SkipLine();
     }
@@ -182,8 +187,9 @@ int ReadLabelSettings(TTextReader& r, TLabelSettings& s, int v) {
 // Widths
 
 void WriteWidthsSection(TTextWriter& w, const TWindowSettings& s, int v) {
+    const TVersionCaps& c = VersionCaps(v);
     const widthdata& d = s.wd;
-    const std::size_t n = v < 6 ? 10 : kIntervals;
+    const std::size_t n = static_cast<std::size_t>(c.widthClasses);
     for (std::size_t i = 1; i <= n; ++i)
         w.Real(d.linktop[i]).Blank().Real(d.linkbottom[i]).EndLine();
     for (std::size_t t = 1; t <= 10; ++t)
@@ -194,7 +200,7 @@ void WriteWidthsSection(TTextWriter& w, const TWindowSettings& s, int v) {
         w.Line(d.nodecriterion[t]);
     for (std::size_t i = 1; i <= n; ++i)
         w.Int(d.nodeactual[i]).Blank().Int(d.linkactual[i]).EndLine();
-    if (v > 6) {
+    if (c.widthLegends) {
         for (std::size_t i = 1; i <= n; ++i)
             w.Bool(d.nodelegend[i]).Blank().Bool(d.linklegend[i]).EndLine();
         for (std::size_t k = 1; k <= 10; ++k)
@@ -203,8 +209,9 @@ void WriteWidthsSection(TTextWriter& w, const TWindowSettings& s, int v) {
 }
 
 int ReadWidthsSection(TTextReader& r, TWindowSettings& s, int v) {
+    const TVersionCaps& c = VersionCaps(v);
     widthdata& d = s.wd;
-    const std::size_t n = v < 6 ? 10 : kIntervals;
+    const std::size_t n = static_cast<std::size_t>(c.widthClasses);
     for (std::size_t i = 1; i <= n; ++i) {
         d.linktop[i] = r.ReadReal();
         d.linkbottom[i] = r.ReadReal();
@@ -226,7 +233,7 @@ int ReadWidthsSection(TTextReader& r, TWindowSettings& s, int v) {
         d.linkactual[i] = r.ReadInteger();
         r.SkipLine();
     }
-    if (v > 6) {
+    if (c.widthLegends) {
         for (std::size_t i = 1; i <= n; ++i) {
             d.nodelegend[i] = (r.ReadInteger() & 0xFF) != 0;
             d.linklegend[i] = (r.ReadInteger() & 0xFF) != 0;
@@ -270,7 +277,7 @@ int ReadWidthsFileText(const std::string& text, TWindowSettings& s) {
 
 namespace {
 
-void WritePathMarking(TTextWriter& w, const TPathMarking& p, int v) {
+void WritePathMarking(TTextWriter& w, const TPathMarking& p, const TVersionCaps& c) {
     for (std::size_t i = 1; i <= 10; ++i)
         w.Int(p.MarkedAttributesL[i])
             .Blank()
@@ -280,7 +287,7 @@ void WritePathMarking(TTextWriter& w, const TPathMarking& p, int v) {
             .EndLine();
     for (std::size_t k = 1; k <= 9; ++k) {
         const auto& names = p.ShortestPathNameList[k];
-        if (v >= 8) {
+        if (!c.shortPathLists) {
             w.Int(p.LinkMark[k]).Blank().Int(static_cast<std::int64_t>(names.size())).EndLine();
             for (const std::string& name : names)
                 w.Line(name);
@@ -294,7 +301,7 @@ void WritePathMarking(TTextWriter& w, const TPathMarking& p, int v) {
     w.Int(p.HowNodesMarked).EndLine();
 }
 
-void ReadPathMarking(TTextReader& r, TPathMarking& p, int v) {
+void ReadPathMarking(TTextReader& r, TPathMarking& p, const TVersionCaps& c) {
     for (std::size_t i = 1; i <= 10; ++i) {
         p.MarkedAttributesL[i] = Clamp(r.ReadInteger(), 0, kMaxAttributes, 0);
         p.MarkedAttributesN[i] = Clamp(r.ReadInteger(), 0, kMaxAttributes, 0);
@@ -304,7 +311,7 @@ void ReadPathMarking(TTextReader& r, TPathMarking& p, int v) {
     for (std::size_t k = 1; k <= 9 && !r.Failed() && !r.EndSeen(); ++k) {
         auto& names = p.ShortestPathNameList[k];
         names.clear();
-        if (v >= 8) {
+        if (!c.shortPathLists) {
             p.LinkMark[k] = r.ReadInteger();
             const std::int32_t count = r.ReadInteger();
             r.SkipLine();
@@ -330,31 +337,30 @@ void ReadPathMarking(TTextReader& r, TPathMarking& p, int v) {
 } // namespace
 
 void WriteDisplaySettings(TTextWriter& w, const TModelWindow& win, const TWindowSettings& s, int v) {
+    const TVersionCaps& c = VersionCaps(v);
     const widthdata& d = s.wd;
-    w.Int(d.linkwidthstatus).Blank().Int(d.nodewidthstatus).Blank().Bool(d.linknotfoundaction).Blank();
-    w.Bool(d.nodenotfoundaction)
-        .Blank()
-        .Int(d.GlobalShape)
-        .Blank()
-        .Int(win.NodeExtent)
-        .Blank()
-        .Int(d.showaend);
+    const std::int32_t linkStatus =
+        !c.arrowWidthStatus && d.linkwidthstatus == arrow ? nonee : d.linkwidthstatus;
+    const std::int32_t showaend = d.showaend > c.maxShowAEnd ? nodot : d.showaend;
+    w.Int(linkStatus).Blank().Int(d.nodewidthstatus).Blank().Bool(d.linknotfoundaction).Blank();
+    w.Bool(d.nodenotfoundaction).Blank().Int(d.GlobalShape).Blank().Int(win.NodeExtent).Blank().Int(showaend);
     w.EndLine();
-    if (v >= 6) w.Bool(s.PrimaryOnRight).Blank().Bool(d.SuppressShapes).EndLine();
+    if (c.secondDisplayLine) w.Bool(s.PrimaryOnRight).Blank().Bool(d.SuppressShapes).EndLine();
     w.Bool(s.PolygonsAreOpaque).Blank().Bool(s.PolygonLayerIsFirst).Blank().Bool(s.Monochrome).Blank();
     w.Bool(s.CenterTitle).EndLine();
-    if (v >= 5) w.Bool(d.UsePolygonColors).EndLine();
+    if (c.usePolygonColors) w.Bool(d.UsePolygonColors).EndLine();
     w.Real(s.ClipLeft).Blank().Real(s.ClipRight).Blank().Real(s.ClipTop).Blank().Real(s.ClipBottom).EndLine();
     w.Real(s.plotterscale).Blank().Real(s.ImageLeft).Blank().Real(s.ImageDown).EndLine();
     w.Line(s.plotlabel);
-    if (v >= 6)
-        for (std::size_t i = 1; i <= 16; ++i)
-            w.Int(s.customcolors[i]).EndLine();
-    const std::size_t styles = v < 6 ? 10 : 40;
+    // Sixteen custom colours; before that the window colour and fifteen.
+    if (c.customColors < 16) w.Int(s.customcolors[0]).EndLine();
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(c.customColors); ++i)
+        w.Int(s.customcolors[i]).EndLine();
+    const std::size_t styles = static_cast<std::size_t>(c.maxPolygonStyle);
     for (std::size_t i = 0; i <= styles; ++i) {
         const TPolygonStyle& st = s.polygonstyles[i];
         std::int32_t fill = PolygonFillCode(st);
-        if (v < 7 && fill >= 11) fill = 0;
+        if (!c.fillPatterns && fill >= 11) fill = 0;
         w.Int(st.brushcolor)
             .Blank()
             .Int(fill)
@@ -365,17 +371,16 @@ void WriteDisplaySettings(TTextWriter& w, const TModelWindow& win, const TWindow
             .EndLine();
     }
     for (std::size_t t = 0; t <= 10; ++t) {
-        std::int32_t style = s.entitypolygonstyles[t];
-        if (v < 6 && style > 10) style = 10;
-        w.Int(style).Text(" 0 0 0").EndLine();
+        const std::int32_t style = s.entitypolygonstyles[t];
+        w.Int(std::min(style, c.maxPolygonStyle)).Text(" 0 0 0").EndLine();
     }
-    if (v >= 8) {
+    if (c.coverageNames) {
         w.Int(static_cast<std::int64_t>(s.CoverageNameList.size())).EndLine();
         for (const std::string& name : s.CoverageNameList)
             w.Line(name);
     }
-    if (v >= 6) WritePathMarking(w, s.PathMarking, v);
-    if (v >= 7) {
+    if (c.coverageNames || c.shortPathLists) WritePathMarking(w, s.PathMarking, c);
+    if (c.widthLegends) {
         w.Int(d.anodelegend.x).Blank().Int(d.anodelegend.y).Blank().Int(d.alinklegend.x).Blank();
         w.Int(d.alinklegend.y).EndLine();
         w.Bool(d.anodelegend.dobox)
@@ -386,7 +391,7 @@ void WriteDisplaySettings(TTextWriter& w, const TModelWindow& win, const TWindow
             .Blank();
         w.Int(d.alinklegend.afont).EndLine();
     }
-    if (v >= 8) {
+    if (c.coverageNames) {
         for (std::size_t k = 1; k <= 10; ++k)
             w.Blank().Int(s.PieColorList[k]);
         w.EndLine();
@@ -398,6 +403,7 @@ void WriteDisplaySettings(TTextWriter& w, const TModelWindow& win, const TWindow
 }
 
 int ReadDisplaySettings(TTextReader& r, TModelWindow& win, TWindowSettings& s, int v) {
+    const TVersionCaps& c = VersionCaps(v);
     widthdata& d = s.wd;
     d.linkwidthstatus = Clamp(r.ReadInteger(), widthh, arrow, nonee);
     d.nodewidthstatus = Clamp(r.ReadInteger(), widthh, arrow, nonee);
@@ -407,7 +413,7 @@ int ReadDisplaySettings(TTextReader& r, TModelWindow& win, TWindowSettings& s, i
     win.NodeExtent = Clamp(r.ReadInteger(), 0, 1000, 3);
     d.showaend = Clamp(r.ReadInteger(), nodot, linkbitmap, nodot);
     r.SkipLine();
-    if (v >= 6) {
+    if (c.secondDisplayLine) {
         s.PrimaryOnRight = r.ReadBool();
         d.SuppressShapes = r.ReadBool();
         r.SkipLine();
@@ -417,7 +423,7 @@ int ReadDisplaySettings(TTextReader& r, TModelWindow& win, TWindowSettings& s, i
     s.Monochrome = r.ReadBool();
     s.CenterTitle = r.ReadBool();
     r.SkipLine();
-    if (v >= 5) {
+    if (c.usePolygonColors) {
         d.UsePolygonColors = r.ReadBool();
         r.SkipLine();
     }
@@ -432,12 +438,14 @@ int ReadDisplaySettings(TTextReader& r, TModelWindow& win, TWindowSettings& s, i
     s.ImageDown = r.ReadReal();
     r.SkipLine();
     s.plotlabel = ReadText(r, 80);
-    if (v >= 6)
-        for (std::size_t i = 1; i <= 16; ++i) {
-            s.customcolors[i] = ReadColor(r);
-            r.SkipLine();
-        }
-    const std::size_t styles = v < 6 ? 10 : 40;
+    // Before sixteen custom colours a file holds the window colour, which is not
+    // taken, and fifteen; the sixteenth keeps its value.
+    if (c.customColors < 16) r.SkipLine();
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(c.customColors); ++i) {
+        s.customcolors[i] = ReadColor(r);
+        r.SkipLine();
+    }
+    const std::size_t styles = static_cast<std::size_t>(c.maxPolygonStyle);
     for (std::size_t i = 0; i <= styles; ++i) {
         TPolygonStyle& st = s.polygonstyles[i];
         st.brushcolor = ReadColor(r);
@@ -450,7 +458,7 @@ int ReadDisplaySettings(TTextReader& r, TModelWindow& win, TWindowSettings& s, i
         s.entitypolygonstyles[t] = Clamp(r.ReadInteger(), 0, 40, 0);
         r.SkipLine();
     }
-    if (v >= 8) {
+    if (c.coverageNames) {
         const std::int32_t count = r.ReadInteger();
         r.SkipLine();
         if (count < 0) r.SetFailed();
@@ -458,8 +466,8 @@ int ReadDisplaySettings(TTextReader& r, TModelWindow& win, TWindowSettings& s, i
         for (std::int32_t i = 0; i < count && !r.EndSeen(); ++i)
             s.CoverageNameList.push_back(ReadText(r, 255));
     }
-    if (v >= 6) ReadPathMarking(r, s.PathMarking, v);
-    if (v >= 7) {
+    if (c.coverageNames || c.shortPathLists) ReadPathMarking(r, s.PathMarking, c);
+    if (c.widthLegends) {
         d.anodelegend.x = r.ReadInteger();
         d.anodelegend.y = r.ReadInteger();
         d.alinklegend.x = r.ReadInteger();
@@ -471,7 +479,7 @@ int ReadDisplaySettings(TTextReader& r, TModelWindow& win, TWindowSettings& s, i
         d.alinklegend.afont = Clamp(r.ReadInteger(), 0, kFontSlots - 1, 0);
         r.SkipLine();
     }
-    if (v >= 8) {
+    if (c.coverageNames) {
         for (std::size_t k = 1; k <= 10; ++k)
             s.PieColorList[k] = Clamp(r.ReadInteger(), 0, 15, 0);
         r.SkipLine();
@@ -533,14 +541,18 @@ TValueCell CategoryCell(const std::string& text) {
 }
 
 void WriteClassCriteria(TTextWriter& w, const TEntityClass& cls, int v) {
+    const TVersionCaps& c = VersionCaps(v);
     const int types = cls.DefinedTypes();
     for (int t = 1; t <= types; ++t) {
         const TEntityType& et = cls.Type(t);
         w.Bool(et.andor).EndLine();
-        const int count = std::min(et.atcount, v < 6 ? 10 : kMaxAttributes);
+        const int count = std::min(et.atcount, c.maxCount);
         for (int i = 1; i <= count; ++i) {
             const TAttrib* a = et.Att(i);
-            if (!a || !a->rangeset) {
+            // An attribute the version writes as real keeps a real range; one whose
+            // value becomes 0 (dates, strings) loses its range.
+            const bool lost = a && !c.Holds(a->aformat) && a->aformat != 'I';
+            if (!a || !a->rangeset || lost) {
                 w.Text("0").EndLine();
                 continue;
             }
@@ -572,12 +584,13 @@ void WriteClassCriteria(TTextWriter& w, const TEntityClass& cls, int v) {
 }
 
 void ReadClassCriteria(TTextReader& r, TEntityClass& cls, int v) {
+    const TVersionCaps& c = VersionCaps(v);
     const int types = cls.DefinedTypes();
     for (int t = 1; t <= types && !r.Failed(); ++t) {
         TEntityType& et = cls.Type(t);
         et.andor = r.ReadBool();
         r.SkipLine();
-        const int count = std::min(et.atcount, v < 6 ? 10 : kMaxAttributes);
+        const int count = std::min(et.atcount, c.maxCount);
         for (int i = 1; i <= count && !r.Failed(); ++i) {
             TAttrib* a = et.Att(i);
             TAttrib scratch;
@@ -642,9 +655,10 @@ int ReadSearchCriteria(TTextReader& r, TEntityClass& nodes, TEntityClass& links,
 // Layers, backgrounds, long/lat, description, extract
 
 void WriteLayers(TTextWriter& w, const TModelWindow& win, const TWindowSettings& s, int v) {
+    const TVersionCaps& c = VersionCaps(v);
     for (std::size_t i = 1; i <= 10; ++i) {
         std::int32_t threshold = win.selectedlayers[i];
-        if (v < 7 && threshold > 0) threshold = 1;
+        if (!c.layerThresholds && threshold > 0) threshold = 1;
         w.Int(threshold).Blank().Padded(s.layernames[i], 30).EndLine();
     }
 }
@@ -815,34 +829,36 @@ int ReadExtractSettings(TTextReader& r, TWindowSettings& s, int) {
 
 void WriteSettingsSections(TTextWriter& w, const TModelWindow& win, const TWindowSettings& s,
                            const TEntityClass& nodes, const TEntityClass& links, int v) {
-    if (v >= 4) {
+    const TVersionCaps& c = VersionCaps(v);
+    if (c.settings) {
         WriteLabelSettings(w, s.Labels, v);
         WriteWidthsSection(w, s, v);
         WriteDisplaySettings(w, win, s, v);
         WriteSearchCriteria(w, nodes, links, v);
     }
-    if (v >= 5) WriteLayers(w, win, s, v);
-    if (v >= 6) WriteBackgrounds(w, s, v);
-    if (v >= 8) WriteLongLat(w, win, s, v);
-    if (v >= 7) WriteDescription(w, s.adescription, v);
-    if (v == 9) WriteExtractSettings(w, s, v);
+    if (c.layers) WriteLayers(w, win, s, v);
+    if (c.backgrounds) WriteBackgrounds(w, s, v);
+    if (c.longLatSection) WriteLongLat(w, win, s, v);
+    if (c.description) WriteDescription(w, s.adescription, v);
+    if (c.extract) WriteExtractSettings(w, s, v);
 }
 
 int ReadSettingsSections(TTextReader& r, TModelWindow& win, TWindowSettings& s, TEntityClass& nodes,
                          TEntityClass& links, int v, const BackgroundLoader& load) {
+    const TVersionCaps& c = VersionCaps(v);
     int st = fsOk;
-    if (v >= 4) {
+    if (c.settings) {
         if (st == fsOk) st = ReadLabelSettings(r, s.Labels, v);
         if (st == fsOk) st = ReadWidthsSection(r, s, v);
         if (st == fsOk && r.AtEnd()) st = fsReadError; // a network file goes on after the widths
         if (st == fsOk) st = ReadDisplaySettings(r, win, s, v);
         if (st == fsOk) st = ReadSearchCriteria(r, nodes, links, v);
     }
-    if (st == fsOk && v >= 5) st = ReadLayers(r, win, s, v);
-    if (st == fsOk && v >= 6) st = ReadBackgrounds(r, s, v, load);
-    if (st == fsOk && v >= 8) st = ReadLongLat(r, win, s, v);
-    if (st == fsOk && v >= 7) st = ReadDescription(r, s.adescription, v);
-    if (st == fsOk && v == 9) st = ReadExtractSettings(r, s, v);
+    if (st == fsOk && c.layers) st = ReadLayers(r, win, s, v);
+    if (st == fsOk && c.backgrounds) st = ReadBackgrounds(r, s, v, load);
+    if (st == fsOk && c.longLatSection) st = ReadLongLat(r, win, s, v);
+    if (st == fsOk && c.description) st = ReadDescription(r, s.adescription, v);
+    if (st == fsOk && c.extract) st = ReadExtractSettings(r, s, v);
     return st;
 }
 

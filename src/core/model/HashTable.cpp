@@ -159,7 +159,7 @@ TNode* THashTable::InsertNode(std::int32_t x, std::int32_t y, std::int32_t NumAt
     TNode& node = store_->NewNode();
     node.Create(x, y, NumAttributes, cell->x1, cell->y1, true, NeedsInitialize, *window_, nodeDef_,
                 templates ? &templates->InitialNode : nullptr);
-    cell->NodeList.InsertSort(&node);
+    FileInCell(*cell, node);
     NoteCellCount(*cell);
     if (cellOut) *cellOut = cell;
     return &node;
@@ -173,7 +173,7 @@ TShapePoint* THashTable::InsertShapePoint(std::int32_t x, std::int32_t y, TLink*
     THashEntry* cell = MakeCell(x, y);
     TShapePoint& s = store_->NewShapePoint();
     s.Create(x, y, cell->x1, cell->y1);
-    cell->NodeList.InsertSort(&s);
+    FileInCell(*cell, s);
     NoteCellCount(*cell);
     link->LinkData->ShapePoints.Insert(position, &s);
     s.MyLink = link;

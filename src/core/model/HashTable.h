@@ -126,6 +126,10 @@ public:
     // The cell of a point (null if the point is not filed).
     THashEntry* CellOf(const TNetworkPoint& p) const { return Address(p.x_cent, p.y_cent); }
 
+    // New points go behind the points already at their position instead of in front
+    // (the file reader sets this, so that stacked points keep their file order).
+    bool FileBehindEqual = false;
+
     // Limits, lowered only by tests that cannot afford 163,840 points.
     std::int32_t MaxPointsPerCell = kMaxCellPoints;
     std::int32_t MaxCellCount = kMaxCells;
@@ -238,6 +242,12 @@ private:
     THashEntry* MakeCell(std::int32_t x, std::int32_t y);
     bool CanFile(std::int32_t x, std::int32_t y) const;
     void NoteCellCount(const THashEntry& cell);
+    void FileInCell(THashEntry& cell, TNetworkPoint& p) {
+        if (FileBehindEqual)
+            cell.NodeList.InsertBehind(&p);
+        else
+            cell.NodeList.InsertSort(&p);
+    }
     bool TestPosition(std::int32_t a, std::int32_t b, bool shapePointsAllowed, TNode*& node,
                       TShapePoint*& shapePoint) const;
     void CopyTemplateLink(TLinkValues& rec, const TLinkValues& t, std::int32_t NumAttributes,

@@ -82,10 +82,41 @@ TReadResult TSketchPadWindow::OpenFile(const std::string& path, const TReadOptio
     return r;
 }
 
+TReadResult TSketchPadWindow::AppendFile(const std::string& path, TReadOptions options) {
+    options.append = true;
+    TReadResult r = ReadNetworkFile(path, *doc_, Settings, options);
+    if (r.status == fsReadError) return r;
+    XScroll = 10 - XMin;
+    YScroll = 10 - YMin;
+    CurPosX = XMin + 10;
+    CurPosY = YMin + 10;
+    NoNodes = NumberOfNodes == 0;
+    AllowClose = false;
+    return r;
+}
+
 TWriteResult TSketchPadWindow::SaveFile(const std::string& path, int v) {
-    TWriteResult w = WriteNetworkFile(path, *doc_, Settings, PolygonSearchNode, v);
-    if (w.status == fsOk && v == kCurrentVersion) AllowClose = true;
+    TWriteResult w;
+    const std::string text = NetworkText(*doc_, Settings, PolygonSearchNode, v, &w.realErrors);
+    if (!AtomicWriteFile(path, text)) {
+        w.status = fsWriteError;
+        return w;
+    }
+    if (VersionCaps(v).version != kCurrentVersion) w.dataDropped = DropsData(text);
+    // A save that lost something leaves the network marked changed, so that closing
+    // still asks.
+    AllowClose = !w.dataDropped;
     return w;
+}
+
+bool TSketchPadWindow::DropsData(const std::string& text) {
+    TSketchPadWindow back;
+    TReadOptions options;
+    options.load = [](bool, int, const std::string&) { return true; };
+    const TReadResult r = ReadNetworkText(text, back.Document(), back.Settings, options);
+    if (r.status != fsOk) return true;
+    return NetworkText(back.Document(), back.Settings, r.PolygonSearchNode, kCurrentVersion) !=
+           NetworkText(*doc_, Settings, PolygonSearchNode, kCurrentVersion);
 }
 
 } // namespace zr

@@ -65,14 +65,22 @@ public:
     // what was read but becomes untitled, so that a save cannot put the partial
     // network over the original.
     TReadResult OpenFile(const std::string& path, const TReadOptions& options);
-    // Writes the network in version v (atomically). A save in the current version
-    // clears the changed mark.
+    // Adds the nodes and links of a network file to this window's network. The
+    // window keeps its file name, schemas, settings, templates and polygon search;
+    // the network-wide values follow options.useAppendedSystemValues. On a read
+    // error nothing changes; otherwise the network is marked changed.
+    TReadResult AppendFile(const std::string& path, TReadOptions options);
+    // Writes the network in version v (atomically) and clears the changed mark,
+    // unless v is an earlier version that could not hold everything.
     TWriteResult SaveFile(const std::string& path, int v = kCurrentVersion);
 
     // Back to an empty, untitled network with the defaults of a new window.
     void InitNetwork();
 
 private:
+    // Whether `text`, read back, gives less than this window holds.
+    bool DropsData(const std::string& text);
+
     std::shared_ptr<TNetworkDocument> doc_;
 };
 

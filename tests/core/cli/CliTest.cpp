@@ -52,8 +52,10 @@ TEST(CliTest, InfoAndConvertNetworkFiles) {
     const std::string out = (dir / "copy.dta").string();
     EXPECT_EQ(RunArgs({"convert", sample, out}).code, 0);
     EXPECT_EQ(ReadAll(out), ReadAll(sample));
-    EXPECT_EQ(RunArgs({"convert", sample, out, "--version", "5"}).code, 0);
+    CliRun v5 = RunArgs({"convert", sample, out, "--version", "5"});
+    EXPECT_EQ(v5.code, 0);
     EXPECT_EQ(ReadAll(out).rfind("ZOZ 1.05\r\n", 0), 0u);
+    EXPECT_NE(v5.err.find("version 5 cannot hold everything"), std::string::npos) << v5.err;
 
     std::ofstream(dir / "junk.dta") << "not a network";
     CliRun junk = RunArgs({"info", (dir / "junk.dta").string()});

@@ -15,13 +15,8 @@
 namespace zr {
 namespace {
 
-const CivilTime kToday{2026, 12, 12};
-
 TReadOptions Options() {
-    TReadOptions o;
-    o.today = kToday;
-    o.load = [](bool, int, const std::string&) { return true; };
-    return o;
+    return testing::FileTestOptions();
 }
 
 std::string Cells(const TValueSlots& v) {
@@ -179,18 +174,8 @@ TEST_F(NetworkFileTest, BundledSampleIsCurrent) {
                                    std::filesystem::copy_options::overwrite_existing);
 }
 
-// The front of a version 9 file up to "END OF APPLICATION", for a network with three
-// node types (one real attribute on type 1) and one link type.
 std::string Front() {
-    TSketchPadWindow w;
-    TNetworkDocument& doc = w.Document();
-    for (int t = 1; t <= 3; ++t)
-        doc.NodeDef.Type(t).ename = "Type " + std::to_string(t);
-    doc.NodeDef.Type(1).atcount = 1;
-    doc.NodeDef.NewAttribute(1, 1).atname = "Value";
-    doc.LinkDef.Type(1).ename = "Road";
-    std::string text = NetworkText(doc, w.Settings, nullptr, 9);
-    return text.substr(0, text.find("END OF APPLICATION\r\n") + 20);
+    return testing::SmallFront();
 }
 
 std::string Lines(std::initializer_list<const char*> lines) {

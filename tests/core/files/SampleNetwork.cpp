@@ -309,4 +309,23 @@ void BuildSampleNetwork(TSketchPadWindow& w) {
     w.PolygonSearchNode = z1;
 }
 
+TReadOptions FileTestOptions() {
+    TReadOptions o;
+    o.today = {2026, 12, 12};
+    o.load = [](bool, int, const std::string&) { return true; };
+    return o;
+}
+
+std::string SmallFront() {
+    TSketchPadWindow w;
+    TNetworkDocument& doc = w.Document();
+    for (int t = 1; t <= 3; ++t)
+        doc.NodeDef.Type(t).ename = "Type " + std::to_string(t);
+    doc.NodeDef.Type(1).atcount = 1;
+    doc.NodeDef.NewAttribute(1, 1).atname = "Value";
+    doc.LinkDef.Type(1).ename = "Road";
+    const std::string text = NetworkText(doc, w.Settings, nullptr, 9);
+    return text.substr(0, text.find("END OF APPLICATION\r\n") + 20);
+}
+
 } // namespace zr::testing
