@@ -436,7 +436,8 @@ bool TDelaunay::Interpolate(const dTriangle& t, double x, double y, double& z) c
 std::int32_t TDelaunay::FindElevation(double x, double y) const {
     if (gridCols_ == 0 || !std::isfinite(x) || !std::isfinite(y)) return 0;
     const double fx = std::floor((x - gridLeft_) / cellW_), fy = std::floor((y - gridTop_) / cellH_);
-    if (fx < 0 || fy < 0 || fx >= gridCols_ || fy >= gridRows_) return 0;
+    // Written so that a NaN (from a degenerate grid) also falls outside.
+    if (!(fx >= 0 && fy >= 0 && fx < gridCols_ && fy < gridRows_)) return 0;
     const std::size_t cell =
         static_cast<std::size_t>(fy) * static_cast<std::size_t>(gridCols_) + static_cast<std::size_t>(fx);
     for (std::int32_t k = cellStart_[cell + 1]; k-- > cellStart_[cell];) {
