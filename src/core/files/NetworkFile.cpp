@@ -563,6 +563,43 @@ private:
         }
     }
 
+    // The label format fields node and link format records share: font, place, the two
+    // selections and suppression, then (by version) notes flag, offsets, picture
+    // override and lock flag; the rest of the line is skipped.
+    struct FormatFields {
+        std::int32_t font = 0, place = 0, sel1 = 0, sel2 = 0, suppress = 0;
+        std::int32_t notes = 0, xoff = 0, yoff = 0, override = 0, lock = 0;
+    };
+    FormatFields ReadFormatHead() {
+        FormatFields f;
+        f.font = r_.ReadInteger();
+        f.place = r_.ReadInteger();
+        f.sel1 = r_.ReadInteger();
+        f.sel2 = r_.ReadInteger();
+        f.suppress = r_.ReadInteger();
+        return f;
+    }
+    void ReadFormatTail(FormatFields& f) {
+        if (c_.formatNotes) {
+            f.notes = r_.ReadInteger();
+            f.xoff = r_.ReadInteger();
+            f.yoff = r_.ReadInteger();
+            f.override = r_.ReadInteger();
+        }
+        if (c_.lockFlags) f.lock = r_.ReadInteger();
+        r_.SkipLine();
+    }
+    template <typename Element> void ApplyFormat(Element& e, const FormatFields& f) const {
+        e.Font = static_cast<std::uint8_t>(Clamp(f.font, 0, kFontSlots - 1, 0));
+        e.Place = static_cast<std::uint8_t>(Clamp(f.place, 0, 7, 0));
+        e.selectlabel = {ReadSelection(f.sel1, c_), ReadSelection(f.sel2, c_)};
+        e.Suppress = f.suppress != 0;
+        e.XOffset = static_cast<std::int16_t>(Clamp(f.xoff, -32768, 32767, 0));
+        e.YOffset = static_cast<std::int16_t>(Clamp(f.yoff, -32768, 32767, 0));
+        e.BitmapOverride = static_cast<std::uint8_t>(Clamp(f.override, 0, 250, 0));
+        e.IsFeature = f.lock != 0;
+    }
+
     int ReadNodeFormats() {
         while (true) {
             if (!Progress()) return fsReadError;
@@ -572,18 +609,10 @@ private:
                 r_.SkipLine();
                 return r_.Failed() ? Fail("node formats") : fsOk;
             }
-            const std::int32_t x = r_.ReadInteger(), y = r_.ReadInteger(), font = r_.ReadInteger(),
-                               place = r_.ReadInteger(), sel1 = r_.ReadInteger(), sel2 = r_.ReadInteger(),
-                               suppress = r_.ReadInteger(), style = r_.ReadInteger(), p = r_.ReadInteger();
-            std::int32_t notes = 0, xoff = 0, yoff = 0, override = 0, lock = 0;
-            if (c_.formatNotes) {
-                notes = r_.ReadInteger();
-                xoff = r_.ReadInteger();
-                yoff = r_.ReadInteger();
-                override = r_.ReadInteger();
-            }
-            if (c_.lockFlags) lock = r_.ReadInteger();
-            r_.SkipLine();
+            const std::int32_t x = r_.ReadInteger(), y = r_.ReadInteger();
+            FormatFields f = ReadFormatHead();
+            const std::int32_t style = r_.ReadInteger(), p = r_.ReadInteger();
+            ReadFormatTail(f);
             if (!Ok() || p < 0) return Fail("node formats");
             TNode* node = nullptr;
             if (serial == -1)
@@ -591,21 +620,14 @@ private:
             else
                 hash_.SearchInput(node, x, y, serial);
             if (node) {
-                node->Font = static_cast<std::uint8_t>(Clamp(font, 0, kFontSlots - 1, 0));
-                node->Place = static_cast<std::uint8_t>(Clamp(place, 0, 7, 0));
-                node->selectlabel = {ReadSelection(sel1, c_), ReadSelection(sel2, c_)};
-                node->Suppress = suppress != 0;
+                ApplyFormat(*node, f);
                 node->PolygonStyle = static_cast<std::uint8_t>(Clamp(style, 0, kPolygonStyles - 1, 0));
-                node->XOffset = static_cast<std::int16_t>(Clamp(xoff, -32768, 32767, 0));
-                node->YOffset = static_cast<std::int16_t>(Clamp(yoff, -32768, 32767, 0));
-                node->BitmapOverride = static_cast<std::uint8_t>(Clamp(override, 0, 250, 0));
-                node->IsFeature = lock != 0;
             }
             for (std::int32_t i = 0; i < p; ++i) {
                 if (!ReadVertex(serial == -1 ? nullptr : node)) return Fail("polygon vertices");
             }
             if (node && serial != -1 && p > 0) node->UpdateRectangle(hash_);
-            if (notes != 0) {
+            if (f.notes != 0) {
                 std::string text = r_.ReadLine();
                 if (r_.EndSeen()) return Fail("node notes");
                 if (node) node->notes = text;
@@ -651,18 +673,9 @@ private:
                 r_.SkipLine();
                 return r_.Failed() ? Fail("link formats") : fsOk;
             }
-            const std::int32_t bs = r_.ReadInteger(), ax = r_.ReadInteger(), ay = r_.ReadInteger(),
-                               font = r_.ReadInteger(), place = r_.ReadInteger(), sel1 = r_.ReadInteger(),
-                               sel2 = r_.ReadInteger(), suppress = r_.ReadInteger();
-            std::int32_t notes = 0, xoff = 0, yoff = 0, override = 0, lock = 0;
-            if (c_.formatNotes) {
-                notes = r_.ReadInteger();
-                xoff = r_.ReadInteger();
-                yoff = r_.ReadInteger();
-                override = r_.ReadInteger();
-            }
-            if (c_.lockFlags) lock = r_.ReadInteger();
-            r_.SkipLine();
+            const std::int32_t bs = r_.ReadInteger(), ax = r_.ReadInteger(), ay = r_.ReadInteger();
+            FormatFields f = ReadFormatHead();
+            ReadFormatTail(f);
             if (!Ok()) return Fail("link formats");
             TLinkValues* link = nullptr;
             if (as == -1 && bs == -1) {
@@ -671,17 +684,8 @@ private:
                 TLink* end = nullptr;
                 if (hash_.SearchInputLink(end, ax, ay, as, bs)) link = end->LinkData;
             }
-            if (link) {
-                link->Font = static_cast<std::uint8_t>(Clamp(font, 0, kFontSlots - 1, 0));
-                link->Place = static_cast<std::uint8_t>(Clamp(place, 0, 7, 0));
-                link->selectlabel = {ReadSelection(sel1, c_), ReadSelection(sel2, c_)};
-                link->Suppress = suppress != 0;
-                link->XOffset = static_cast<std::int16_t>(Clamp(xoff, -32768, 32767, 0));
-                link->YOffset = static_cast<std::int16_t>(Clamp(yoff, -32768, 32767, 0));
-                link->BitmapOverride = static_cast<std::uint8_t>(Clamp(override, 0, 250, 0));
-                link->IsFeature = lock != 0;
-            }
-            if (notes != 0) {
+            if (link) ApplyFormat(*link, f);
+            if (f.notes != 0) {
                 std::string text = r_.ReadLine();
                 if (r_.EndSeen()) return Fail("link notes");
                 if (link) link->notes = text;
