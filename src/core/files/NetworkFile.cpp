@@ -740,6 +740,18 @@ TWriteResult WriteNetworkFile(const std::string& path, TNetworkDocument& doc, co
 
 namespace {
 
+// The label format fields nodes and links share.
+template <typename Element> void CopyLabelFormat(const Element& from, Element& to) {
+    to.Font = from.Font;
+    to.Place = from.Place;
+    to.selectlabel = from.selectlabel;
+    to.Suppress = from.Suppress;
+    to.XOffset = from.XOffset;
+    to.YOffset = from.YOffset;
+    to.BitmapOverride = from.BitmapOverride;
+    to.IsFeature = from.IsFeature;
+}
+
 // Moves what the file carries of an element's format and values.
 void MoveNodeContent(TNode& from, TNode& to) {
     to.NType = from.NType;
@@ -753,15 +765,8 @@ void MoveNodeContent(TNode& from, TNode& to) {
     to.lat = from.lat;
     to.elev = from.elev;
     to.Layer = from.Layer;
-    to.Font = from.Font;
-    to.Place = from.Place;
-    to.selectlabel = from.selectlabel;
-    to.Suppress = from.Suppress;
     to.PolygonStyle = from.PolygonStyle;
-    to.XOffset = from.XOffset;
-    to.YOffset = from.YOffset;
-    to.BitmapOverride = from.BitmapOverride;
-    to.IsFeature = from.IsFeature;
+    CopyLabelFormat(from, to);
 }
 
 void MoveLinkContent(TLinkValues& from, TLinkValues& to) {
@@ -770,14 +775,7 @@ void MoveLinkContent(TLinkValues& from, TLinkValues& to) {
     to.AttString = std::move(from.AttString);
     to.alabel = from.alabel;
     to.notes = from.notes;
-    to.Font = from.Font;
-    to.Place = from.Place;
-    to.selectlabel = from.selectlabel;
-    to.Suppress = from.Suppress;
-    to.XOffset = from.XOffset;
-    to.YOffset = from.YOffset;
-    to.BitmapOverride = from.BitmapOverride;
-    to.IsFeature = from.IsFeature;
+    CopyLabelFormat(from, to);
     to.HasALabel = from.HasALabel;
 }
 
