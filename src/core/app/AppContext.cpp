@@ -1,9 +1,37 @@
 #include "app/AppContext.h"
 
+#include <chrono>
+
 namespace zr {
 
+AppContext::AppContext(MessageHost& host) : host_(host) {
+    Now = [] {
+        return std::chrono::duration_cast<std::chrono::seconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+}
+
 TSketchPadWindow* AppContext::NewWindow() {
-    return windows_.Add(std::make_unique<TSketchPadWindow>());
+    TSketchPadWindow* w = windows_.Add(std::make_unique<TSketchPadWindow>());
+    if (w) w->createtime = Now();
+    return w;
+}
+
+TSketchPadWindow* AppContext::NewView(TSketchPadWindow& base) {
+    if (!windows_.Contains(&base)) return nullptr;
+    TSketchPadWindow* w = NewWindow();
+    if (w) w->SetBaseData(base);
+    return w;
+}
+
+std::vector<TSketchPadWindow*> AppContext::PristineWindows(const TSketchPadWindow* made) const {
+    std::vector<TSketchPadWindow*> out;
+    for (int i = 1; i <= windows_.Count(); ++i) {
+        TSketchPadWindow* w = windows_.At(i);
+        if (w != made && w->IsPristine()) out.push_back(w);
+    }
+    return out;
 }
 
 } // namespace zr

@@ -7,11 +7,15 @@
 #include "canvas/BitmapLibrary.h"
 #include "sketch/WindowRegistry.h"
 
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 namespace zr {
 
 class AppContext {
 public:
-    explicit AppContext(MessageHost& host) : host_(host) {}
+    explicit AppContext(MessageHost& host);
 
     TWindowRegistry& Windows() { return windows_; }
     MessageHost& Host() { return host_; }
@@ -20,8 +24,19 @@ public:
     TBitmapLibrary& Bitmaps() { return bitmaps_; }
     const TBitmapLibrary& Bitmaps() const { return bitmaps_; }
 
-    // Creates a new, untitled sketch pad window; null when 100 windows are open.
+    // Creates a new, untitled sketch pad window and makes it the active one; null when
+    // 100 windows are open.
     TSketchPadWindow* NewWindow();
+    // Creates a view of `base`'s network; null when 100 windows are open.
+    TSketchPadWindow* NewView(TSketchPadWindow& base);
+    // The windows to close because a new window was made: pristine untitled windows
+    // other than `made`.
+    std::vector<TSketchPadWindow*> PristineWindows(const TSketchPadWindow* made) const;
+
+    // The step of the arrow keys and snap buttons, 1..1000; process-wide.
+    std::int32_t SnapDistance = 10;
+    // Seconds since the epoch; tests set their own clock.
+    std::function<std::int64_t()> Now;
 
 private:
     MessageHost& host_;

@@ -1,5 +1,7 @@
 #include "sketch/SketchPadWindow.h"
 
+#include <algorithm>
+
 namespace zr {
 
 TSketchPadWindow::TSketchPadWindow() {
@@ -7,11 +9,19 @@ TSketchPadWindow::TSketchPadWindow() {
 }
 
 TSketchPadWindow::~TSketchPadWindow() {
+    LeaveGroup();
+    // The registry closes a root's views before the root; a view left over would
+    // still point at this window.
+    for (TSketchPadWindow* v : views_) {
+        v->BaseSketchPad = nullptr;
+        v->HasBase = false;
+    }
     // The network goes before the window part it points at.
     doc_.reset();
 }
 
 std::string TSketchPadWindow::Caption() const {
+    if (HasBase) return viewCaption_;
     const auto slash = CurrentName.find_last_of("/\\");
     std::string name = slash == std::string::npos ? CurrentName : CurrentName.substr(slash + 1);
     if (name.size() > 80) name.resize(80);
@@ -91,7 +101,17 @@ TReadResult TSketchPadWindow::AppendFile(const std::string& path, TReadOptions o
     CurPosX = XMin + 10;
     CurPosY = YMin + 10;
     NoNodes = NumberOfNodes == 0;
-    AllowClose = false;
+    // A view's extent follows what was added through it.
+    if (HasBase) {
+        const TModelWindow& root = Root();
+        XMin = std::min(XMin, root.XMin);
+        YMin = std::min(YMin, root.YMin);
+        XMax = std::max(XMax, root.XMax);
+        YMax = std::max(YMax, root.YMax);
+        XScroll = 10 - XMin;
+        YScroll = 10 - YMin;
+    }
+    SetAllowClose(false);
     return r;
 }
 
@@ -105,8 +125,79 @@ TWriteResult TSketchPadWindow::SaveFile(const std::string& path, int v) {
     if (VersionCaps(v).version != kCurrentVersion) w.dataDropped = DropsData(text);
     // A save that lost something leaves the network marked changed, so that closing
     // still asks.
-    AllowClose = !w.dataDropped;
+    SetAllowClose(!w.dataDropped);
     return w;
+}
+
+std::vector<TSketchPadWindow*> TSketchPadWindow::Group() {
+    TSketchPadWindow& root = Root();
+    std::vector<TSketchPadWindow*> group{&root};
+    group.insert(group.end(), root.views_.begin(), root.views_.end());
+    return group;
+}
+
+void TSketchPadWindow::SetAllowClose(bool value) {
+    for (TSketchPadWindow* w : Group())
+        w->AllowClose = value;
+}
+
+bool TSketchPadWindow::GroupBusy() {
+    const auto group = Group();
+    return std::any_of(group.begin(), group.end(), [](const TSketchPadWindow* w) { return w->Busy; });
+}
+
+void TSketchPadWindow::SetBaseData(TSketchPadWindow& base) {
+    TSketchPadWindow& root = base.Root();
+    // The new window's own (empty) network goes; the group's is shared.
+    PolygonSearchNode = base.PolygonSearchNode;
+    doc_ = base.doc_;
+    BaseSketchPad = &root;
+    HasBase = true;
+    root.IsBase = true;
+    root.views_.push_back(this);
+    NumberOfNodes = root.NumberOfNodes;
+    NumberOfLinks = root.NumberOfLinks;
+    NoNodes = root.NoNodes;
+    XMin = base.XMin;
+    YMin = base.YMin;
+    XMax = base.XMax;
+    YMax = base.YMax;
+    XScroll = 10 - XMin;
+    YScroll = 10 - YMin;
+    CurPosX = LastMouseX = XMin + 10;
+    CurPosY = LastMouseY = YMin + 10;
+    ++root.viewcount;
+    viewCaption_ = "View " + std::to_string(root.viewcount) + " of " + root.Caption();
+    CurrentName = root.CurrentName;
+    // Every display and tool setting comes from the base.
+    Settings = base.Settings;
+    selectedlayers = base.selectedlayers;
+    NetworkScale = base.NetworkScale;
+    NodeExtent = base.NodeExtent;
+    JpegPictures = base.JpegPictures;
+    DarkCursor = base.DarkCursor;
+    ShowMargins = base.ShowMargins;
+    AllowClose = base.AllowClose;
+    AutoBackup = base.AutoBackup;
+}
+
+void TSketchPadWindow::LeaveGroup() {
+    if (!HasBase || !BaseSketchPad) return;
+    auto& views = BaseSketchPad->views_;
+    views.erase(std::remove(views.begin(), views.end(), this), views.end());
+    if (views.empty()) BaseSketchPad->IsBase = false;
+    BaseSketchPad = nullptr;
+    HasBase = false;
+}
+
+bool TSketchPadWindow::IsPristine() const {
+    if (!IsUntitled() || HasBase || IsBase || NumberOfNodes > 0 || !NoNodes) return false;
+    const TNetworkDocument& d = *doc_;
+    if (d.NodeDef.DefinedTypes() > 0 || d.LinkDef.DefinedTypes() > 0) return false;
+    const TEntityType& system = d.SystemDef.Classs[1];
+    for (int i = 1; i <= kMaxAttributes; ++i)
+        if (const TAttrib* a = system.Att(i); a && !a->atname.empty()) return false;
+    return true;
 }
 
 bool TSketchPadWindow::DropsData(const std::string& text) {

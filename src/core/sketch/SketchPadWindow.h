@@ -10,12 +10,14 @@
 #include "files/WindowSettings.h"
 #include "model/ModelWindow.h"
 #include "model/NetworkDocument.h"
+#include "sketch/EditModes.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zr {
 
@@ -55,10 +57,59 @@ public:
     // The decoded JPEG background pictures of slots 1..10.
     std::array<std::optional<TBitmap>, 11> JpegPictures{};
 
+    // View group. A view shares the network of the window that first opened it (its
+    // root, BaseSketchPad); a group has one root and any number of views, never a
+    // chain. IsBase: views of this root exist. viewcount: views made so far (captions).
+    TSketchPadWindow* BaseSketchPad = nullptr;
+    bool HasBase = false;
+    bool IsBase = false;
+    int viewcount = 0;
+    // Time of creation or of the last save, in seconds since the epoch; drives the
+    // automatic backup.
+    std::int64_t createtime = 0;
+    // Painting is allowed (false while the window is being made or taken down).
+    bool PaintOK = true;
+    // A long read, write or plot is running on this window: it cannot be closed and
+    // no other command may start on its network.
+    bool Busy = false;
+    // "Auto Backup" is ticked.
+    bool AutoBackup = true;
+    // Which of the six tool bars (Sketch Modes, Sketch Operations, Labels, Widths and
+    // Sizes, Snap Controls, Loop) this window shows when it is active.
+    std::array<bool, 6> BarIsVisible{true, true, true, true, true, false};
+
+    // Edit mode and the viewport's transient state.
+    std::uint8_t currentmode = noaction;
+    bool DarkCursor = false;
+    bool ShowMargins = false;
+    std::int32_t LastMouseX = 10, LastMouseY = 10;
+    bool NextClickIsInZoom = false, NextClickIsOutZoom = false;
+
     TNetworkDocument& Document() const { return *doc_; }
     bool IsUntitled() const { return CurrentName == kUntitledName; }
-    // The caption: the file name without its folder, at most 80 characters.
+    // The caption: the file name without its folder, at most 80 characters; for a
+    // view "View n of " and its root's file name.
     std::string Caption() const;
+
+    // The root of this window's view group (itself when it is not a view).
+    TSketchPadWindow& Root() { return HasBase && BaseSketchPad ? *BaseSketchPad : *this; }
+    const TSketchPadWindow& Root() const { return HasBase && BaseSketchPad ? *BaseSketchPad : *this; }
+    // The root first, then its views in the order they were made.
+    std::vector<TSketchPadWindow*> Group();
+    // Sets AllowClose of every window of the group: they show one network.
+    void SetAllowClose(bool value);
+    // Whether a window of the group is busy with a long read, write or plot.
+    bool GroupBusy();
+    // Makes this (new) window a view of `base`'s network: drops its own network and
+    // shares the base's, joins the base's group and copies the base's extent and
+    // display settings.
+    void SetBaseData(TSketchPadWindow& base);
+    // Leaves the view group (a view being closed); the root's IsBase clears with its
+    // last view.
+    void LeaveGroup();
+    // An untitled window with no types, nodes or network-wide attributes, outside any
+    // view group: it is closed when another window is made.
+    bool IsPristine() const;
 
     // Reads a network file into this window, replacing what it held. On a read error
     // the window is left empty and untitled; when memory ran out (error 30) it keeps
@@ -82,6 +133,9 @@ private:
     bool DropsData(const std::string& text);
 
     std::shared_ptr<TNetworkDocument> doc_;
+    // On a root: its views, in the order they were made.
+    std::vector<TSketchPadWindow*> views_;
+    std::string viewCaption_;
 };
 
 } // namespace zr

@@ -8,7 +8,8 @@ TSketchPadWindow* TWindowRegistry::Add(std::unique_ptr<TSketchPadWindow> window)
     if (!window || Full()) return nullptr;
     windows_.push_back(std::move(window));
     Renumber();
-    return windows_.back().get();
+    Active = windows_.back().get();
+    return Active;
 }
 
 TSketchPadWindow* TWindowRegistry::At(int index) const {
@@ -16,11 +17,33 @@ TSketchPadWindow* TWindowRegistry::At(int index) const {
     return windows_[static_cast<std::size_t>(index - 1)].get();
 }
 
+bool TWindowRegistry::Contains(const TSketchPadWindow* window) const {
+    return std::any_of(windows_.begin(), windows_.end(), [&](const auto& w) { return w.get() == window; });
+}
+
 void TWindowRegistry::Close(TSketchPadWindow* window) {
+    if (!Contains(window)) return;
+    if (!window->HasBase) {
+        // The views of a root go first; each leaves the group as it closes.
+        for (TSketchPadWindow* view : window->Group())
+            if (view != window) Close(view);
+    }
+    if (OnClose) OnClose(*window);
     auto it =
         std::find_if(windows_.begin(), windows_.end(), [&](const auto& w) { return w.get() == window; });
     if (it == windows_.end()) return;
+    const int index = window->MyIndex;
+    std::unique_ptr<TSketchPadWindow> gone = std::move(*it);
     windows_.erase(it);
+    for (const auto& w : windows_) {
+        std::int32_t& under = w->Settings.CurrentUnderlay;
+        if (under == index)
+            under = 0;
+        else if (under > index)
+            --under;
+    }
+    if (Active == window) Active = nullptr;
+    gone.reset();
     Renumber();
 }
 

@@ -6,6 +6,7 @@
 
 #include "sketch/SketchPadWindow.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,12 +19,22 @@ public:
     int Count() const { return static_cast<int>(windows_.size()); }
     bool Full() const { return Count() >= kMaxWindows; }
 
-    // Adds a window at the end and gives it its index; null when the list is full.
+    // Adds a window at the end, gives it its index and makes it the active window;
+    // null when the list is full.
     TSketchPadWindow* Add(std::unique_ptr<TSketchPadWindow> window);
     // The window at 1-based `index`, or null.
     TSketchPadWindow* At(int index) const;
-    // Removes and destroys a window; the later windows' indices drop by one.
+    bool Contains(const TSketchPadWindow* window) const;
+    // Removes and destroys a window. A root takes its views with it (they go first);
+    // windows that drew it as their network underlay lose it, and underlay numbers
+    // above it drop by one like the windows' indices.
     void Close(TSketchPadWindow* window);
+    // Called for every window just before Close destroys it, the views of a root
+    // included, so that whoever shows them can let go.
+    std::function<void(TSketchPadWindow&)> OnClose;
+
+    // The window most recently activated; null once the last window has closed.
+    TSketchPadWindow* Active = nullptr;
 
 private:
     void Renumber();
