@@ -85,6 +85,17 @@ public:
     std::int32_t LastMouseX = 10, LastMouseY = 10;
     bool NextClickIsInZoom = false, NextClickIsOutZoom = false;
 
+    // Placement frame of a background picture and the plot-margin handles. The frame
+    // is the rectangle of the picture being placed (JPEG slot CurrentBackground or
+    // metafile slot CurrentWMF, 1..10, 0 none): FrameRect in client pixels, SketchRect
+    // in network units. MetafileSizes holds the size of each loaded metafile picture
+    // (0 by 0 until one is loaded), which the frame's scale arithmetic needs.
+    TRect FrameRect{0, 0, 0, 0};
+    TRect SketchRect{20, 20, 120, 120};
+    std::int32_t CurrentBackground = 0, CurrentWMF = 0;
+    bool FrameIsVisible = false;
+    std::array<std::array<std::int32_t, 2>, 11> MetafileSizes{};
+
     TNetworkDocument& Document() const { return *doc_; }
     bool IsUntitled() const { return CurrentName == kUntitledName; }
     // The caption: the file name without its folder, at most 80 characters; for a

@@ -1,0 +1,363 @@
+#include "sketch/SketchViewport.h"
+
+#include "base/Round.h"
+#include "canvas/RecordingCanvas.h"
+#include "sketch/Viewport.h"
+
+#include <gtest/gtest.h>
+
+namespace zr {
+namespace {
+
+// A window with an extent of its own and a client area of 400 by 300 pixels.
+struct ViewFixture {
+    TSketchPadWindow w;
+    TClientScroll s;
+    ScriptedMessageHost host;
+
+    explicit ViewFixture(int zoom = kDefaultZoomState) {
+        w.XMin = -500;
+        w.YMin = 200;
+        w.XMax = 3500;
+        w.YMax = 2200;
+        w.XScroll = 10 - w.XMin;
+        w.YScroll = 10 - w.YMin;
+        s.clientWidth = 400;
+        s.clientHeight = 300;
+        ResetZoomCheck(w, s, zoom);
+    }
+};
+
+TEST(SketchViewportTest, ZoomTableGivesFactorsTextsAndPointerSizes) {
+    struct Case {
+        int state;
+        double factor;
+        const char *caption, *status;
+        int pointer;
+    };
+    const Case cases[] = {
+        {1, 4.0 / 288, "1:72", "1:72", 7},  {4, 12.0 / 288, "1.24", "1:24", 7},
+        {12, 216.0 / 288, "3:4", "3:4", 7}, {13, 1.0, "1:1", "1:1", 7},
+        {14, 1.5, "3:2", "3:2", 9},         {18, 6.0, "6:1", "6:1", 41},
+        {0, 4.0 / 288, "1:72", "1:72", 7}, // out of range: the nearest state
+    };
+    for (const Case& c : cases) {
+        ViewFixture v(c.state);
+        EXPECT_DOUBLE_EQ(v.w.ViewportFactor, c.factor) << c.state;
+        EXPECT_EQ(ZoomCaption(c.state), c.caption);
+        EXPECT_EQ(ZoomStatusText(c.state), c.status);
+        EXPECT_EQ(PointerShapeSize(c.state), c.pointer);
+        EXPECT_EQ(v.s.hRange, Round(c.factor * 4020)) << c.state;
+    }
+}
+
+TEST(SketchViewportTest, ZoomingKeepsOrCentresTheScrollPosition) {
+    ViewFixture v;
+    v.s.h = 400;
+    v.s.v = 100;
+    ResetZoomCheck(v.w, v.s, 15); // 2:1 keeps the proportion
+    EXPECT_EQ(v.s.h, 800);
+    EXPECT_EQ(v.s.v, 200);
+    EXPECT_EQ(v.s.hIncrement, 32);
+
+    // One step in centred on a network point: the point lands mid-window, give or
+    // take the 10-unit margin (30 pixels at 3:1).
+    ZoomToPoint(v.w, v.s, v.host, 1500, 1200, false);
+    EXPECT_EQ(v.w.ZoomState, 16);
+    EXPECT_EQ(NetworkToPixel(v.w, v.s, 1500, 1200), (CanvasPoint{230, 180}));
+    // Near the west edge the position stops at 0.
+    ZoomToPoint(v.w, v.s, v.host, -500, 200, true);
+    EXPECT_EQ(v.w.ZoomState, 15);
+    EXPECT_EQ(v.s.h, 0);
+    EXPECT_TRUE(v.host.shown.empty());
+}
+
+TEST(SketchViewportTest, ZoomStopsAtTheEndsAndWhereTheScreenRefuses) {
+    struct Case {
+        int from;
+        bool down;
+        std::int32_t screenWidth;
+        int expected;
+        bool refused;
+    };
+    const Case cases[] = {
+        {1, true, 1024, 1, false},    {18, false, 1024, 18, false},
+        {13, false, 1024, 14, false}, {1, false, 7000, 1, true}, // 7000 x 48 > 320000
+        {1, false, 6000, 2, false},
+    };
+    for (const Case& c : cases) {
+        ViewFixture v(c.from);
+        v.s.screenWidth = c.screenWidth;
+        ZoomToPoint(v.w, v.s, v.host, 0, 500, c.down);
+        EXPECT_EQ(v.w.ZoomState, c.expected) << c.from;
+        EXPECT_DOUBLE_EQ(v.w.ViewportFactor, ZoomFactor(c.expected));
+        ASSERT_EQ(v.host.shown.size(), c.refused ? 1u : 0u) << c.from;
+        if (c.refused) {
+            EXPECT_EQ(v.host.shown[0].text, "Zoom factor too large for network.");
+            EXPECT_EQ(v.host.shown[0].caption, "Zoom");
+            EXPECT_EQ(v.host.shown[0].icon, BoxIcon::Warning);
+        }
+    }
+}
+
+TEST(SketchViewportTest, SpaceButtonsAddRoomWithoutMovingTheNetwork) {
+    using Button = void (*)(TSketchPadWindow&, TClientScroll&);
+    struct Case {
+        Button button;
+        std::int32_t dXMin, dYMin, dXMax, dYMax;
+        bool horizontal;
+    };
+    const Case cases[] = {
+        {WestButton, 0, 0, 80, 0, true},
+        {EastButton, -80, 0, 0, 0, true},
+        {NorthButton, 0, 0, 0, 80, false},
+        {SouthButton, 0, -80, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        ViewFixture v(12); // 3:4
+        v.s.h = 120;
+        v.s.v = 90;
+        const TRect before{v.w.XMin, v.w.YMin, v.w.XMax, v.w.YMax};
+        const std::int32_t hRange = v.s.hRange, vRange = v.s.vRange;
+        const CanvasPoint pixel = NetworkToPixel(v.w, v.s, 700, 900);
+        c.button(v.w, v.s);
+        EXPECT_EQ(v.w.XMin, before.left + c.dXMin);
+        EXPECT_EQ(v.w.YMin, before.top + c.dYMin);
+        EXPECT_EQ(v.w.XMax, before.right + c.dXMax);
+        EXPECT_EQ(v.w.YMax, before.bottom + c.dYMax);
+        EXPECT_EQ(v.w.XScroll, 10 - v.w.XMin);
+        EXPECT_EQ(v.w.YScroll, 10 - v.w.YMin);
+        EXPECT_EQ(v.s.hRange, hRange + (c.horizontal ? 60 : 0));
+        EXPECT_EQ(v.s.vRange, vRange + (c.horizontal ? 0 : 60));
+        EXPECT_EQ(NetworkToPixel(v.w, v.s, 700, 900), pixel);
+    }
+}
+
+TEST(SketchViewportTest, MouseReadoutInvertsTheMapping) {
+    for (int zoom : {1, 12, 13, 18}) {
+        ViewFixture v(zoom);
+        EXPECT_EQ(MouseReadout(v.w, v.s, 0, 0), "-510, 190") << zoom;
+        EXPECT_EQ(v.w.LastMouseX, v.w.XMin - 10);
+        EXPECT_EQ(v.w.LastMouseY, v.w.YMin - 10);
+        v.s.h = 37;
+        v.s.v = 11;
+        const CanvasPoint pixel = NetworkToPixel(v.w, v.s, 1234, 567);
+        const CanvasPoint back = PixelToNetwork(v.w, v.s, pixel.x, pixel.y);
+        EXPECT_NEAR(back.x, 1234, 1 / v.w.ViewportFactor) << zoom;
+        EXPECT_NEAR(back.y, 567, 1 / v.w.ViewportFactor) << zoom;
+    }
+}
+
+TEST(SketchViewportTest, ArrowKeysMoveTheCursorWithinTheLimits) {
+    ViewFixture v;
+    v.w.currentmode = nodeplotmode;
+    v.w.CurPosX = 511995;
+    v.w.CurPosY = -511995;
+    struct Step {
+        int direction;
+        std::string expected;
+    };
+    const Step steps[] = {
+        {snapRight, "511995,-511995"}, // would reach 512005: ignored
+        {snapUp, "511995,-511995"},
+        {snapLeft, "511985,-511995"},
+        {snapDown, "511985,-511985"},
+    };
+    for (const Step& st : steps) {
+        const TSnapResult r = SnapCursor(v.w, v.s, st.direction, 10);
+        EXPECT_EQ(r.kind, TSnapResult::CursorMoved);
+        EXPECT_EQ(r.coordinates, st.expected);
+    }
+    // Outside the plot-cursor modes the pointer moves, and a placed frame moves
+    // instead of it in the Select Object mode.
+    v.w.currentmode = linkplotmode;
+    TSnapResult r = SnapCursor(v.w, v.s, snapUp, 10);
+    EXPECT_EQ(r.kind, TSnapResult::MovePointer);
+    EXPECT_EQ(r.dy, -10);
+    v.w.currentmode = noaction;
+    v.w.JpegPictures[2] = TBitmap(40, 20);
+    BeginPlacement(v.w, v.s, false, 2);
+    const TRect frame = v.w.FrameRect;
+    r = SnapCursor(v.w, v.s, snapRight, 10);
+    EXPECT_EQ(r.kind, TSnapResult::FrameMoved);
+    EXPECT_EQ(v.w.FrameRect.left, frame.left + 10);
+    EXPECT_EQ(v.w.Settings.Backgrounds[2].Left, 10);
+    EXPECT_FALSE(v.w.AllowClose);
+}
+
+TEST(SketchViewportTest, DrawingCursorIsAnExclusiveOrCross) {
+    ViewFixture v;
+    v.w.CurPosX = 0;
+    v.w.CurPosY = 300;
+    for (bool dark : {false, true}) {
+        v.w.DarkCursor = dark;
+        RecordingCanvas canvas;
+        DrawPlotCursor(canvas, v.w, v.s, 0xFFFFFF);
+        const std::string pen = std::string(" pen ") + (dark ? "0xFF0000" : "0x7F0000") + " 1 solid xor";
+        EXPECT_EQ(canvas.Entries("line "),
+                  (std::vector<std::string>{"line 0,110 400,110" + pen, "line 510,0 510,300" + pen}));
+    }
+}
+
+TEST(SketchViewportTest, ExtentsGrowToTheCursor) {
+    ViewFixture v;
+    v.w.CurPosX = -900;
+    v.w.CurPosY = 1000;
+    EXPECT_TRUE(AdjustExtents(v.w));
+    EXPECT_EQ(v.w.XMin, -900);
+    EXPECT_EQ(v.w.XScroll, 910);
+    EXPECT_FALSE(AdjustExtents(v.w));
+    EXPECT_EQ(adjustrectangle(v.w, {0, 0, 10, 10}, 2), (TRect{908, -192, 922, -178}));
+}
+
+TEST(SketchViewportTest, HintNamesTheNodeOrShapePointUnderTheMouse) {
+    TSketchPadWindow w;
+    THashTable& hash = w.Document().Hash;
+    TNode* a = hash.InsertNode(100, 100, 0, false);
+    a->alabel = "Main St";
+    a->long_ = 125000000;
+    a->lat = -402500000;
+    a->elev = 35000;
+    TNode* b = hash.InsertNode(500, 100, 0, false);
+    TLink* aEnd = nullptr;
+    TLink* bEnd = nullptr;
+    hash.InsertLink(a, b, &aEnd, &bEnd, 0, false);
+    aEnd->LinkData->alabel = "Elm";
+    hash.InsertShapePoint(200, 100, aEnd, 0);
+    hash.InsertShapePoint(300, 140, aEnd, 1);
+    struct Case {
+        std::int32_t x, y;
+        std::optional<std::string> hint;
+    };
+    const Case cases[] = {
+        {101, 99, "Main St [12.5, -40.25, 3.5]"},
+        {300, 141, "2: Elm"},
+        {500, 100, ""},
+        {800, 800, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        w.LastMouseX = c.x;
+        w.LastMouseY = c.y;
+        EXPECT_EQ(GenerateHint(w), c.hint) << c.x;
+    }
+}
+
+TEST(SketchViewportTest, PinchStepsByThresholds) {
+    ViewFixture v;
+    struct Case {
+        std::vector<std::int32_t> distances; // after a start at 200
+        int count;
+        bool zoomDown;
+    };
+    const Case cases[] = {
+        {{230}, 0, false}, {{231}, 1, false}, {{261}, 2, false},      {{291}, 3, false},
+        {{500}, 4, false}, {{80}, 3, true},   {{215, 232}, 1, false}, // slow fingers gather
+    };
+    for (const Case& c : cases) {
+        TPinchTracker pinch;
+        pinch.Begin(200, {100, 50});
+        TPinchTracker::TSteps r;
+        for (std::int32_t d : c.distances)
+            r = pinch.Update(v.w, v.s, d, {120, 70});
+        EXPECT_EQ(r.count, c.count) << c.distances.back();
+        EXPECT_EQ(r.zoomDown, c.zoomDown);
+        EXPECT_EQ(r.x, 110 + v.w.XMin);
+        EXPECT_EQ(r.y, 60 + v.w.YMin);
+    }
+}
+
+// A picture of 100 by 50 placed at (0, 0) at 1:1 shows in the frame 10..110, 10..60.
+struct FrameFixture : ViewFixture {
+    explicit FrameFixture(bool metafile) {
+        w.XMin = w.YMin = 0;
+        w.XScroll = w.YScroll = 10;
+        ResetZoomCheck(w, s, 13);
+        if (metafile)
+            w.MetafileSizes[3] = {100, 50};
+        else
+            w.JpegPictures[3] = TBitmap(100, 50);
+        BeginPlacement(w, s, metafile, 3);
+    }
+    TBackgroundSlot& Slot(bool metafile) {
+        return (metafile ? w.Settings.WBackgrounds : w.Settings.Backgrounds)[3];
+    }
+};
+
+TEST(SketchViewportTest, DraggingAnEdgePastTheOtherMirrorsThePicture) {
+    for (bool metafile : {false, true}) {
+        FrameFixture v(metafile);
+        EXPECT_EQ(v.w.FrameRect, (TRect{10, 10, 110, 60}));
+        TFrameDrag drag;
+        ASSERT_TRUE(drag.Press(v.w, 10, 35));
+        EXPECT_EQ(drag.Shape(), ShapeLeft);
+        drag.Move(v.w, v.s, 160, 35);
+        EXPECT_EQ(v.w.SketchRect, (TRect{100, 0, 150, 50}));
+        EXPECT_EQ(drag.Shape(), ShapeRight);
+        EXPECT_DOUBLE_EQ(v.Slot(metafile).XScale, -0.5);
+        EXPECT_DOUBLE_EQ(v.Slot(metafile).Left, 150);
+        EXPECT_TRUE(v.w.AllowClose);
+        // Further moves keep the mirror; the release marks the network changed.
+        drag.Release(v.w, v.s, 170, 35);
+        EXPECT_EQ(v.w.SketchRect, (TRect{100, 0, 160, 50}));
+        EXPECT_DOUBLE_EQ(v.Slot(metafile).XScale, -0.6);
+        EXPECT_DOUBLE_EQ(v.Slot(metafile).Left, 160);
+        EXPECT_DOUBLE_EQ(v.Slot(metafile).YScale, 1);
+        EXPECT_FALSE(v.w.AllowClose);
+        EXPECT_FALSE(drag.BeginMove());
+    }
+}
+
+TEST(SketchViewportTest, FrameMovesWholeAndDeleteDropsThePicture) {
+    FrameFixture v(false);
+    TFrameDrag drag;
+    ASSERT_TRUE(drag.Press(v.w, 50, 40));
+    EXPECT_EQ(drag.Shape(), ShapeFrame);
+    drag.Release(v.w, v.s, 80, 20);
+    EXPECT_EQ(v.w.SketchRect, (TRect{30, -20, 130, 30}));
+    EXPECT_DOUBLE_EQ(v.Slot(false).XScale, 1);
+    EXPECT_DOUBLE_EQ(v.Slot(false).Top, -20);
+    EXPECT_FALSE(v.w.AllowClose);
+    v.w.SetAllowClose(true);
+    v.Slot(false).Name = "map.jpg";
+    EXPECT_TRUE(DeleteBackground(v.w));
+    EXPECT_EQ(v.Slot(false), TBackgroundSlot{});
+    EXPECT_FALSE(v.w.JpegPictures[3]);
+    EXPECT_FALSE(v.w.FrameIsVisible);
+    EXPECT_EQ(v.w.CurrentBackground, 0);
+    EXPECT_FALSE(v.w.AllowClose);
+    EXPECT_FALSE(DeleteBackground(v.w));
+}
+
+TEST(SketchViewportTest, MarginHandlesGiveBackTheMargins) {
+    ViewFixture v(12);
+    v.s.h = 37;
+    v.s.v = 11;
+    TWindowSettings& st = v.w.Settings;
+    st.plotterscale = 96;
+    st.plotlabel = "Title";
+    st.Labels.LogFontArray[kTitleFontSlot].Height = -32;
+    st.ImageLeft = 1.25;
+    st.ImageDown = 0.75;
+    EXPECT_DOUBLE_EQ(TitleHeight(v.w), 32.0 / 96 + 0.333);
+    const TMarginBars bars = PositionMarginBars(v.w, v.s);
+    EXPECT_EQ(ResetMargins(v.w, v.s, true, bars.TopBar), "Image left = 1.250; Image down = 0.750");
+    EXPECT_EQ(ResetMargins(v.w, v.s, false, bars.BottomBar), "Right margin = 8.000; Bottom margin = 10.500");
+    // Moving the top handle 72 pixels (one inch at 3:4) left shifts the image right.
+    TRect moved = bars.TopBar;
+    moved.left -= 72;
+    moved.right -= 72;
+    ResetMargins(v.w, v.s, true, moved);
+    EXPECT_DOUBLE_EQ(st.ImageLeft, 2.25);
+
+    // The outline: a side beyond the canvas limit lies outside and is not drawn.
+    st.ClipRight = 1e6;
+    const TMarginOutline o = MarginOutline(v.w, v.s);
+    EXPECT_EQ(o.rect.right, 320010);
+    EXPECT_FALSE(o.right);
+    RecordingCanvas canvas;
+    DrawMargins(canvas, v.w, v.s, 0xFFFFFF);
+    EXPECT_EQ(canvas.Entries("line ").size(), 3u);
+}
+
+} // namespace
+} // namespace zr
