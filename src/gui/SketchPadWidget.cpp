@@ -6,22 +6,60 @@
 #include "base/Round.h"
 #include "sketch/Viewport.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QApplication>
+#include <QCursor>
+#include <QGestureEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPinchGesture>
+#include <QScreen>
 #include <QScrollBar>
+#include <QToolTip>
 #include <cmath>
 #include <filesystem>
 
 namespace zr::gui {
 
+namespace {
+
+constexpr Colour kWindowColour = 0xFFFFFF;
+// The pinch gesture's finger distance at the start, in pixels; its scale factor
+// stretches it.
+constexpr double kPinchBaseDistance = 200.0;
+
+QRect ToQRect(const TRect& r) {
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
+
+bool Inside(const TRect& r, QPoint p) {
+    return p.x() >= r.left && p.x() < r.right && p.y() >= r.top && p.y() < r.bottom;
+}
+
+} // namespace
+
 SketchPadWidget::SketchPadWidget(AppContext& context, TSketchPadWindow& window, QWidget* parent)
     : QAbstractScrollArea(parent), context_(context), window_(window) {
     setAttribute(Qt::WA_DeleteOnClose);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setMouseTracking(true);
+    viewport()->grabGesture(Qt::PinchGesture);
+    setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(200, 150);
+    zoomGroup_ = new QActionGroup(this);
+    zoomGroup_->setExclusive(true);
+    for (int state = 1; state <= kZoomStates; ++state) {
+        auto* action = new QAction(QString::fromStdString(ZoomCaption(state)), zoomGroup_);
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this, state] { ResetZoomCheck(state); });
+        zoomActions_.push_back(action);
+    }
     UpdateCaption();
     SetScrollRanges();
+    zoomActions_[std::clamp(window_.ZoomState, 1, kZoomStates) - 1]->setChecked(true);
 }
 
 SketchPadWidget::~SketchPadWidget() {
@@ -48,32 +86,53 @@ void SketchPadWidget::RefreshNetwork() {
     viewport()->update();
 }
 
-void SketchPadWidget::SetZoomState(int state) {
-    const double old = ZoomFactor(window_.ZoomState);
-    window_.ZoomState = std::clamp(state, 1, kZoomStates);
-    const double f = ZoomFactor(window_.ZoomState);
-    window_.ViewportFactor = f;
-    const int h = Round(horizontalScrollBar()->value() * f / old);
-    const int v = Round(verticalScrollBar()->value() * f / old);
-    SetScrollRanges();
-    horizontalScrollBar()->setValue(h);
-    verticalScrollBar()->setValue(v);
-    RefreshNetwork();
+// --- Scroll state ----------------------------------------------------------------------------------
+
+TClientScroll SketchPadWidget::Scroll() const {
+    TClientScroll s;
+    s.h = horizontalScrollBar()->value();
+    s.v = verticalScrollBar()->value();
+    s.clientWidth = viewport()->width();
+    s.clientHeight = viewport()->height();
+    s.hRange = hRange_;
+    s.vRange = vRange_;
+    s.hIncrement = horizontalScrollBar()->singleStep();
+    s.vIncrement = verticalScrollBar()->singleStep();
+    const QScreen* sc = screen();
+    s.screenWidth = sc ? sc->geometry().width() : 1024;
+    return s;
+}
+
+void SketchPadWidget::ApplyScroll(const TClientScroll& s) {
+    hRange_ = s.hRange;
+    vRange_ = s.vRange;
+    QScrollBar* hbar = horizontalScrollBar();
+    QScrollBar* vbar = verticalScrollBar();
+    hbar->setRange(0, s.HMax());
+    hbar->setPageStep(std::max(1, s.clientWidth));
+    hbar->setSingleStep(s.hIncrement);
+    hbar->setValue(s.h);
+    vbar->setRange(0, s.VMax());
+    vbar->setPageStep(std::max(1, s.clientHeight));
+    vbar->setSingleStep(s.vIncrement);
+    vbar->setValue(s.v);
 }
 
 void SketchPadWidget::SetScrollRanges() {
-    const double f = ZoomFactor(window_.ZoomState);
-    window_.ViewportFactor = f;
-    const QSize size = viewport()->size();
-    const int step = ZoomEntry(window_.ZoomState).scrollIncrement;
-    QScrollBar* hbar = horizontalScrollBar();
-    QScrollBar* vbar = verticalScrollBar();
-    hbar->setRange(0, std::max(0, HorizontalScrollRange(window_, f) - size.width()));
-    hbar->setPageStep(std::max(1, size.width()));
-    hbar->setSingleStep(step);
-    vbar->setRange(0, std::max(0, VerticalScrollRange(window_, f) - size.height()));
-    vbar->setPageStep(std::max(1, size.height()));
-    vbar->setSingleStep(step);
+    window_.ViewportFactor = ZoomFactor(window_.ZoomState);
+    TClientScroll s = Scroll();
+    SetScrollRange(window_, s);
+    s.hIncrement = s.vIncrement = ZoomEntry(window_.ZoomState).scrollIncrement;
+    ApplyScroll(s);
+}
+
+QPoint SketchPadWidget::ScrollPositions() const {
+    return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+}
+
+void SketchPadWidget::SetScrollPositions(int h, int v) {
+    horizontalScrollBar()->setValue(h);
+    verticalScrollBar()->setValue(v);
 }
 
 void SketchPadWidget::resizeEvent(QResizeEvent* event) {
@@ -86,11 +145,292 @@ void SketchPadWidget::scrollContentsBy(int, int) {
     RefreshNetwork();
 }
 
+// --- Zoom ------------------------------------------------------------------------------------------
+
+void SketchPadWidget::ResetZoomCheck(int state) {
+    TClientScroll s = Scroll();
+    zr::ResetZoomCheck(window_, s, state);
+    ApplyScroll(s);
+    zoomActions_[window_.ZoomState - 1]->setChecked(true);
+    emit StatusText(2, QString::fromStdString(ZoomStatusText(window_.ZoomState)));
+    RefreshNetwork();
+}
+
+void SketchPadWidget::ZoomToPoint(int x, int y, bool zoomDown) {
+    TClientScroll s = Scroll();
+    zr::ZoomToPoint(window_, s, context_.Host(), x, y, zoomDown);
+    ApplyScroll(s);
+    ResetZoomCheck(window_.ZoomState);
+}
+
+void SketchPadWidget::SetZoomClick(bool zoomIn) {
+    FrameVisible(window_, false);
+    bool& pending = zoomIn ? window_.NextClickIsInZoom : window_.NextClickIsOutZoom;
+    pending = !pending;
+    (zoomIn ? window_.NextClickIsOutZoom : window_.NextClickIsInZoom) = false;
+    if (pending)
+        viewport()->setCursor(Qt::CrossCursor);
+    else
+        viewport()->unsetCursor();
+    viewport()->update();
+}
+
+void SketchPadWidget::PinchEvent(QGestureEvent* event) {
+    auto* pinch = static_cast<QPinchGesture*>(event->gesture(Qt::PinchGesture));
+    if (!pinch) return;
+    event->accept(pinch);
+    const std::int32_t distance = Round(kPinchBaseDistance * pinch->totalScaleFactor());
+    const QPoint p = viewport()->mapFromGlobal(pinch->centerPoint().toPoint());
+    if (pinch->state() == Qt::GestureStarted) {
+        pinch_.Begin(distance, {p.x(), p.y()});
+        return;
+    }
+    const TPinchTracker::TSteps steps = pinch_.Update(window_, Scroll(), distance, {p.x(), p.y()});
+    for (int i = 0; i < steps.count; ++i)
+        ZoomToPoint(steps.x, steps.y, steps.zoomDown);
+}
+
+// --- Display toggles and space -----------------------------------------------------------------------
+
+void SketchPadWidget::ToggleDarkCursor() {
+    window_.DarkCursor = !window_.DarkCursor;
+    viewport()->update();
+}
+
+void SketchPadWidget::ToggleShowMargins() {
+    window_.ShowMargins = !window_.ShowMargins;
+    barDrag_ = 0;
+    bars_ = PositionMarginBars(window_, Scroll());
+    viewport()->update();
+}
+
+void SketchPadWidget::WestButton() {
+    TClientScroll s = Scroll();
+    zr::WestButton(window_, s);
+    ApplyScroll(s);
+    viewport()->update();
+}
+
+void SketchPadWidget::EastButton() {
+    TClientScroll s = Scroll();
+    zr::EastButton(window_, s);
+    ApplyScroll(s);
+    RefreshNetwork();
+}
+
+void SketchPadWidget::NorthButton() {
+    TClientScroll s = Scroll();
+    zr::NorthButton(window_, s);
+    ApplyScroll(s);
+    viewport()->update();
+}
+
+void SketchPadWidget::SouthButton() {
+    TClientScroll s = Scroll();
+    zr::SouthButton(window_, s);
+    ApplyScroll(s);
+    RefreshNetwork();
+}
+
+// --- Drawing cursor, hint and mode -------------------------------------------------------------------
+
+void SketchPadWidget::SnapCursor(int direction) {
+    const TSnapResult r = zr::SnapCursor(window_, Scroll(), direction, context_.SnapDistance);
+    switch (r.kind) {
+    case TSnapResult::CursorMoved:
+        emit StatusText(0, QString::fromStdString(r.coordinates));
+        break;
+    case TSnapResult::MovePointer:
+        QCursor::setPos(QCursor::pos() + QPoint(r.dx, r.dy));
+        break;
+    case TSnapResult::FrameMoved:
+        emit NetworkChanged();
+        RefreshNetwork();
+        break;
+    }
+    // A selected node or shape point follows by a drag of the pointer editing.
+    viewport()->update();
+}
+
+void SketchPadWidget::MoveCursorTo(int x, int y) {
+    if (x <= -kCursorLimit || x >= kCursorLimit || y <= -kCursorLimit || y >= kCursorLimit) return;
+    window_.CurPosX = x;
+    window_.CurPosY = y;
+    if (AdjustExtents(window_)) {
+        SetScrollRanges();
+        RefreshNetwork();
+    }
+    emit StatusText(0, QString::fromStdString(CursorText(window_)));
+    viewport()->update();
+}
+
+void SketchPadWidget::ModeChanged(int, int newMode) {
+    window_.currentmode = static_cast<std::uint8_t>(newMode);
+    FrameVisible(window_, false);
+    frameDrag_ = TFrameDrag{};
+    if (IsPlotCursorMode(newMode)) emit StatusText(0, QString::fromStdString(CursorText(window_)));
+    viewport()->update();
+}
+
+void SketchPadWidget::GenerateHint() {
+    const QPoint p = viewport()->mapFromGlobal(QCursor::pos());
+    const std::optional<std::string> hint =
+        viewport()->rect().contains(p) ? zr::GenerateHint(window_) : std::nullopt;
+    hint_ = hint ? FromModel(*hint) : QString();
+    if (hint_.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(QCursor::pos(), hint_, viewport());
+}
+
+void SketchPadWidget::PlaceBackground(bool metafile, int slot) {
+    BeginPlacement(window_, Scroll(), metafile, slot);
+    viewport()->update();
+}
+
+void SketchPadWidget::MarkChanged() {
+    window_.SetAllowClose(false);
+    emit NetworkChanged();
+}
+
+// --- Keys and mouse ------------------------------------------------------------------------------------
+
+void SketchPadWidget::keyPressEvent(QKeyEvent* event) {
+    QScrollBar* hbar = horizontalScrollBar();
+    QScrollBar* vbar = verticalScrollBar();
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    QScrollBar* paged = shift ? hbar : vbar;
+    const int page = shift ? viewport()->width() : viewport()->height();
+    switch (event->key()) {
+    case Qt::Key_Home:
+        SetScrollPositions(0, 0);
+        break;
+    case Qt::Key_End:
+        SetScrollPositions(hbar->maximum(), vbar->maximum());
+        break;
+    case Qt::Key_PageDown:
+        paged->setValue(paged->value() + page);
+        break;
+    case Qt::Key_PageUp:
+        paged->setValue(paged->value() - page);
+        break;
+    case Qt::Key_Right:
+        ctrl ? EastButton() : SnapCursor(snapRight);
+        break;
+    case Qt::Key_Left:
+        ctrl ? WestButton() : SnapCursor(snapLeft);
+        break;
+    case Qt::Key_Up:
+        ctrl ? NorthButton() : SnapCursor(snapUp);
+        break;
+    case Qt::Key_Down:
+        ctrl ? SouthButton() : SnapCursor(snapDown);
+        break;
+    case Qt::Key_Delete:
+        if (window_.currentmode == noaction && DeleteBackground(window_)) {
+            emit NetworkChanged();
+            RefreshNetwork();
+        }
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void SketchPadWidget::mousePressEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    if (event->button() != Qt::LeftButton) return;
+    if (window_.NextClickIsInZoom || window_.NextClickIsOutZoom) {
+        const bool down = window_.NextClickIsOutZoom;
+        window_.NextClickIsInZoom = window_.NextClickIsOutZoom = false;
+        viewport()->unsetCursor();
+        const CanvasPoint n = PixelToNetwork(window_, Scroll(), p.x(), p.y());
+        ZoomToPoint(n.x, n.y, down);
+        return;
+    }
+    if (window_.ShowMargins) {
+        for (int bar : {1, 2}) {
+            const TRect& r = bar == 1 ? bars_.TopBar : bars_.BottomBar;
+            if (!Inside(r, p)) continue;
+            barDrag_ = bar;
+            barOffset_ = p - QPoint(r.left, r.top);
+            return;
+        }
+    }
+    if (frameDrag_.Press(window_, p.x(), p.y())) viewport()->update();
+}
+
+void SketchPadWidget::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    const TClientScroll s = Scroll();
+    emit StatusText(4, QString::fromStdString(MouseReadout(window_, s, p.x(), p.y())));
+    if (barDrag_) {
+        const QPoint corner = p - barOffset_;
+        const TRect r{corner.x(), corner.y(), corner.x() + kMarginBarSize, corner.y() + kMarginBarSize};
+        ResetMargins(window_, s, barDrag_ == 1, r);
+        bars_ = PositionMarginBars(window_, s);
+        viewport()->update();
+    } else if (frameDrag_.BeginMove()) {
+        frameDrag_.Move(window_, s, p.x(), p.y());
+        viewport()->update();
+    } else {
+        UpdatePointerShape(p);
+    }
+}
+
+void SketchPadWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint p = event->position().toPoint();
+    const TClientScroll s = Scroll();
+    if (barDrag_) {
+        const QPoint corner = p - barOffset_;
+        const TRect r{corner.x(), corner.y(), corner.x() + kMarginBarSize, corner.y() + kMarginBarSize};
+        const std::string hint = ResetMargins(window_, s, barDrag_ == 1, r);
+        barDrag_ = 0;
+        bars_ = PositionMarginBars(window_, s);
+        MarkChanged();
+        QToolTip::showText(viewport()->mapToGlobal(p), QString::fromStdString(hint), viewport());
+        viewport()->update();
+    } else if (frameDrag_.BeginMove()) {
+        frameDrag_.Release(window_, s, p.x(), p.y());
+        emit NetworkChanged();
+        RefreshNetwork();
+    }
+}
+
+void SketchPadWidget::UpdatePointerShape(QPoint p) {
+    if (window_.NextClickIsInZoom || window_.NextClickIsOutZoom) return;
+    static constexpr std::array<Qt::CursorShape, kFrameShapes> kShapes{
+        Qt::ArrowCursor,     Qt::OpenHandCursor, Qt::SizeVerCursor,   Qt::SizeVerCursor,
+        Qt::SizeHorCursor,   Qt::SizeHorCursor,  Qt::SizeFDiagCursor, Qt::SizeBDiagCursor,
+        Qt::SizeBDiagCursor, Qt::SizeFDiagCursor};
+    const bool onBar = window_.ShowMargins && (Inside(bars_.TopBar, p) || Inside(bars_.BottomBar, p));
+    const int shape = FrameShapeAt(window_, p.x(), p.y());
+    if (onBar)
+        viewport()->setCursor(Qt::SizeAllCursor);
+    else if (shape != ShapeNone)
+        viewport()->setCursor(kShapes[static_cast<std::size_t>(shape)]);
+    else
+        viewport()->unsetCursor();
+}
+
+bool SketchPadWidget::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Gesture) {
+        PinchEvent(static_cast<QGestureEvent*>(event));
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+// --- Painting ----------------------------------------------------------------------------------------
+
 void SketchPadWidget::Render() {
     const QSize size = viewport()->size();
-    const Colour background = 0xFFFFFF;
     picture_ = QImage(size, QImage::Format_RGB32);
-    picture_.fill(ToQColor(background));
+    picture_.fill(ToQColor(kWindowColour));
     const double f = ZoomFactor(window_.ZoomState);
     window_.ViewportFactor = f;
     const std::int32_t hb = Round(horizontalScrollBar()->value() / f);
@@ -103,16 +443,62 @@ void SketchPadWidget::Render() {
     TPaintSession session;
     session.Bitmaps = &context_.Bitmaps();
     session.Windows = &context_.Windows();
-    session.WindowColour = background;
+    session.WindowColour = kWindowColour;
     session.Stamps = &stamps_;
     PaintNetwork(canvas, window_, rect, false, false, hb, vb, f, session);
+    window_.horzbarpos = hb;
+    window_.vertbarpos = vb;
     stale_ = false;
 }
 
+void SketchPadWidget::DrawOverlays(QImage& image) {
+    const TClientScroll s = Scroll();
+    QPainter painter(&image);
+    {
+        QtCanvas canvas(painter);
+        canvas.SetMapping(FactorMapping(window_.ViewportFactor));
+        if (IsPlotCursorMode(window_.currentmode)) DrawPlotCursor(canvas, window_, s, kWindowColour);
+        if (window_.ShowMargins) DrawMargins(canvas, window_, s, kWindowColour);
+    }
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (window_.ShowMargins) {
+        bars_ = PositionMarginBars(window_, s);
+        painter.setPen(Qt::black);
+        painter.setBrush(QColor(255, 0, 0));
+        for (const TRect* r : {&bars_.TopBar, &bars_.BottomBar})
+            painter.drawRect(ToQRect(*r).adjusted(0, 0, -1, -1));
+    }
+    if (window_.FrameIsVisible) {
+        const auto shapes = FrameShapes(window_.FrameRect);
+        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(ToQRect(shapes[ShapeFrame]).adjusted(0, 0, -1, -1));
+        painter.setPen(Qt::black);
+        painter.setBrush(Qt::white);
+        for (int i = ShapeTop; i < kFrameShapes; ++i)
+            painter.drawRect(ToQRect(shapes[static_cast<std::size_t>(i)]).adjusted(0, 0, -1, -1));
+    }
+}
+
 void SketchPadWidget::paintEvent(QPaintEvent* event) {
-    if (stale_ || picture_.size() != viewport()->size()) Render();
     QPainter painter(viewport());
-    painter.drawImage(event->rect(), picture_, event->rect());
+    // While a plot runs, or while the window is made or taken down, the screen keeps
+    // the last picture.
+    if (window_.IsPlotting || !window_.PaintOK) {
+        painter.drawImage(event->rect(), picture_, event->rect());
+        return;
+    }
+    if (stale_ || picture_.size() != viewport()->size()) Render();
+    if (window_.FrameIsVisible && !frameDrag_.BeginMove()) PositionFrame(window_, Scroll());
+    const bool overlays =
+        IsPlotCursorMode(window_.currentmode) || window_.ShowMargins || window_.FrameIsVisible;
+    if (!overlays) {
+        painter.drawImage(event->rect(), picture_, event->rect());
+        return;
+    }
+    QImage shown = picture_.copy();
+    DrawOverlays(shown);
+    painter.drawImage(event->rect(), shown, event->rect());
 }
 
 } // namespace zr::gui

@@ -2,14 +2,24 @@
 // A sketch pad window's widget: a thin host for the core window object. The network,
 // settings and viewport live in the core TSketchPadWindow; the widget keeps the picture
 // of the network drawn for its current size, zoom and scroll position, and redraws it
-// only when one of those (or the network) changed.
+// only when one of those (or the network) changed. The transient marks (the drawing
+// cursor, the plot-margin outline and its handles, the placement frame of a background
+// picture) are drawn over a copy of that picture at each paint and never become part
+// of it.
 
 #include "QtCanvas.h"
 #include "sketch/NodeLinkDraw.h"
 #include "sketch/SketchPadWindow.h"
+#include "sketch/SketchViewport.h"
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QList>
+#include <QString>
+
+class QAction;
+class QActionGroup;
+class QGestureEvent;
 
 namespace zr {
 class AppContext;
@@ -33,18 +43,67 @@ public:
     // Redraws the whole network at the next paint.
     void RefreshNetwork();
     // Applies zoom state 1..18, keeping the scroll proportion.
-    void SetZoomState(int state);
+    void SetZoomState(int state) { ResetZoomCheck(state); }
     // The picture of the network as last drawn.
     const QImage& Picture() const { return picture_; }
+
+    // The zoom menu command: ticks its item, applies the state and writes the status bar.
+    void ResetZoomCheck(int state);
+    // One zoom step out or in, centred on network point (x, y).
+    void ZoomToPoint(int x, int y, bool zoomDown);
+    // The 18 zoom menu items in table order; exactly one is ticked.
+    const QList<QAction*>& ZoomActions() const { return zoomActions_; }
+    void ToggleDarkCursor();
+    void ToggleShowMargins();
+    // Space buttons (Ctrl+arrows): add drawing space without moving the network.
+    void WestButton();
+    void EastButton();
+    void NorthButton();
+    void SouthButton();
+    // The arrow keys: 0 right, 1 left, 2 up, 3 down.
+    void SnapCursor(int direction);
+    // The Zoom In / Zoom Out tool buttons: the next click zooms (or no longer does).
+    void SetZoomClick(bool zoomIn);
+    // Shows the tool tip of the point under the mouse, or hides it.
+    void GenerateHint();
+    const QString& HintText() const { return hint_; }
+    // Puts the drawing cursor at (x, y) network units.
+    void MoveCursorTo(int x, int y);
+    // The edit mode changed: the drawing cursor shows in the plot-cursor modes; the
+    // placement frame goes.
+    void ModeChanged(int oldMode, int newMode);
+    // Starts placing JPEG (or metafile) background `slot` with the frame.
+    void PlaceBackground(bool metafile, int slot);
+    // The plot-margin handles, client pixels.
+    TMarginBars MarginBars() const { return bars_; }
+    QPoint ScrollPositions() const;
+    void SetScrollPositions(int h, int v);
+
+signals:
+    // Panel 0 the drawing cursor "x,y", 2 the zoom "3:4", 4 the mouse "x, y".
+    void StatusText(int panel, const QString& text);
+    // The window (and its view group) was marked changed.
+    void NetworkChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
+    TClientScroll Scroll() const;
+    void ApplyScroll(const TClientScroll& s);
     void SetScrollRanges();
     void Render();
+    void DrawOverlays(QImage& image);
+    void PinchEvent(QGestureEvent* event);
+    void MarkChanged();
+    void UpdatePointerShape(QPoint p);
 
     AppContext& context_;
     TSketchPadWindow& window_;
@@ -52,6 +111,17 @@ private:
     TStampCache stamps_;
     QImage picture_;
     bool stale_ = true;
+    std::int32_t hRange_ = 0, vRange_ = 0;
+    QActionGroup* zoomGroup_ = nullptr;
+    QList<QAction*> zoomActions_;
+    QString hint_;
+    TFrameDrag frameDrag_;
+    TPinchTracker pinch_;
+    TMarginBars bars_;
+    // The margin handle being dragged (0 none, 1 TopBar, 2 BottomBar) and the press
+    // point's offset inside it.
+    int barDrag_ = 0;
+    QPoint barOffset_;
 };
 
 } // namespace zr::gui
