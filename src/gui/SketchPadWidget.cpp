@@ -185,7 +185,10 @@ void SketchPadWidget::PinchEvent(QGestureEvent* event) {
         pinch_.Begin(distance, {p.x(), p.y()});
         return;
     }
-    const TPinchTracker::TSteps steps = pinch_.Update(window_, Scroll(), distance, {p.x(), p.y()});
+    PinchSteps(pinch_.Update(window_, Scroll(), distance, {p.x(), p.y()}));
+}
+
+void SketchPadWidget::PinchSteps(const TPinchTracker::TSteps& steps) {
     for (int i = 0; i < steps.count; ++i)
         ZoomToPoint(steps.x, steps.y, steps.zoomDown);
 }
@@ -204,32 +207,29 @@ void SketchPadWidget::ToggleShowMargins() {
     viewport()->update();
 }
 
+void SketchPadWidget::AddSpace(void (*button)(TSketchPadWindow&, TClientScroll&), bool originMoves) {
+    TClientScroll s = Scroll();
+    button(window_, s);
+    ApplyScroll(s);
+    // Space at the west or north moves the origin of the canvas: the picture is drawn
+    // anew. Elsewhere only the scroll ranges grow.
+    if (originMoves)
+        RefreshNetwork();
+    else
+        viewport()->update();
+}
+
 void SketchPadWidget::WestButton() {
-    TClientScroll s = Scroll();
-    zr::WestButton(window_, s);
-    ApplyScroll(s);
-    viewport()->update();
+    AddSpace(zr::WestButton, false);
 }
-
 void SketchPadWidget::EastButton() {
-    TClientScroll s = Scroll();
-    zr::EastButton(window_, s);
-    ApplyScroll(s);
-    RefreshNetwork();
+    AddSpace(zr::EastButton, true);
 }
-
 void SketchPadWidget::NorthButton() {
-    TClientScroll s = Scroll();
-    zr::NorthButton(window_, s);
-    ApplyScroll(s);
-    viewport()->update();
+    AddSpace(zr::NorthButton, false);
 }
-
 void SketchPadWidget::SouthButton() {
-    TClientScroll s = Scroll();
-    zr::SouthButton(window_, s);
-    ApplyScroll(s);
-    RefreshNetwork();
+    AddSpace(zr::SouthButton, true);
 }
 
 // --- Drawing cursor, hint and mode -------------------------------------------------------------------
@@ -274,9 +274,17 @@ void SketchPadWidget::ModeChanged(int, int newMode) {
 
 void SketchPadWidget::GenerateHint() {
     const QPoint p = viewport()->mapFromGlobal(QCursor::pos());
-    const std::optional<std::string> hint =
-        viewport()->rect().contains(p) ? zr::GenerateHint(window_) : std::nullopt;
-    hint_ = hint ? FromModel(*hint) : QString();
+    const int bar = window_.ShowMargins ? (Inside(bars_.TopBar, p)      ? 1
+                                           : Inside(bars_.BottomBar, p) ? 2
+                                                                        : 0)
+                                        : 0;
+    if (bar) {
+        hint_ = barHints_[bar - 1];
+    } else {
+        const std::optional<std::string> hint =
+            viewport()->rect().contains(p) ? zr::GenerateHint(window_) : std::nullopt;
+        hint_ = hint ? FromModel(*hint) : QString();
+    }
     if (hint_.isEmpty())
         QToolTip::hideText();
     else
@@ -389,6 +397,7 @@ void SketchPadWidget::mouseReleaseEvent(QMouseEvent* event) {
         const QPoint corner = p - barOffset_;
         const TRect r{corner.x(), corner.y(), corner.x() + kMarginBarSize, corner.y() + kMarginBarSize};
         const std::string hint = ResetMargins(window_, s, barDrag_ == 1, r);
+        barHints_[barDrag_ - 1] = QString::fromStdString(hint);
         barDrag_ = 0;
         bars_ = PositionMarginBars(window_, s);
         MarkChanged();
@@ -420,6 +429,20 @@ void SketchPadWidget::UpdatePointerShape(QPoint p) {
 bool SketchPadWidget::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::Gesture) {
         PinchEvent(static_cast<QGestureEvent*>(event));
+        return true;
+    }
+    if (event->type() == QEvent::NativeGesture) {
+        // A touchpad's pinch reports its scale change step by step.
+        auto* native = static_cast<QNativeGestureEvent*>(event);
+        const QPoint p = native->position().toPoint();
+        if (native->gestureType() == Qt::BeginNativeGesture) {
+            nativeScale_ = 1.0;
+            pinch_.Begin(Round(kPinchBaseDistance), {p.x(), p.y()});
+        } else if (native->gestureType() == Qt::ZoomNativeGesture) {
+            nativeScale_ *= 1.0 + native->value();
+            PinchSteps(
+                pinch_.Update(window_, Scroll(), Round(kPinchBaseDistance * nativeScale_), {p.x(), p.y()}));
+        }
         return true;
     }
     return QAbstractScrollArea::viewportEvent(event);

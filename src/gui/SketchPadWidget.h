@@ -99,9 +99,11 @@ private:
     TClientScroll Scroll() const;
     void ApplyScroll(const TClientScroll& s);
     void SetScrollRanges();
+    void AddSpace(void (*button)(TSketchPadWindow&, TClientScroll&), bool originMoves);
     void Render();
     void DrawOverlays(QImage& image);
     void PinchEvent(QGestureEvent* event);
+    void PinchSteps(const TPinchTracker::TSteps& steps);
     void MarkChanged();
     void UpdatePointerShape(QPoint p);
 
@@ -117,11 +119,14 @@ private:
     QString hint_;
     TFrameDrag frameDrag_;
     TPinchTracker pinch_;
+    double nativeScale_ = 1.0;
     TMarginBars bars_;
     // The margin handle being dragged (0 none, 1 TopBar, 2 BottomBar) and the press
     // point's offset inside it.
     int barDrag_ = 0;
     QPoint barOffset_;
+    // The handles' tool tips: what they do, then the values of their last drag.
+    QString barHints_[2] = {"Adjust image shift", "Adjust bottom and right margins"};
 };
 
 } // namespace zr::gui

@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QScrollBar>
 #include <QSignalSpy>
 
@@ -194,6 +195,11 @@ private slots:
         QCOMPARE(p.pad.MarginBars().TopBar.left, bar.left - 48);
         QVERIFY(!w.AllowClose);
         QCOMPARE(p.changed.count(), 1);
+        const TRect moved = p.pad.MarginBars().TopBar;
+        QCursor::setPos(p.pad.viewport()->mapToGlobal(QPoint(moved.left + 4, moved.top + 4)));
+        p.pad.GenerateHint();
+        QCOMPARE(p.pad.HintText(),
+                 QString("Image left = %1; Image down = 0.500").arg(w.Settings.ImageLeft, 0, 'f', 3));
         p.pad.ToggleShowMargins();
 
         w.SetAllowClose(true);
