@@ -115,17 +115,28 @@ TReadResult TSketchPadWindow::AppendFile(const std::string& path, TReadOptions o
     return r;
 }
 
-TWriteResult TSketchPadWindow::SaveFile(const std::string& path, int v) {
+TWriteResult TSketchPadWindow::WriteCopy(const std::string& path, int v) {
     TWriteResult w;
     const std::string text = NetworkText(*doc_, Settings, PolygonSearchNode, v, &w.realErrors);
-    if (!AtomicWriteFile(path, text)) {
+    switch (AtomicWriteFileOutcome(path, text)) {
+    case TWriteOutcome::Written:
+        break;
+    case TWriteOutcome::NotCreated:
+        w.status = fsCreateError;
+        return w;
+    case TWriteOutcome::Failed:
         w.status = fsWriteError;
         return w;
     }
     if (VersionCaps(v).version != kCurrentVersion) w.dataDropped = DropsData(text);
-    // A save that lost something leaves the network marked changed, so that closing
-    // still asks.
-    SetAllowClose(!w.dataDropped);
+    return w;
+}
+
+TWriteResult TSketchPadWindow::SaveFile(const std::string& path, int v) {
+    const TWriteResult w = WriteCopy(path, v);
+    // A failed save, or one that lost something, leaves the network marked changed,
+    // so that closing still asks.
+    SetAllowClose(w.status == fsOk && !w.dataDropped);
     return w;
 }
 

@@ -124,6 +124,9 @@ public:
     // Writes the network in version v (atomically) and clears the changed mark,
     // unless v is an earlier version that could not hold everything.
     TWriteResult SaveFile(const std::string& path, int v = kCurrentVersion);
+    // Writes the network in version v without touching the window's name or changed
+    // mark (automatic backups).
+    TWriteResult WriteCopy(const std::string& path, int v = kCurrentVersion);
 
     // Back to an empty, untitled network with the defaults of a new window.
     void InitNetwork();
