@@ -29,6 +29,8 @@ bool OpenNetwork(AppContext& context, TSketchPadWindow& window, const std::strin
     options.today = SystemClock()();
     options.progress = std::move(progress);
     const TReadResult r = window.OpenFile(path, options);
+    // The person stopped the read: nothing to report.
+    if (r.stopped) return false;
     MessageHost& host = context.Host();
     if (r.status == fsMemory) {
         ShowMessageId(host, msgMemoryLimitsExceeded, msgNetworkReadError, BoxIcon::Warning);
@@ -56,6 +58,7 @@ bool AppendNetwork(AppContext& context, TSketchPadWindow& window, const std::str
     options.useAppendedSystemValues = std::move(useAppendedValues);
     options.progress = std::move(progress);
     const TReadResult r = window.AppendFile(path, options);
+    if (r.stopped) return false;
     MessageHost& host = context.Host();
     if (r.status == fsMemory) {
         ShowMessageId(host, msgMemoryLimitsExceeded, msgNetworkReadError, BoxIcon::Warning);
