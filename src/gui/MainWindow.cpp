@@ -95,6 +95,9 @@ MainWindow::MainWindow(AppContext& context, QSettings* store, QWidget* parent)
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi_);
     connect(mdi_, &QMdiArea::subWindowActivated, this, &MainWindow::Activated);
+    // The mouse over the empty frame clears the mouse read-out.
+    mdi_->viewport()->setMouseTracking(true);
+    mdi_->viewport()->installEventFilter(this);
 
     BuildActions();
     BuildToolBars();
@@ -541,6 +544,15 @@ void MainWindow::RebuildMenus() {
         reinit->addAction(modeActions_[nodereinitialize]);
         reinit->addAction(modeActions_[linkreinitialize]);
 
+        QMenu* tools = menuBar()->addMenu(tr("Too&ls"));
+        QMenu* init = tools->addMenu(tr("Initialize &Attributes"));
+        init->addAction(tr("&Clear"), this, [this] {
+            OnActive([this](SketchPadWidget* p) {
+                p->Window().InitializeClear();
+                MarkChanged(p);
+            });
+        });
+
         QMenu* window = menuBar()->addMenu(tr("Window"));
         window->addAction(tr("Tile &Horizontal"), this, [this] {
             const auto subs = mdi_->subWindowList();
@@ -975,6 +987,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             return false;
         }
     }
+    if (event->type() == QEvent::MouseMove && watched == mdi_->viewport()) SetPanel(PanelMouse, QString());
     if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == statusBar() || std::find(panels_.begin(), panels_.end(), watched) != panels_.end()) {
             const auto* me = static_cast<QMouseEvent*>(event);

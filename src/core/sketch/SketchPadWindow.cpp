@@ -42,28 +42,7 @@ void TSketchPadWindow::InitNetwork() {
     selectedlayers[0] = 0;
     NetworkScale = 1.0;
     NodeExtent = 3;
-    InitialNode.NType = 0;
-    InitialNode.alabel = "";
-    InitialNode.notes = "";
-    InitialNode.NValue.Resize(0);
-    InitialNode.AttString.Clear();
-    InitialNode.Font = InitialNode.Place = InitialNode.PolygonStyle = InitialNode.BitmapOverride = 0;
-    InitialNode.selectlabel = {};
-    InitialNode.Suppress = InitialNode.IsFeature = false;
-    InitialNode.XOffset = InitialNode.YOffset = 0;
-    InitialNode.Layer = 1;
-    TLinkValues& t = InitialLinkRecord;
-    t.LType = 0;
-    t.LValue.Resize(0);
-    t.alabel = "";
-    t.notes = "";
-    t.AttString.Clear();
-    t.Font = t.Place = t.BitmapOverride = 0;
-    t.selectlabel = {};
-    t.Suppress = t.IsFeature = false;
-    t.XOffset = t.YOffset = 0;
-    InitialLink.LinkData = &InitialLinkRecord;
-    InitialLink.IsAEnd = true;
+    InitializeClear();
     Settings.SetDefaults();
     CurrentName = kUntitledName;
     AllowClose = true;
@@ -138,6 +117,34 @@ TWriteResult TSketchPadWindow::SaveFile(const std::string& path, int v) {
     // so that closing still asks.
     SetAllowClose(w.status == fsOk && !w.dataDropped);
     return w;
+}
+
+void TSketchPadWindow::InitializeClear() {
+    TNode& n = InitialNode;
+    n.x_cent = n.y_cent = 0;
+    n.long_ = n.lat = n.elev = 0;
+    n.NType = 0;
+    n.alabel = "";
+    n.notes = "";
+    n.NValue.Resize(0);
+    n.AttString.Clear();
+    n.Font = n.Place = n.PolygonStyle = n.BitmapOverride = 0;
+    n.selectlabel = {};
+    n.Suppress = n.IsFeature = false;
+    n.XOffset = n.YOffset = 0;
+    n.Layer = 1;
+    TLinkValues& t = InitialLinkRecord;
+    t.LType = 0;
+    t.LValue.Resize(0);
+    t.alabel = "";
+    t.notes = "";
+    t.AttString.Clear();
+    t.Font = t.Place = t.BitmapOverride = 0;
+    t.selectlabel = {};
+    t.Suppress = t.IsFeature = false;
+    t.XOffset = t.YOffset = 0;
+    InitialLink.LinkData = &InitialLinkRecord;
+    InitialLink.IsAEnd = true;
 }
 
 std::vector<TSketchPadWindow*> TSketchPadWindow::Group() {

@@ -130,6 +130,9 @@ public:
 
     // Back to an empty, untitled network with the defaults of a new window.
     void InitNetwork();
+    // Clears the template node and link that new elements copy (Initialize
+    // Attributes, Clear): no type, values, label, notes, fonts or offsets; layer 1.
+    void InitializeClear();
 
 private:
     // Whether `text`, read back, gives less than this window holds.
