@@ -168,6 +168,11 @@ SketchPadWidget* MainWindow::AddPad(TSketchPadWindow& window) {
 void MainWindow::ClosePristineWindows(const TSketchPadWindow* made) {
     for (TSketchPadWindow* w : context_.PristineWindows(made))
         if (QMdiSubWindow* sub = SubWindowOf(*w)) delete sub;
+    // The new window cascades from the top-left corner over the ones that stay.
+    if (QMdiSubWindow* sub = SubWindowOf(*made); sub && !sub->isMaximized()) {
+        const int k = static_cast<int>(mdi_->subWindowList().size() - 1) % 10;
+        sub->move(k * 24, k * 24);
+    }
 }
 
 QMdiSubWindow* MainWindow::SubWindowOf(const TSketchPadWindow& window) const {
