@@ -976,6 +976,8 @@ bool MainWindow::QueryClose(SketchPadWidget* pad) {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Close) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(watched)) {
+            // A view closing with its root does not ask again.
+            if (closingWithRoot_.contains(sub)) return false;
             auto* pad = qobject_cast<SketchPadWidget*>(sub->widget());
             if (pad && !QueryClose(pad)) {
                 event->ignore();
@@ -987,7 +989,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
                 if (!w.HasBase)
                     for (TSketchPadWindow* v : w.Group())
                         if (v != &w)
-                            if (QMdiSubWindow* vs = SubWindowOf(*v)) vs->deleteLater();
+                            if (QMdiSubWindow* vs = SubWindowOf(*v)) {
+                                closingWithRoot_.push_back(vs);
+                                vs->deleteLater();
+                            }
             }
             return false;
         }
@@ -1007,7 +1012,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::CreationOrder)) {
         auto* pad = qobject_cast<SketchPadWidget*>(sub->widget());
-        if (!pad || !context_.Windows().Contains(&pad->Window())) continue;
+        if (!pad || closingWithRoot_.contains(sub) || !context_.Windows().Contains(&pad->Window())) continue;
         if (!sub->close()) {
             event->ignore();
             return;

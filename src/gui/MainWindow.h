@@ -156,7 +156,6 @@ private:
     QTimer* backupTimer_ = nullptr;
     QTimer* hintTimer_ = nullptr;
     bool statusWarning_ = false;
-    bool closingAll_ = false;
     // The sub-windows being closed together with their root: they do not ask.
     QList<QPointer<QMdiSubWindow>> closingWithRoot_;
 };

@@ -87,7 +87,8 @@ private slots:
         SketchPadWidget* pad = s.window->NewSketchPad();
         QVERIFY(pad);
         QCOMPARE(pad->windowTitle(), QStringLiteral("noname.DTA"));
-        QCOMPARE(MenuTitles(*s.window), (QStringList{"&File", "&View", "&Modes", "Too&ls", "Window", "&Help"}));
+        QCOMPARE(MenuTitles(*s.window),
+                 (QStringList{"&File", "&View", "&Modes", "Too&ls", "Window", "&Help"}));
         // Five tool bars show for a sketch pad; the loop bar stays hidden.
         for (int b = 0; b < MainWindow::BarCount; ++b)
             QCOMPARE(s.window->ToolBar(b)->isVisible(), b != MainWindow::BarLoop);
@@ -239,9 +240,13 @@ private slots:
         QVERIFY(!s.Sub(pad)->close());
         pad->Window().Busy = false;
 
+        // Leaving the program asks once for the network, not again for its view.
+        QVERIFY(s.window->NewView());
+        const std::size_t asked = s.host.shown.size();
         s.host.answers = {BoxResult::No};
-        QVERIFY(s.Sub(pad)->close());
+        QVERIFY(s.window->close());
         s.Settle();
+        QCOMPARE(s.host.shown.size(), asked + 1);
         QCOMPARE(s.context.Windows().Count(), 0);
     }
 
