@@ -1,4 +1,5 @@
 #include "app/FileCommands.h"
+#include "app/NetworkGenerator.h"
 #include "app/RecentFiles.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,33 @@ TEST_F(ShellTest, OpeningAnEmptyNetworkAsksWhetherToKeepItsName) {
         EXPECT_EQ(w->XMin, 0); // no inverted extent left behind
         EXPECT_EQ(w->XMax, 0);
     }
+}
+
+TEST_F(ShellTest, AReadStoppedByThePersonReportsNothing) {
+    TSketchPadWindow* source = context.NewWindow();
+    ASSERT_TRUE(GenerateNetwork(*source, {2000, 7}));
+    const std::string path = (dir / "big.dta").string();
+    ASSERT_TRUE(SaveNetwork(context, *source, path));
+    TSketchPadWindow* w = context.NewWindow();
+    int calls = 0;
+    EXPECT_FALSE(OpenNetwork(context, *w, path, [&](std::size_t done, std::size_t total) {
+        EXPECT_LE(done, total);
+        return ++calls < 3;
+    }));
+    EXPECT_EQ(calls, 3);
+    EXPECT_TRUE(host.shown.empty());
+    EXPECT_TRUE(w->IsUntitled());
+    EXPECT_EQ(w->NumberOfNodes, 0);
+
+    // A stopped append leaves the network as it was.
+    ASSERT_TRUE(OpenNetwork(context, *w, path));
+    const std::int32_t nodes = w->NumberOfNodes;
+    calls = 0;
+    EXPECT_FALSE(
+        AppendNetwork(context, *w, path, nullptr, [&](std::size_t, std::size_t) { return ++calls < 2; }));
+    EXPECT_EQ(w->NumberOfNodes, nodes);
+    EXPECT_TRUE(w->AllowClose);
+    EXPECT_TRUE(host.shown.empty());
 }
 
 TEST(RecentFilesTest, KeepsFourMostRecentWithoutDuplicates) {
