@@ -21,6 +21,23 @@ bool IsEmptyNetwork(TSketchPadWindow& window) {
     return root.NumberOfNodes == 0 && root.NumberOfLinks == 0;
 }
 
+// What the writer reports: the file could not be created, writing failed, or (when
+// `warnReals`) reals had to be written as 0. Returns whether the file was written.
+bool ReportWrite(MessageHost& host, const TWriteResult& w, bool warnReals) {
+    if (w.status == fsCreateError) {
+        ShowMessageId(host, msgFileCreationError, msgCannotWriteFile, BoxIcon::Error);
+        return false;
+    }
+    if (w.status != fsOk) {
+        host.ShowMessage({LoadMessage(msgNetworkWriteError) + std::to_string(w.status),
+                          LoadMessage(msgCannotWriteFile), BoxIcon::Error, BoxButtons::Ok});
+        return false;
+    }
+    if (warnReals && w.realErrors > 0)
+        ShowMessageId(host, msgRealErrorsConverted, msgCannotWriteFile, BoxIcon::Warning);
+    return true;
+}
+
 } // namespace
 
 bool OpenNetwork(AppContext& context, TSketchPadWindow& window, const std::string& path,
@@ -74,19 +91,7 @@ bool AppendNetwork(AppContext& context, TSketchPadWindow& window, const std::str
 }
 
 bool SaveNetwork(AppContext& context, TSketchPadWindow& window, const std::string& path, int v) {
-    const TWriteResult w = window.SaveFile(path, v);
-    MessageHost& host = context.Host();
-    if (w.status == fsCreateError) {
-        ShowMessageId(host, msgFileCreationError, msgCannotWriteFile, BoxIcon::Error);
-        return false;
-    }
-    if (w.status != fsOk) {
-        host.ShowMessage({LoadMessage(msgNetworkWriteError) + std::to_string(w.status),
-                          LoadMessage(msgCannotWriteFile), BoxIcon::Error, BoxButtons::Ok});
-        return false;
-    }
-    if (w.realErrors > 0) ShowMessageId(host, msgRealErrorsConverted, msgCannotWriteFile, BoxIcon::Warning);
-    return true;
+    return ReportWrite(context.Host(), window.SaveFile(path, v), true);
 }
 
 bool SaveCommand(AppContext& context, TSketchPadWindow& window, const std::function<bool()>& saveAs) {
@@ -129,19 +134,10 @@ bool AutoBackupDue(const AppContext& context, const TSketchPadWindow& window) {
 }
 
 bool WriteBackup(AppContext& context, TSketchPadWindow& window) {
-    const TWriteResult w =
-        window.WriteCopy(BackupName(window.CurrentName, window.IsUntitled()), kCurrentVersion);
-    MessageHost& host = context.Host();
-    if (w.status == fsCreateError) {
-        ShowMessageId(host, msgFileCreationError, msgCannotWriteFile, BoxIcon::Error);
-        return false;
-    }
-    if (w.status != fsOk) {
-        host.ShowMessage({LoadMessage(msgNetworkWriteError) + std::to_string(w.status),
-                          LoadMessage(msgCannotWriteFile), BoxIcon::Error, BoxButtons::Ok});
-        return false;
-    }
-    return true;
+    // Reals written as 0 are reported when the person saves, not every 15 minutes.
+    return ReportWrite(context.Host(),
+                       window.WriteCopy(BackupName(window.CurrentName, window.IsUntitled()), kCurrentVersion),
+                       false);
 }
 
 bool CloseQuery(AppContext& context, TSketchPadWindow& window, bool calculationBusy,
