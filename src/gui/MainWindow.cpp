@@ -1,58 +1,1038 @@
 #include "MainWindow.h"
 
+#include "ShellDialogs.h"
 #include "SketchPadWidget.h"
+#include "Text.h"
+#include "app/FileCommands.h"
+#include "base/Round.h"
 #include "base/Version.h"
+#include "sketch/EditModes.h"
+#include "sketch/NodeLinkDraw.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
 #include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 
 namespace zr::gui {
 
-MainWindow::MainWindow(AppContext& context, QWidget* parent) : QMainWindow(parent), context_(context) {
+namespace {
+
+constexpr int kPanelWidths[MainWindow::PanelCount] = {180, 40, 40, 70, 140, 50};
+const char* const kBarNames[MainWindow::BarCount] = {"Sketch Modes",     "Sketch Operations", "Labels",
+                                                     "Widths and Sizes", "Snap Controls",     "Loop"};
+// Where the tool bars start: dock row and position.
+constexpr int kBarRows[MainWindow::BarCount] = {0, 1, 2, 2, 1, 3};
+constexpr int kBarPositions[MainWindow::BarCount] = {0, 0, 0, 234, 266, 0};
+const char* const kZoomCaptions[18] = {"1:72", "1:48", "1:36", "1.24", "1:18", "1:12", "1:9", "1:6", "1:4",
+                                       "1:3",  "1:2",  "3:4",  "1:1",  "3:2",  "2:1",  "3:1", "4:1", "6:1"};
+constexpr const char* kSettingsGroup = "Software/ZUD7/ClosedFiles";
+
+// A small tool-button picture: the initials of the command on a light tile.
+QIcon TextIcon(const QString& text, QColor colour = QColor(0, 0, 128)) {
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(128, 128, 128));
+    p.setBrush(QColor(240, 240, 232));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 23, 23), 3, 3);
+    QFont f = p.font();
+    f.setPixelSize(text.size() > 2 ? 8 : 11);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(colour);
+    p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, text);
+    return QIcon(pm);
+}
+
+// Initials of a mode's button: the capitals of its hint ("Link Plot/Open" -> "LPO").
+QString Initials(const QString& hint) {
+    QString out;
+    for (const QChar c : hint)
+        if (c.isUpper()) out += c;
+    return out.left(3);
+}
+
+// Escapes "&" so a file name in a menu shows as it is.
+QString MenuText(QString s) {
+    return s.replace('&', QStringLiteral("&&"));
+}
+
+} // namespace
+
+MainWindow::MainWindow(AppContext& context, QSettings* store, QWidget* parent)
+    : QMainWindow(parent), context_(context), store_(store) {
     setWindowTitle(QString::fromLatin1(kProgramName));
+    if (!store_) {
+        ownStore_ = std::make_unique<QSettings>(QStringLiteral("ZUD7"), QStringLiteral("Zorurad"));
+        store_ = ownStore_.get();
+    }
     mdi_ = new QMdiArea(this);
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi_);
-    statusBar();
-    BuildMenus();
-    resize(1000, 700);
+    connect(mdi_, &QMdiArea::subWindowActivated, this, &MainWindow::Activated);
+    // The mouse over the empty frame clears the mouse read-out.
+    mdi_->viewport()->setMouseTracking(true);
+    mdi_->viewport()->installEventFilter(this);
+
+    BuildActions();
+    BuildToolBars();
+    BuildStatusBar();
+    LoadRecentFiles();
+
+    dialogs_.open = [this] {
+        return QFileDialog::getOpenFileNames(this, tr("Open"), QString(),
+                                             QStringLiteral("ZOZ Network (*.dta);;All Files (*)"));
+    };
+    dialogs_.append = [this] {
+        return QFileDialog::getOpenFileName(this, tr("Append"), QString(),
+                                            QStringLiteral("ZOZ Network (*.dta);;All Files (*)"));
+    };
+    dialogs_.save = [this](const QString& proposed, int& typeIndex) {
+        QStringList filters;
+        for (const TSaveFileType& t : SaveFileTypes())
+            filters << QString::fromLatin1(t.filter);
+        QFileDialog dialog(this, tr("Save As"), proposed, filters.join(QStringLiteral(";;")));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(QStringLiteral("dta"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+        typeIndex = std::max<int>(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
+        return dialog.selectedFiles().first();
+    };
+    dialogs_.keepExistingSystemValues = [this] { return DefaultKeepExisting(); };
+
+    backupTimer_ = new QTimer(this);
+    backupTimer_->setInterval(static_cast<int>(kBackupInterval * 1000));
+    connect(backupTimer_, &QTimer::timeout, this, &MainWindow::AutoSaveTimerTimer);
+    backupTimer_->start();
+    hintTimer_ = new QTimer(this);
+    hintTimer_->setInterval(500);
+    connect(hintTimer_, &QTimer::timeout, this, [this] {
+        if (SketchPadWidget* pad = ActivePad(); pad && pad->isActiveWindow()) pad->GenerateHint();
+    });
+    hintTimer_->start();
+
+    statusBar()->setToolTip(FromModel(ModeHint(noaction)));
+    RebuildMenus();
+    resize(1100, 760);
 }
 
-// The sketch pads are children and unregister from the context as they go; the
-// context outlives the main window.
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // Views go before the windows whose network they show.
+    const QList<QMdiSubWindow*> subs = mdi_->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+        delete *it;
+}
 
-void MainWindow::BuildMenus() {
-    QMenu* file = menuBar()->addMenu(tr("&File"));
-    QMenu* fileNew = file->addMenu(tr("&New"));
-    fileNew->addAction(tr("&Schema"), this, [this] { NewSketchPad(); });
-    file->addSeparator();
-    file->addAction(tr("E&xit"), this, &QWidget::close);
-    QMenu* help = menuBar()->addMenu(tr("&Help"));
-    help->addAction(tr("&About"), this, [] { QApplication::aboutQt(); });
+// ---- windows ----------------------------------------------------------------------
+
+SketchPadWidget* MainWindow::AddPad(TSketchPadWindow& window) {
+    auto* pad = new SketchPadWidget(context_, window);
+    QMdiSubWindow* sub = mdi_->addSubWindow(pad);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->installEventFilter(this);
+    sub->resize(620, 420);
+    connect(pad, &SketchPadWidget::StatusText, this, [this, pad](int panel, const QString& text) {
+        if (pad == ActivePad()) SetPanel(panel, text);
+    });
+    sub->show();
+    mdi_->setActiveSubWindow(sub);
+    return pad;
+}
+
+void MainWindow::ClosePristineWindows(const TSketchPadWindow* made) {
+    for (TSketchPadWindow* w : context_.PristineWindows(made))
+        if (QMdiSubWindow* sub = SubWindowOf(*w)) delete sub;
+    // The new window cascades from the top-left corner over the ones that stay.
+    if (QMdiSubWindow* sub = SubWindowOf(*made); sub && !sub->isMaximized()) {
+        const int k = static_cast<int>(mdi_->subWindowList().size() - 1) % 10;
+        sub->move(k * 24, k * 24);
+    }
+}
+
+QMdiSubWindow* MainWindow::SubWindowOf(const TSketchPadWindow& window) const {
+    for (QMdiSubWindow* sub : mdi_->subWindowList())
+        if (auto* pad = qobject_cast<SketchPadWidget*>(sub->widget()); pad && &pad->Window() == &window)
+            return sub;
+    return nullptr;
 }
 
 SketchPadWidget* MainWindow::NewSketchPad() {
     TSketchPadWindow* window = context_.NewWindow();
     if (!window) return nullptr;
-    auto* pad = new SketchPadWidget(context_, *window);
-    QMdiSubWindow* sub = mdi_->addSubWindow(pad);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->resize(600, 400);
-    sub->show();
+    SketchPadWidget* pad = AddPad(*window);
+    ClosePristineWindows(window);
+    SetButtons(noaction, pad, true);
+    return pad;
+}
+
+SketchPadWidget* MainWindow::NewView() {
+    SketchPadWidget* base = ActivePad();
+    if (!base || base->Window().GroupBusy()) return nullptr;
+    TSketchPadWindow* window = context_.NewView(base->Window());
+    if (!window) return nullptr;
+    SketchPadWidget* pad = AddPad(*window);
+    pad->UpdateCaption();
+    ClosePristineWindows(window);
+    pad->ResetZoomCheck(window->ZoomState);
+    SetButtons(noaction, pad, true);
     return pad;
 }
 
 QList<SketchPadWidget*> MainWindow::SketchPads() const {
     QList<SketchPadWidget*> pads;
-    for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::CreationOrder))
-        if (auto* pad = qobject_cast<SketchPadWidget*>(sub->widget())) pads.push_back(pad);
+    for (int i = 1; i <= context_.Windows().Count(); ++i)
+        if (QMdiSubWindow* sub = SubWindowOf(*context_.Windows().At(i)))
+            pads.push_back(qobject_cast<SketchPadWidget*>(sub->widget()));
     return pads;
+}
+
+SketchPadWidget* MainWindow::ActivePad() const {
+    TSketchPadWindow* active = context_.Windows().Active;
+    if (!active) return nullptr;
+    QMdiSubWindow* sub = SubWindowOf(*active);
+    return sub ? qobject_cast<SketchPadWidget*>(sub->widget()) : nullptr;
+}
+
+void MainWindow::Activated(QMdiSubWindow* sub) {
+    auto* pad = sub ? qobject_cast<SketchPadWidget*>(sub->widget()) : nullptr;
+    if (!pad) {
+        // Focus went to another top-level window: the active sketch pad stays.
+        if (!mdi_->subWindowList().isEmpty()) return;
+        context_.Windows().Active = nullptr;
+        for (int b = 0; b < BarCount; ++b)
+            bars_[static_cast<std::size_t>(b)]->hide();
+        for (int p = PanelMode; p <= PanelBackup; ++p)
+            SetPanel(p, QString());
+        RebuildMenus();
+        return;
+    }
+    TSketchPadWindow* previous = context_.Windows().Active;
+    if (previous && previous != &pad->Window()) {
+        previous->NextClickIsInZoom = previous->NextClickIsOutZoom = false;
+        zoomIn_->setChecked(false);
+        zoomOut_->setChecked(false);
+    }
+    context_.Windows().Active = &pad->Window();
+    RebuildMenus();
+    SetButtons(pad->Window().currentmode, pad, true);
+    pad->ResetZoomCheck(pad->Window().ZoomState);
+    ShowToolBars(pad);
+    setsnap(context_.SnapDistance);
+}
+
+// ---- actions, menus and tool bars ---------------------------------------------------
+
+void MainWindow::BuildActions() {
+    modeGroup_ = new QActionGroup(this);
+    modeGroup_->setExclusive(true);
+    for (int m = 0; m < kModeCount; ++m) {
+        if (!ModeHasButton(m)) continue;
+        const ::zr::TModeInfo& info = ModeInfo(m);
+        auto* a = new QAction(QString::fromLatin1(info.menuCaption), this);
+        a->setCheckable(true);
+        a->setToolTip(QString::fromLatin1(info.buttonHint));
+        a->setIcon(TextIcon(Initials(QString::fromLatin1(info.buttonHint))));
+        modeGroup_->addAction(a);
+        connect(a, &QAction::triggered, this, [this, m] {
+            if (SketchPadWidget* pad = ActivePad()) {
+                SetButtons(m, pad, true);
+                pad->viewport()->setCursor(Qt::CrossCursor);
+            }
+        });
+        modeActions_[static_cast<std::size_t>(m)] = a;
+    }
+    zoomGroup_ = new QActionGroup(this);
+    zoomGroup_->setExclusive(true);
+    for (int s = 1; s <= 18; ++s) {
+        auto* a = new QAction(QString::fromLatin1(kZoomCaptions[s - 1]), this);
+        a->setCheckable(true);
+        zoomGroup_->addAction(a);
+        connect(a, &QAction::triggered, this,
+                [this, s] { OnActive([s](SketchPadWidget* p) { p->ResetZoomCheck(s); }); });
+        zoomActions_[static_cast<std::size_t>(s - 1)] = a;
+    }
+    zoomIn_ = new QAction(TextIcon(QStringLiteral("+")), tr("Zoom In"), this);
+    zoomIn_->setCheckable(true);
+    connect(zoomIn_, &QAction::triggered, this, [this] {
+        zoomOut_->setChecked(false);
+        OnActive([](SketchPadWidget* p) { p->SetZoomClick(true); });
+        if (SketchPadWidget* p = ActivePad()) zoomIn_->setChecked(p->Window().NextClickIsInZoom);
+    });
+    zoomOut_ = new QAction(TextIcon(QStringLiteral("-")), tr("Zoom Out"), this);
+    zoomOut_->setCheckable(true);
+    connect(zoomOut_, &QAction::triggered, this, [this] {
+        zoomIn_->setChecked(false);
+        OnActive([](SketchPadWidget* p) { p->SetZoomClick(false); });
+        if (SketchPadWidget* p = ActivePad()) zoomOut_->setChecked(p->Window().NextClickIsOutZoom);
+    });
+    // Undelete and Finish Node Plot act on the editing commands; they stay disabled
+    // until a deletion or a node plot gives them something to do.
+    undelete_ = new QAction(TextIcon(QStringLiteral("UD")), tr("Undelete Node/Link"), this);
+    undelete_->setEnabled(false);
+    finishNodePlot_ = new QAction(TextIcon(QStringLiteral("FP")), tr("Finish Node Plot"), this);
+    finishNodePlot_->setEnabled(false);
+
+    for (int b = 0; b < BarCount; ++b) {
+        auto* a = new QAction(QString::fromLatin1(kBarNames[b]), this);
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, b](bool on) { ToolBarToggled(b, on); });
+        barActions_[static_cast<std::size_t>(b)] = a;
+    }
+    for (int k = 1; k <= TRecentFiles::kMaxEntries; ++k) {
+        auto* a = new QAction(this);
+        connect(a, &QAction::triggered, this, [this, k] { Reopen(k); });
+        reopenActions_[static_cast<std::size_t>(k - 1)] = a;
+    }
+}
+
+template <typename F> void MainWindow::OnActive(F&& f) {
+    SketchPadWidget* pad = ActivePad();
+    if (!pad || pad->Window().GroupBusy()) return;
+    f(pad);
+}
+
+void MainWindow::BuildToolBars() {
+    for (int b = 0; b < BarCount; ++b) {
+        auto* bar = new QToolBar(QString::fromLatin1(kBarNames[b]), this);
+        bar->setObjectName(QString::fromLatin1(kBarNames[b]));
+        bar->setIconSize(QSize(24, 24));
+        bars_[static_cast<std::size_t>(b)] = bar;
+    }
+    QToolBar* modes = bars_[BarModes];
+    for (QAction* a : modeActions_)
+        if (a) modes->addAction(a);
+
+    QToolBar* ops = bars_[BarOperations];
+    struct Space {
+        const char* hint;
+        const char* icon;
+        void (SketchPadWidget::*button)();
+    };
+    // The hints name where space is added; each calls the pad's button of the
+    // opposite name.
+    const Space spaces[] = {{"East Space", "E", &SketchPadWidget::WestButton},
+                            {"South Space", "S", &SketchPadWidget::NorthButton},
+                            {"North Space", "N", &SketchPadWidget::SouthButton},
+                            {"West Space", "W", &SketchPadWidget::EastButton}};
+    for (const Space& s : spaces) {
+        QAction* a = ops->addAction(TextIcon(QString::fromLatin1(s.icon)), QString::fromLatin1(s.hint));
+        const auto button = s.button;
+        connect(a, &QAction::triggered, this, [this, button] {
+            OnActive([this, button](SketchPadWidget* p) {
+                (p->*button)();
+                MarkChanged(p);
+            });
+        });
+    }
+    ops->addAction(undelete_);
+    QAction* refresh = ops->addAction(TextIcon(QStringLiteral("R")), tr("Refresh"));
+    connect(refresh, &QAction::triggered, this,
+            [this] { OnActive([](SketchPadWidget* p) { p->RefreshNetwork(); }); });
+    ops->addAction(zoomOut_);
+    QAction* save = ops->addAction(TextIcon(QStringLiteral("Sv")), tr("Save Network"));
+    connect(save, &QAction::triggered, this, [this] { OnActive([this](SketchPadWidget* p) { Save(p); }); });
+    ops->addAction(zoomIn_);
+    ops->addAction(finishNodePlot_);
+
+    // Labels, widths and loop commands open their own dialogs; their buttons are
+    // enabled as those dialogs become available.
+    QToolBar* labels = bars_[BarLabels];
+    for (const char* hint :
+         {"Reset All Entity Labels", "Node Labels", "Link Labels", "Format", "Clear Labels"})
+        labels
+            ->addAction(TextIcon(Initials(QString::fromLatin1(hint)), Qt::darkGreen),
+                        QString::fromLatin1(hint))
+            ->setEnabled(false);
+    QToolBar* widths = bars_[BarWidths];
+    for (const char* hint :
+         {"Width Status", "Node Expressions", "Link Expressions", "Desire Line Expressions", "Node Intervals",
+          "Link Intervals", "Put Widths", "Get Widths", "Clear Widths"})
+        widths
+            ->addAction(TextIcon(Initials(QString::fromLatin1(hint)), Qt::darkRed), QString::fromLatin1(hint))
+            ->setEnabled(false);
+    QToolBar* loop = bars_[BarLoop];
+    for (const char* hint : {"Loop though Networks Settings", "Loop Play", "Loop Stop"})
+        loop->addAction(TextIcon(Initials(QString::fromLatin1(hint)), Qt::darkMagenta),
+                        QString::fromLatin1(hint))
+            ->setEnabled(false);
+    auto* clock = new QLabel(QStringLiteral("12:00"));
+    QFont cf = clock->font();
+    cf.setBold(true);
+    clock->setFont(cf);
+    clock->setAlignment(Qt::AlignCenter);
+    clock->setStyleSheet(QStringLiteral("color: green"));
+    loop->addWidget(clock);
+
+    // Snap controls: north/south and east/west spin buttons, the snap distance and
+    // its adjust buttons.
+    QToolBar* snap = bars_[BarSnap];
+    struct Step {
+        const char* text;
+        const char* hint;
+        int direction; // SnapCursor direction, or 10 + step for the adjust buttons
+    };
+    const Step steps[] = {{"\u2191", "Move Up", 2},
+                          {"\u2193", "Move Down", 3},
+                          {"\u2192", "Move Right", 0},
+                          {"\u2190", "Move Left", 1}};
+    for (const Step& s : steps) {
+        QAction* a = snap->addAction(QString::fromUtf8(s.text));
+        a->setToolTip(QString::fromLatin1(s.hint));
+        const int d = s.direction;
+        connect(a, &QAction::triggered, this,
+                [this, d] { OnActive([d](SketchPadWidget* p) { p->SnapCursor(d); }); });
+    }
+    snapEdit_ = new QLineEdit(QStringLiteral("10"));
+    snapEdit_->setFixedWidth(48);
+    snapEdit_->setToolTip(tr("Snap Distance"));
+    connect(snapEdit_, &QLineEdit::editingFinished, this, [this] {
+        bool ok = false;
+        const int v = snapEdit_->text().toInt(&ok);
+        setsnap(ok ? v : context_.SnapDistance);
+    });
+    snap->addWidget(snapEdit_);
+    QAction* up = snap->addAction(QStringLiteral("+"));
+    up->setToolTip(tr("Adjust Snap Distance"));
+    connect(up, &QAction::triggered, this,
+            [this] { setsnap(std::min(1000, snapEdit_->text().toInt() + 1)); });
+    QAction* down = snap->addAction(QStringLiteral("\u2212"));
+    down->setToolTip(tr("Adjust Snap Distance"));
+    connect(down, &QAction::triggered, this, [this] {
+        const int v = snapEdit_->text().toInt() - 1;
+        setsnap(v < 2 ? 1 : v);
+    });
+
+    // Rows: a break before each new row, in row order.
+    int row = -1;
+    for (int r = 0; r <= 3; ++r) {
+        std::vector<int> inRow;
+        for (int b = 0; b < BarCount; ++b)
+            if (kBarRows[b] == r) inRow.push_back(b);
+        std::sort(inRow.begin(), inRow.end(),
+                  [](int a, int b) { return kBarPositions[a] < kBarPositions[b]; });
+        for (int b : inRow) {
+            if (row != r && row >= 0) addToolBarBreak(Qt::TopToolBarArea);
+            row = r;
+            addToolBar(Qt::TopToolBarArea, bars_[static_cast<std::size_t>(b)]);
+        }
+    }
+    for (int b = 0; b < BarCount; ++b) {
+        QToolBar* bar = bars_[static_cast<std::size_t>(b)];
+        bar->hide();
+        // Closing a bar unticks its View menu item in the active window.
+        connect(bar->toggleViewAction(), &QAction::triggered, this,
+                [this, b](bool on) { ToolBarToggled(b, on); });
+    }
+}
+
+void MainWindow::ToolBarToggled(int bar, bool visible) {
+    bars_[static_cast<std::size_t>(bar)]->setVisible(visible);
+    barActions_[static_cast<std::size_t>(bar)]->setChecked(visible);
+    if (SketchPadWidget* pad = ActivePad())
+        pad->Window().BarIsVisible[static_cast<std::size_t>(bar)] = visible;
+}
+
+void MainWindow::ShowToolBars(SketchPadWidget* pad) {
+    for (int b = 0; b < BarCount; ++b) {
+        const bool on = pad->Window().BarIsVisible[static_cast<std::size_t>(b)];
+        bars_[static_cast<std::size_t>(b)]->setVisible(on);
+        barActions_[static_cast<std::size_t>(b)]->setChecked(on);
+    }
+}
+
+void MainWindow::BuildFileMenu(QMenu* file, bool sketch) {
+    QMenu* fileNew = file->addMenu(tr("&New"));
+    fileNew->addAction(tr("&Schema"), this, [this] { NewSketchPad(); });
+    if (sketch) fileNew->addAction(tr("&View"), this, [this] { NewView(); });
+    file->addAction(tr("&Open"), this, [this] {
+        for (const QString& name : dialogs_.open())
+            if (!name.isEmpty() && !OpenFile(name) && context_.Windows().Full()) break;
+    });
+    reopenMenu_ = file->addMenu(tr("&Reopen"));
+    for (QAction* a : reopenActions_)
+        reopenMenu_->addAction(a);
+    if (sketch) {
+        file->addAction(tr("&Save"), this, [this] { OnActive([this](SketchPadWidget* p) { Save(p); }); });
+        file->addAction(tr("Save &As"), this,
+                        [this] { OnActive([this](SketchPadWidget* p) { SaveAs(p); }); });
+        file->addAction(tr("Appen&d"), this, [this] { OnActive([this](SketchPadWidget* p) { Append(p); }); });
+        file->addSeparator();
+        file->addAction(tr("Preferences..."), this, &MainWindow::PreferencesDialog);
+        QAction* backup = file->addAction(tr("Auto Backup"));
+        backup->setCheckable(true);
+        backup->setChecked(ActivePad()->Window().AutoBackup);
+        connect(backup, &QAction::triggered, this, [this](bool on) {
+            if (SketchPadWidget* p = ActivePad()) p->Window().AutoBackup = on;
+        });
+        file->addSeparator();
+        file->addAction(tr("&Close"), this, [this] {
+            if (QMdiSubWindow* sub = mdi_->activeSubWindow()) sub->close();
+        });
+    }
+    file->addSeparator();
+    file->addAction(tr("E&xit"), this, &QWidget::close);
+    RebuildReopenEntries();
+}
+
+void MainWindow::RebuildMenus() {
+    for (QAction* a : menuBar()->actions())
+        if (QMenu* m = a->menu()) m->deleteLater();
+    menuBar()->clear();
+    SketchPadWidget* pad = ActivePad();
+    BuildFileMenu(menuBar()->addMenu(tr("&File")), pad != nullptr);
+    if (pad) {
+        TSketchPadWindow& w = pad->Window();
+        QMenu* view = menuBar()->addMenu(tr("&View"));
+        QMenu* bars = view->addMenu(tr("&Tool Bars"));
+        for (QAction* a : barActions_)
+            bars->addAction(a);
+        QMenu* zoom = view->addMenu(tr("&Zoom"));
+        for (QAction* a : zoomActions_)
+            zoom->addAction(a);
+        zoomActions_[static_cast<std::size_t>(std::clamp(w.ZoomState, 1, 18) - 1)]->setChecked(true);
+        QAction* dark = view->addAction(tr("&Dark Cursor"));
+        dark->setCheckable(true);
+        dark->setChecked(w.DarkCursor);
+        connect(dark, &QAction::triggered, this,
+                [this] { OnActive([](SketchPadWidget* p) { p->ToggleDarkCursor(); }); });
+        QAction* margins = view->addAction(tr("Show Plot &Margins"));
+        margins->setCheckable(true);
+        margins->setChecked(w.ShowMargins);
+        connect(margins, &QAction::triggered, this,
+                [this] { OnActive([](SketchPadWidget* p) { p->ToggleShowMargins(); }); });
+        view->addAction(tr("&Refresh"), this,
+                        [this] { OnActive([](SketchPadWidget* p) { p->RefreshNetwork(); }); });
+
+        QMenu* modes = menuBar()->addMenu(tr("&Modes"));
+        const std::pair<const char*, std::vector<int>> groups[] = {
+            {"&Node Actions",
+             {nodeplotmode, nodeplotopen, nodeopenmode, nodemovemode, nodedeletemode, nodemerge}},
+            {"&Link Actions",
+             {linkplotmode, linkplotopen, linkopenmode, linkdeletemode, linkreversemode, linksplitmode,
+              linkfusemode, linkintersect}},
+            {"&Polygon Actions", {polygoninsertmode, polygondeletemode, polygonmove}},
+            {"&Shape Actions", {linkshapeinsert, linkshaperemove, shapeopen, nodetoshape, shapetonode}},
+        };
+        for (const auto& [title, list] : groups) {
+            QMenu* sub = modes->addMenu(tr(title));
+            for (int m : list)
+                sub->addAction(modeActions_[static_cast<std::size_t>(m)]);
+        }
+        modes->addAction(modeActions_[noaction]);
+        QMenu* reinit = modes->addMenu(tr("&ReInitialize"));
+        reinit->addAction(modeActions_[nodereinitialize]);
+        reinit->addAction(modeActions_[linkreinitialize]);
+
+        QMenu* tools = menuBar()->addMenu(tr("Too&ls"));
+        QMenu* init = tools->addMenu(tr("Initialize &Attributes"));
+        init->addAction(tr("&Clear"), this, [this] {
+            OnActive([this](SketchPadWidget* p) {
+                p->Window().InitializeClear();
+                MarkChanged(p);
+            });
+        });
+
+        QMenu* window = menuBar()->addMenu(tr("Window"));
+        window->addAction(tr("Tile &Horizontal"), this, [this] {
+            const auto subs = mdi_->subWindowList();
+            const int n = static_cast<int>(subs.size());
+            const QRect r = mdi_->viewport()->rect();
+            for (int i = 0; i < n; ++i) {
+                subs[i]->showNormal();
+                subs[i]->setGeometry(0, r.height() * i / n, r.width(), r.height() / n);
+            }
+        });
+        window->addAction(tr("Tile &Vertical"), this, [this] {
+            const auto subs = mdi_->subWindowList();
+            const int n = static_cast<int>(subs.size());
+            const QRect r = mdi_->viewport()->rect();
+            for (int i = 0; i < n; ++i) {
+                subs[i]->showNormal();
+                subs[i]->setGeometry(r.width() * i / n, 0, r.width() / n, r.height());
+            }
+        });
+        window->addAction(tr("&Arrange"), this, [this] {
+            // Minimized windows line up along the bottom.
+            int x = 0;
+            const int bottom = mdi_->viewport()->height();
+            for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+                if (!sub->isMinimized()) continue;
+                sub->move(x, bottom - sub->height());
+                x += sub->width();
+            }
+        });
+        window->addAction(tr("&Cascade"), mdi_, &QMdiArea::cascadeSubWindows);
+        window->addSeparator();
+        for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+            QAction* a = window->addAction(MenuText(sub->windowTitle()), this,
+                                           [this, sub] { mdi_->setActiveSubWindow(sub); });
+            a->setCheckable(true);
+            a->setChecked(sub == mdi_->activeSubWindow());
+        }
+    }
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    help->addAction(tr("&Help Contents"), this, &MainWindow::HelpContents);
+    help->addAction(tr("&About"), this, &MainWindow::About);
+}
+
+void MainWindow::RebuildReopenEntries() {
+    for (int k = 1; k <= TRecentFiles::kMaxEntries; ++k) {
+        QAction* a = reopenActions_[static_cast<std::size_t>(k - 1)];
+        const TRecentFile* e = recent_.Entry(k);
+        a->setVisible(e != nullptr);
+        if (e) a->setText(QStringLiteral("&%1  ").arg(k) + MenuText(FromModel(e->name)));
+    }
+    if (reopenMenu_) reopenMenu_->setEnabled(recent_.Count() > 0);
+}
+
+// ---- status bar ---------------------------------------------------------------------
+
+void MainWindow::BuildStatusBar() {
+    QStatusBar* bar = statusBar();
+    const double dpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
+    bar->setFixedHeight(std::max(18, Round(dpi * 20 / 120) + 4));
+    QFont f = bar->font();
+    if (f.pointSizeF() > 0) f.setPointSizeF(f.pointSizeF() * std::max(0.75, dpi / 120.0 * 1.25));
+    for (int p = 0; p < PanelCount; ++p) {
+        auto* label = new QLabel(this);
+        label->setFixedWidth(kPanelWidths[p]);
+        label->setAlignment(Qt::AlignCenter);
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        label->setFont(f);
+        label->installEventFilter(this);
+        bar->addWidget(label);
+        panels_[static_cast<std::size_t>(p)] = label;
+    }
+    bar->installEventFilter(this);
+}
+
+void MainWindow::SetPanel(int panel, const QString& text) {
+    if (panel < 0 || panel >= PanelCount) return;
+    panels_[static_cast<std::size_t>(panel)]->setText(text);
+}
+
+QString MainWindow::PanelText(int panel) const {
+    return panel >= 0 && panel < PanelCount ? panels_[static_cast<std::size_t>(panel)]->text() : QString();
+}
+
+void MainWindow::UpdatePanelColour() {
+    SketchPadWidget* pad = ActivePad();
+    const int mode = pad ? int(pad->Window().currentmode) : int(noaction);
+    const bool red = statusWarning_ || mode == nodereinitialize || mode == linkreinitialize;
+    panels_[PanelMode]->setStyleSheet(red ? QStringLiteral("color: red") : QString());
+}
+
+void MainWindow::WriteSketchState(int mode) {
+    SetPanel(PanelMode, FromModel(ModeStatusName(mode)));
+}
+
+void MainWindow::WriteCoordinates(int x, int y) {
+    SetPanel(PanelMode, (QString::number(x) + QLatin1Char(',') + QString::number(y)).left(30));
+}
+
+void MainWindow::setsnap(int value) {
+    context_.SnapDistance = std::clamp(value, 1, 1000);
+    SetPanel(PanelSnap, QString::number(context_.SnapDistance));
+    snapEdit_->setText(QString::number(context_.SnapDistance));
+}
+
+void MainWindow::StatusDoubleClick(int x) {
+    SketchPadWidget* pad = ActivePad();
+    if (!pad) return;
+    if (x > 130 && x < 220) SnapDialog();
+    if (x > 0 && x < 180) {
+        const int mode = pad->Window().currentmode;
+        if (mode == nodeplotmode || mode == nodeplotopen || mode == noderestoremode || mode == nodelinkplot)
+            CoordinatesDialog();
+    }
+}
+
+void MainWindow::SnapDialog() {
+    if (auto v = AskSnapDistance(this, context_.SnapDistance)) setsnap(*v);
+}
+
+void MainWindow::CoordinatesDialog() {
+    SketchPadWidget* pad = ActivePad();
+    if (!pad) return;
+    if (auto p = AskCoordinates(this, pad->Window().CurPosX, pad->Window().CurPosY)) {
+        pad->MoveCursorTo(p->x(), p->y());
+        WriteCoordinates(pad->Window().CurPosX, pad->Window().CurPosY);
+    }
+}
+
+void MainWindow::PreferencesDialog() {
+    SketchPadWidget* pad = ActivePad();
+    if (!pad || pad->Window().GroupBusy()) return;
+    if (EditPreferences(this, context_.Host(), pad->Window())) MarkChanged(pad);
+}
+
+// ---- modes --------------------------------------------------------------------------
+
+void MainWindow::SetButtons(int mode, SketchPadWidget* pad, bool press) {
+    if (!pad || !ValidMode(mode)) return;
+    TSketchPadWindow& w = pad->Window();
+    statusWarning_ = false;
+    const int old = w.currentmode;
+    w.currentmode = static_cast<std::uint8_t>(mode);
+    if (mode == noaction) {
+        w.LastNode = nullptr;
+        w.LastSp = nullptr;
+    }
+    const QString hint = FromModel(ModeHint(mode));
+    statusBar()->setToolTip(hint);
+    for (QAction* a : modeActions_)
+        if (a) a->setChecked(false);
+    if (QAction* a = modeActions_[static_cast<std::size_t>(mode)]; a && press) a->setChecked(true);
+    zoomIn_->setChecked(false);
+    zoomOut_->setChecked(false);
+    w.NextClickIsInZoom = w.NextClickIsOutZoom = false;
+    pad->ModeChanged(old, mode);
+    if (IsPlotCursorMode(mode))
+        WriteCoordinates(w.CurPosX, w.CurPosY);
+    else
+        WriteSketchState(mode);
+    UpdatePanelColour();
+}
+
+// ---- file commands ------------------------------------------------------------------
+
+SketchPadWidget* MainWindow::OpenFile(const QString& path) {
+    if (context_.Windows().Full()) {
+        context_.Host().ShowMessage({"No more than 100 windows can be open.", LoadMessage(msgOpen),
+                                     BoxIcon::Warning, BoxButtons::Ok});
+        return nullptr;
+    }
+    TSketchPadWindow* window = context_.NewWindow();
+    SketchPadWidget* pad = AddPad(*window);
+    ClosePristineWindows(window);
+    const std::string name = ToModel(path);
+    window->Busy = true;
+    window->PaintOK = false;
+    QProgressDialog progress(tr("Reading %1").arg(QFileInfo(path).fileName()), tr("Stop"), 0, 1000, this);
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(500);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = OpenNetwork(context_, *window, name, [&](std::size_t done, std::size_t total) {
+        if (total > 0) progress.setValue(static_cast<int>(done * 1000 / total));
+        QApplication::processEvents();
+        return !progress.wasCanceled();
+    });
+    QApplication::restoreOverrideCursor();
+    progress.close();
+    window->Busy = false;
+    window->PaintOK = true;
+    if (!ok) {
+        // The reader failed: the window goes again, without a question.
+        delete SubWindowOf(*window);
+        return nullptr;
+    }
+    LoadJpegBackgrounds(*window, std::filesystem::path(name).parent_path().string());
+    pad->UpdateCaption();
+    pad->ResetZoomCheck(window->ZoomState);
+    SetButtons(noaction, pad, true);
+    pad->RefreshNetwork();
+    RebuildMenus();
+    return pad;
+}
+
+SketchPadWidget* MainWindow::Reopen(int k) {
+    const TRecentFile* e = recent_.Entry(k);
+    if (!e) return nullptr;
+    const TRecentFile entry = *e;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(entry.name, ec)) return nullptr;
+    SketchPadWidget* pad = OpenFile(FromModel(entry.name));
+    if (pad) ApplyPreferences(pad, useprefstring(entry.preferences));
+    return pad;
+}
+
+bool MainWindow::Save(SketchPadWidget* pad) {
+    if (!pad || pad->Window().GroupBusy()) return false;
+    TSketchPadWindow& w = pad->Window();
+    w.Busy = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = SaveCommand(context_, w, [this, pad, &w] {
+        QApplication::restoreOverrideCursor();
+        w.Busy = false;
+        const bool saved = SaveAs(pad);
+        w.Busy = true;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return saved;
+    });
+    QApplication::restoreOverrideCursor();
+    w.Busy = false;
+    return ok;
+}
+
+bool MainWindow::SaveAs(SketchPadWidget* pad) {
+    if (!pad || pad->Window().GroupBusy()) return false;
+    TSketchPadWindow& w = pad->Window();
+    const QString proposed = FromModel(w.IsUntitled() || w.HasBase ? w.Caption() : w.CurrentName);
+    int type = 0;
+    const QString chosen = dialogs_.save(proposed, type);
+    if (chosen.isEmpty()) return false;
+    const auto& types = SaveFileTypes();
+    const int version = types[static_cast<std::size_t>(std::clamp(type, 0, int(types.size()) - 1))].version;
+    w.Busy = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = SaveAsFile(context_, w, ToModel(chosen), version);
+    QApplication::restoreOverrideCursor();
+    w.Busy = false;
+    if (ok && !w.HasBase) pad->UpdateCaption();
+    RebuildMenus();
+    return ok;
+}
+
+bool MainWindow::DefaultKeepExisting() {
+    QMessageBox box(QMessageBox::Question, tr("System Attribute Disposition"),
+                    tr("System Attribute Disposition"), QMessageBox::NoButton, this);
+    QPushButton* keep = box.addButton(tr("Use Existing System Attribute Values"), QMessageBox::RejectRole);
+    box.addButton(tr("Use Appended Network System Attribute Values"), QMessageBox::AcceptRole);
+    box.setEscapeButton(keep);
+    box.setDefaultButton(keep);
+    box.exec();
+    return box.clickedButton() == keep || box.clickedButton() == nullptr;
+}
+
+bool MainWindow::Append(SketchPadWidget* pad) {
+    if (!pad || pad->Window().GroupBusy()) return false;
+    const bool keep = dialogs_.keepExistingSystemValues();
+    const QString file = dialogs_.append();
+    if (file.isEmpty()) return false;
+    TSketchPadWindow& w = pad->Window();
+    for (TSketchPadWindow* g : w.Group())
+        g->Busy = true;
+    QProgressDialog progress(tr("Appending %1").arg(QFileInfo(file).fileName()), tr("Stop"), 0, 1000, this);
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(500);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = AppendNetwork(
+        context_, w, ToModel(file), [keep] { return !keep; },
+        [&](std::size_t done, std::size_t total) {
+            if (total > 0) progress.setValue(static_cast<int>(done * 1000 / total));
+            QApplication::processEvents();
+            return !progress.wasCanceled();
+        });
+    QApplication::restoreOverrideCursor();
+    progress.close();
+    for (TSketchPadWindow* g : w.Group())
+        g->Busy = false;
+    if (ok) {
+        pad->ResetZoomCheck(w.ZoomState);
+        for (SketchPadWidget* p : SketchPads())
+            if (&p->Window().Root() == &w.Root()) p->RefreshNetwork();
+    }
+    return ok;
+}
+
+void MainWindow::AutoSaveTimerTimer() {
+    SketchPadWidget* pad = ActivePad();
+    if (!pad || pad->Window().GroupBusy() || !AutoBackupDue(context_, pad->Window())) return;
+    SetPanel(PanelBackup, tr("Backup"));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    pad->Window().Busy = true;
+    WriteBackup(context_, pad->Window());
+    pad->Window().Busy = false;
+    QApplication::restoreOverrideCursor();
+    SetPanel(PanelBackup, QString());
+}
+
+void MainWindow::MarkChanged(SketchPadWidget* pad) {
+    pad->Window().SetAllowClose(false);
+}
+
+// ---- preferences strings and recent files -------------------------------------------
+
+TPreferences MainWindow::PreferencesOf(SketchPadWidget* pad) const {
+    TPreferences p;
+    const TSketchPadWindow& w = pad->Window();
+    p.ZoomState = w.ZoomState;
+    p.DarkCursor = w.DarkCursor;
+    p.ShowMargins = w.ShowMargins;
+    const QPoint scroll = pad->ScrollPositions();
+    p.horzPosition = scroll.x();
+    p.vertPosition = scroll.y();
+    p.snapDistance = context_.SnapDistance;
+    if (w.currentmode != noaction) p.mode = w.currentmode;
+    // Dock rows are counted from the top; positions are offsets within the row.
+    std::vector<int> rowTops;
+    for (int b = 0; b < BarCount; ++b)
+        if (bars_[static_cast<std::size_t>(b)]->isVisible())
+            rowTops.push_back(bars_[static_cast<std::size_t>(b)]->y());
+    std::sort(rowTops.begin(), rowTops.end());
+    rowTops.erase(std::unique(rowTops.begin(), rowTops.end()), rowTops.end());
+    for (int b = 0; b < kPreferenceBars; ++b) {
+        QToolBar* bar = bars_[static_cast<std::size_t>(b)];
+        TToolBarPlace& place = p.bars[static_cast<std::size_t>(b)];
+        place.visible = w.BarIsVisible[static_cast<std::size_t>(b)];
+        if (!place.visible) continue;
+        if (bar->isVisible()) {
+            place.row = static_cast<std::int32_t>(std::lower_bound(rowTops.begin(), rowTops.end(), bar->y()) -
+                                                  rowTops.begin());
+            place.position = bar->x();
+        } else {
+            place.row = kBarRows[b];
+            place.position = kBarPositions[b];
+        }
+    }
+    p.autoBackup = w.AutoBackup;
+    return p;
+}
+
+void MainWindow::ApplyPreferences(SketchPadWidget* pad, const TPreferences& p) {
+    TSketchPadWindow& w = pad->Window();
+    pad->ResetZoomCheck(p.ZoomState);
+    if (w.DarkCursor != p.DarkCursor) pad->ToggleDarkCursor();
+    if (w.ShowMargins != p.ShowMargins) pad->ToggleShowMargins();
+    pad->SetScrollPositions(p.horzPosition, p.vertPosition);
+    setsnap(p.snapDistance);
+    if (p.mode) SetButtons(*p.mode, pad, true);
+    for (int b = 0; b < kPreferenceBars; ++b)
+        w.BarIsVisible[static_cast<std::size_t>(b)] = p.bars[static_cast<std::size_t>(b)].visible;
+    // Bars shown are placed in their rows, left to right by position.
+    std::vector<int> order;
+    for (int b = 0; b < kPreferenceBars; ++b)
+        if (p.bars[static_cast<std::size_t>(b)].visible) order.push_back(b);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const auto& x = p.bars[static_cast<std::size_t>(a)];
+        const auto& y = p.bars[static_cast<std::size_t>(b)];
+        return std::pair(x.row, x.position) < std::pair(y.row, y.position);
+    });
+    int row = -1;
+    for (int b : order) {
+        QToolBar* bar = bars_[static_cast<std::size_t>(b)];
+        removeToolBar(bar);
+        const int r = p.bars[static_cast<std::size_t>(b)].row;
+        if (row >= 0 && r != row) addToolBarBreak(Qt::TopToolBarArea);
+        row = r;
+        addToolBar(Qt::TopToolBarArea, bar);
+    }
+    w.AutoBackup = p.autoBackup;
+    if (pad == ActivePad()) ShowToolBars(pad);
+    RebuildMenus();
+}
+
+void MainWindow::LoadRecentFiles() {
+    std::vector<std::pair<std::string, std::string>> values;
+    store_->beginGroup(QString::fromLatin1(kSettingsGroup));
+    for (const QString& key : store_->childKeys()) {
+        const QVariant v = store_->value(key);
+        if (v.canConvert<QString>()) values.emplace_back(ToModel(key), ToModel(v.toString()));
+    }
+    store_->endGroup();
+    recent_.Load(values);
+}
+
+void MainWindow::SaveRecentFiles() {
+    store_->beginGroup(QString::fromLatin1(kSettingsGroup));
+    store_->remove(QString());
+    for (const auto& [key, value] : recent_.Values())
+        store_->setValue(FromModel(key), FromModel(value));
+    store_->endGroup();
+    store_->sync();
+}
+
+// ---- closing ------------------------------------------------------------------------
+
+bool MainWindow::QueryClose(SketchPadWidget* pad) {
+    TSketchPadWindow& w = pad->Window();
+    if (w.GroupBusy()) {
+        context_.Host().Beep();
+        return false;
+    }
+    if (!CloseQuery(context_, w, false, [this, pad] { return SaveAs(pad); })) return false;
+    recent_.Record(w.CurrentName, createprefstring(PreferencesOf(pad)), w.IsUntitled());
+    RebuildReopenEntries();
+    return true;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(watched)) {
+            // A view closing with its root does not ask again.
+            if (closingWithRoot_.contains(sub)) return false;
+            auto* pad = qobject_cast<SketchPadWidget*>(sub->widget());
+            if (pad && !QueryClose(pad)) {
+                event->ignore();
+                return true;
+            }
+            if (pad) {
+                // The views of a root close with it, without asking again.
+                TSketchPadWindow& w = pad->Window();
+                if (!w.HasBase)
+                    for (TSketchPadWindow* v : w.Group())
+                        if (v != &w)
+                            if (QMdiSubWindow* vs = SubWindowOf(*v)) {
+                                closingWithRoot_.push_back(vs);
+                                vs->deleteLater();
+                            }
+            }
+            return false;
+        }
+    }
+    if (event->type() == QEvent::MouseMove && watched == mdi_->viewport()) SetPanel(PanelMouse, QString());
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == statusBar() || std::find(panels_.begin(), panels_.end(), watched) != panels_.end()) {
+            const auto* me = static_cast<QMouseEvent*>(event);
+            const QPoint at = static_cast<QWidget*>(watched)->mapTo(statusBar(), me->position().toPoint());
+            StatusDoubleClick(at.x());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+        auto* pad = qobject_cast<SketchPadWidget*>(sub->widget());
+        if (!pad || closingWithRoot_.contains(sub) || !context_.Windows().Contains(&pad->Window())) continue;
+        if (!sub->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    SaveRecentFiles();
+    event->accept();
+}
+
+// ---- help ---------------------------------------------------------------------------
+
+void MainWindow::HelpContents() {
+    ShowHelp(this);
+}
+
+void MainWindow::About() {
+    QMessageBox::about(this, tr("About %1").arg(QString::fromLatin1(kProgramName)),
+                       QStringLiteral("<h3>%1</h3><p>Version %2</p><p>An editor for transportation-planning "
+                                      "networks.</p>")
+                           .arg(QString::fromLatin1(kProgramName), QString::fromLatin1(kProgramVersion)));
 }
 
 } // namespace zr::gui

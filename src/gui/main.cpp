@@ -3,17 +3,48 @@
 #include "SketchPadWidget.h"
 #include "Text.h"
 #include "app/AppContext.h"
+#include "base/Version.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QSplashScreen>
 #include <clocale>
 #include <filesystem>
+
+namespace {
+
+// The splash picture: the program's name on a plain tile.
+QPixmap SplashPicture() {
+    QPixmap pm(420, 200);
+    pm.fill(QColor(0, 64, 112));
+    QPainter p(&pm);
+    p.setPen(Qt::white);
+    QFont f = p.font();
+    f.setPixelSize(44);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(0, 30, 420, 90), Qt::AlignCenter, QString::fromLatin1(zr::kProgramName));
+    f.setPixelSize(15);
+    f.setBold(false);
+    p.setFont(f);
+    p.drawText(QRect(0, 120, 420, 40), Qt::AlignCenter, QStringLiteral("Transportation network editor"));
+    return pm;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // Numbers are read and written with "." whatever the user's locale; Qt sets the
     // C library's locale from the environment when the application is created.
     std::setlocale(LC_NUMERIC, "C");
-    QApplication::setApplicationName(QStringLiteral("Zorurad"));
+    QLocale::setDefault(QLocale::c());
+    QApplication::setApplicationName(QString::fromLatin1(zr::kProgramName));
+
+    QSplashScreen splash(SplashPicture(), Qt::WindowStaysOnTopHint);
+    splash.show();
+    app.processEvents();
 
     zr::gui::QtMessageHost host;
     zr::AppContext context(host);
@@ -21,16 +52,17 @@ int main(int argc, char** argv) {
     zr::gui::MainWindow window(context);
     host.SetParent(&window);
     window.show();
+    splash.finish(&window);
     zr::gui::SketchPadWidget* pad = window.NewSketchPad();
-    // A network file named on the command line opens in the first window; a name that
-    // is not an existing file is ignored and the window stays untitled.
+    // A network file named on the command line opens in place of the first window; a
+    // name that is not an existing file is ignored and the window stays untitled.
     const QStringList args = QApplication::arguments();
     if (pad && args.size() > 1) {
         std::string path = zr::gui::ToModel(args.at(1));
         if (path.size() >= 2 && path.front() == '"' && path.back() == '"')
             path = path.substr(1, path.size() - 2);
         std::error_code ec;
-        if (std::filesystem::is_regular_file(path, ec)) pad->OpenFile(path);
+        if (std::filesystem::is_regular_file(path, ec)) window.OpenFile(zr::gui::FromModel(path));
     }
     return app.exec();
 }

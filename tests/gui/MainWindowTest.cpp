@@ -1,59 +1,322 @@
-#include "GuiTestMain.h"
 #include "MainWindow.h"
+#include "GuiTestMain.h"
+#include "ShellDialogs.h"
 #include "SketchPadWidget.h"
 #include "app/AppContext.h"
+#include "app/FileCommands.h"
 
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 using namespace zr;
 using namespace zr::gui;
 
+namespace {
+
+std::string Slurp(const QString& path) {
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string FirstLine(const QString& path) {
+    const std::string s = Slurp(path);
+    return s.substr(0, s.find('\r'));
+}
+
+QStringList MenuTitles(QMainWindow& w) {
+    QStringList titles;
+    for (QAction* a : w.menuBar()->actions())
+        titles << a->text();
+    return titles;
+}
+
+// A main window over a scripted message host, a settings store and a folder of its own.
+struct Shell {
+    QTemporaryDir dir;
+    ScriptedMessageHost host;
+    AppContext context{host};
+    std::unique_ptr<QSettings> store;
+    std::unique_ptr<MainWindow> window;
+    std::int64_t now = 1'000'000;
+
+    Shell() {
+        store = std::make_unique<QSettings>(dir.filePath("settings.ini"), QSettings::IniFormat);
+        context.Now = [this] { return now; };
+        window = std::make_unique<MainWindow>(context, store.get());
+        window->show();
+    }
+    // A copy of the sample network in the folder.
+    QString Sample(const QString& name) {
+        const QString path = dir.filePath(name);
+        std::filesystem::copy_file(std::filesystem::path(ZR_SOURCE_DIR) / "samples" / "sample.dta",
+                                   path.toStdString(), std::filesystem::copy_options::overwrite_existing);
+        return path;
+    }
+    void Settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    QMdiSubWindow* Sub(SketchPadWidget* pad) { return qobject_cast<QMdiSubWindow*>(pad->parentWidget()); }
+};
+
+} // namespace
+
 class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
-    void opensWithAnEmptySketchPad() {
-        ScriptedMessageHost host;
-        AppContext context(host);
-        MainWindow window(context);
-        window.show();
-        QCOMPARE(window.windowTitle(), QStringLiteral("Zorurad"));
+    void startsWithTheMainMenuAndGrowsTheSketchMenus() {
+        Shell s;
+        QCOMPARE(s.window->windowTitle(), QStringLiteral("Zorurad"));
+        QCOMPARE(MenuTitles(*s.window), (QStringList{"&File", "&Help"}));
+        for (int b = 0; b < MainWindow::BarCount; ++b)
+            QVERIFY(!s.window->ToolBar(b)->isVisible());
 
-        SketchPadWidget* pad = window.NewSketchPad();
+        SketchPadWidget* pad = s.window->NewSketchPad();
         QVERIFY(pad);
-        QCOMPARE(window.MdiArea()->subWindowList().size(), 1);
         QCOMPARE(pad->windowTitle(), QStringLiteral("noname.DTA"));
-        QCOMPARE(context.Windows().Count(), 1);
-        QCOMPARE(pad->Window().MyIndex, 1);
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(!pad->grab().isNull());
+        QCOMPARE(MenuTitles(*s.window),
+                 (QStringList{"&File", "&View", "&Modes", "Too&ls", "Window", "&Help"}));
+        // Five tool bars show for a sketch pad; the loop bar stays hidden.
+        for (int b = 0; b < MainWindow::BarCount; ++b)
+            QCOMPARE(s.window->ToolBar(b)->isVisible(), b != MainWindow::BarLoop);
+        // Six status panels of the given widths.
+        const QList<QLabel*> panels = s.window->statusBar()->findChildren<QLabel*>();
+        QCOMPARE(panels.size(), 6);
+        QCOMPARE(panels[0]->width(), 180);
+        QCOMPARE(panels[4]->width(), 140);
+        QCOMPARE(s.window->PanelText(MainWindow::PanelMode), QStringLiteral("Select Object"));
+        QCOMPARE(s.window->PanelText(MainWindow::PanelSnap), QStringLiteral("10"));
+
+        // Mode buttons switch the mode, the menu item and panel 0 follow.
+        s.window->ModeAction(linkplotmode)->trigger();
+        QCOMPARE(int(pad->Window().currentmode), int(linkplotmode));
+        QVERIFY(s.window->ModeAction(linkplotmode)->isChecked());
+        QVERIFY(!s.window->ModeAction(noaction)->isChecked());
+        QCOMPARE(s.window->PanelText(MainWindow::PanelMode), QStringLiteral("Link Plot"));
+        QVERIFY(s.window->statusBar()->toolTip().startsWith("Left-click each ending node"));
+        s.window->SetButtons(nodeplotmode, pad, true);
+        QCOMPARE(s.window->PanelText(MainWindow::PanelMode), QStringLiteral("10,10"));
+
+        // The last window closing hides the bars and clears the panels.
+        s.Sub(pad)->close();
+        s.Settle();
+        QCOMPARE(s.context.Windows().Count(), 0);
+        QCOMPARE(MenuTitles(*s.window), (QStringList{"&File", "&Help"}));
+        QVERIFY(!s.window->ToolBar(MainWindow::BarModes)->isVisible());
+        QCOMPARE(s.window->PanelText(MainWindow::PanelMode), QString());
     }
 
-    void closingASketchPadLeavesTheWindowListAndRenumbers() {
-        ScriptedMessageHost host;
-        AppContext context(host);
-        MainWindow window(context);
-        SketchPadWidget* first = window.NewSketchPad();
-        SketchPadWidget* second = window.NewSketchPad();
-        QCOMPARE(second->Window().MyIndex, 2);
-        QMdiSubWindow* sub = window.MdiArea()->subWindowList(QMdiArea::CreationOrder).first();
-        QCOMPARE(sub->widget(), first);
-        sub->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(context.Windows().Count(), 1);
-        QCOMPARE(second->Window().MyIndex, 1);
-        QCOMPARE(window.SketchPads().size(), 1);
+    void newWindowsCloseOnlyPristineOnesAndViewsFollowTheirRoot() {
+        Shell s;
+        SketchPadWidget* first = s.window->NewSketchPad();
+        QPointer<SketchPadWidget> firstGuard(first);
+        SketchPadWidget* second = s.window->NewSketchPad();
+        s.Settle();
+        QVERIFY(firstGuard.isNull());
+        QCOMPARE(s.context.Windows().Count(), 1);
+
+        // A view of a pristine window keeps its base.
+        SketchPadWidget* view = s.window->NewView();
+        QVERIFY(view);
+        s.Settle();
+        QCOMPARE(s.context.Windows().Count(), 2);
+        QCOMPARE(view->windowTitle(), QStringLiteral("View 1 of noname.DTA"));
+        QCOMPARE(&view->Window().Document(), &second->Window().Document());
+
+        // Closing the root closes its view too.
+        QPointer<SketchPadWidget> viewGuard(view);
+        s.Sub(second)->close();
+        s.Settle();
+        QVERIFY(viewGuard.isNull());
+        QCOMPARE(s.context.Windows().Count(), 0);
     }
 
-    void theMenuOffersNewSchemaAndExit() {
+    void openSaveAsAndReopenWithPreferences() {
+        Shell s;
+        s.window->NewSketchPad();
+        const QString net = s.Sample("net.dta");
+        SketchPadWidget* pad = s.window->OpenFile(net);
+        QVERIFY(pad);
+        s.Settle();
+        QCOMPARE(s.context.Windows().Count(), 1); // the untitled window went
+        QCOMPARE(pad->windowTitle(), QStringLiteral("net.dta"));
+        QVERIFY(pad->Window().NumberOfNodes > 0);
+
+        // A file that is no network: a message and no new window.
+        const QString junk = s.dir.filePath("junk.dta");
+        std::ofstream(junk.toStdString()) << "not a network\r\n";
+        QVERIFY(!s.window->OpenFile(junk));
+        s.Settle();
+        QCOMPARE(s.context.Windows().Count(), 1);
+        QCOMPARE(s.host.shown.back().text, std::string("Network will be closed."));
+        QCOMPARE(s.host.shown.back().caption, std::string("Network Read Error 1"));
+
+        // Save As with the "Version 5" file type writes version code 4; Save then writes
+        // the current version to the same file.
+        const QString old = s.dir.filePath("old.dt3");
+        QString proposed;
+        s.window->Dialogs().save = [&](const QString& p, int& type) {
+            proposed = p;
+            type = 3;
+            return old;
+        };
+        QVERIFY(s.window->SaveAs(pad));
+        QCOMPARE(proposed, net);
+        QCOMPARE(pad->windowTitle(), QStringLiteral("old.dt3"));
+        const std::string earlierHeader = FirstLine(old);
+        QVERIFY(s.window->Save(pad));
+        QVERIFY(FirstLine(old) != earlierHeader);
+        QCOMPARE(Slurp(old), Slurp(net));
+
+        // Close with a zoom, snap, mode and a hidden tool bar; reopen restores them.
+        pad->ResetZoomCheck(15);
+        s.window->setsnap(25);
+        s.window->SetButtons(linkplotmode, pad, true);
+        s.window->ToolBar(MainWindow::BarLabels)->toggleViewAction()->trigger();
+        QVERIFY(!pad->Window().BarIsVisible[MainWindow::BarLabels]);
+        s.Sub(pad)->close();
+        s.Settle();
+        QCOMPARE(s.window->Recent().Count(), 1);
+        QCOMPARE(s.window->Recent().Entry(1)->name, old.toStdString());
+        s.window->setsnap(10);
+
+        SketchPadWidget* again = s.window->Reopen(1);
+        QVERIFY(again);
+        QCOMPARE(again->Window().ZoomState, 15);
+        QCOMPARE(s.context.SnapDistance, 25);
+        QCOMPARE(int(again->Window().currentmode), int(linkplotmode));
+        QVERIFY(!s.window->ToolBar(MainWindow::BarLabels)->isVisible());
+        QVERIFY(s.window->ToolBar(MainWindow::BarModes)->isVisible());
+
+        // A vanished file: nothing happens.
+        s.Sub(again)->close();
+        s.Settle();
+        std::filesystem::remove(old.toStdString());
+        const int before = s.context.Windows().Count();
+        QVERIFY(!s.window->Reopen(1));
+        QCOMPARE(s.context.Windows().Count(), before);
+
+        // The list is written to the settings store at exit and read back by a new
+        // main window.
+        s.window->close();
+        MainWindow next(s.context, s.store.get());
+        QCOMPARE(next.Recent().Count(), 1);
+        QCOMPARE(next.Recent().Entry(1)->name, old.toStdString());
+    }
+
+    void closeQueryKeepsAChangedWindowUnlessSaved() {
+        Shell s;
+        SketchPadWidget* pad = s.window->OpenFile(s.Sample("net.dta"));
+        QVERIFY(pad);
+        pad->Window().SetAllowClose(false);
+
+        s.host.answers = {BoxResult::Cancel};
+        QVERIFY(!s.Sub(pad)->close());
+        QCOMPARE(s.host.shown.back().text, std::string("Do you want to save?"));
+        QCOMPARE(s.host.shown.back().caption, std::string("Close: net.dta"));
+
+        // Yes, but the file cannot be written: the window stays.
+        pad->Window().CurrentName = s.dir.filePath("gone/net.dta").toStdString();
+        s.host.answers = {BoxResult::Yes};
+        QVERIFY(!s.Sub(pad)->close());
+        QCOMPARE(s.host.shown.back().text, std::string("File creation error"));
+        QCOMPARE(s.context.Windows().Count(), 1);
+
+        // A busy network cannot be closed.
+        pad->Window().Busy = true;
+        QVERIFY(!s.Sub(pad)->close());
+        pad->Window().Busy = false;
+
+        // Leaving the program asks once for the network, not again for its view.
+        QVERIFY(s.window->NewView());
+        const std::size_t asked = s.host.shown.size();
+        s.host.answers = {BoxResult::No};
+        QVERIFY(s.window->close());
+        s.Settle();
+        QCOMPARE(s.host.shown.size(), asked + 1);
+        QCOMPARE(s.context.Windows().Count(), 0);
+    }
+
+    void appendAddsTheFileAndMarksTheGroupChanged() {
+        Shell s;
+        SketchPadWidget* pad = s.window->OpenFile(s.Sample("net.dta"));
+        QVERIFY(pad);
+        const std::int32_t nodes = pad->Window().NumberOfNodes;
+        SketchPadWidget* view = s.window->NewView();
+        QVERIFY(view);
+        int asked = 0;
+        s.window->Dialogs().keepExistingSystemValues = [&] {
+            ++asked;
+            return true;
+        };
+        const QString more = s.Sample("more.dta");
+        s.window->Dialogs().append = [&] { return more; };
+        QVERIFY(s.window->Append(view));
+        QCOMPARE(asked, 1);
+        QCOMPARE(pad->Window().NumberOfNodes, 2 * nodes);
+        QVERIFY(!pad->Window().AllowClose);
+        QVERIFY(!view->Window().AllowClose);
+        QCOMPARE(view->Window().CurrentName, pad->Window().CurrentName);
+    }
+
+    void automaticBackupWritesBesideTheFile() {
+        Shell s;
+        const QString net = s.Sample("net.dta");
+        SketchPadWidget* pad = s.window->OpenFile(net);
+        QVERIFY(pad);
+        pad->Window().SetAllowClose(false);
+        s.window->AutoSaveTimerTimer(); // not yet due
+        QVERIFY(!QFileInfo::exists(s.dir.filePath("net.dt~")));
+        s.now += kBackupInterval + 1;
+        s.window->AutoSaveTimerTimer();
+        QCOMPARE(Slurp(s.dir.filePath("net.dt~")), Slurp(net));
+        QVERIFY(!pad->Window().AllowClose);
+        QCOMPARE(s.window->PanelText(MainWindow::PanelBackup), QString());
+    }
+
+    void preferencesRefuseAScaleThatIsNoNumber() {
         ScriptedMessageHost host;
-        AppContext context(host);
-        MainWindow window(context);
-        QStringList titles;
-        for (QAction* a : window.menuBar()->actions()) titles << a->text();
-        QCOMPARE(titles, (QStringList{"&File", "&Help"}));
+        TSketchPadWindow window;
+        PreferencesDialog d(nullptr, host, window);
+        d.Scale()->setText("12x");
+        d.accept();
+        QCOMPARE(host.shown.size(), std::size_t(1));
+        QCOMPARE(host.shown[0].text, std::string("Error in scale"));
+        QCOMPARE(host.shown[0].caption, std::string("Preferences"));
+        QVERIFY(d.Scale()->styleSheet().contains("red"));
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QCOMPARE(window.NetworkScale, 1.0);
+
+        d.Scale()->setText("2.5");
+        d.Units()->setCurrentIndex(3);
+        d.accept();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(window.NetworkScale, 2.5);
+        QCOMPARE(window.Settings.ScaleString, std::string("Kilometers"));
+    }
+
+    void noWindowBeyondOneHundred() {
+        Shell s;
+        const QString net = s.Sample("net.dta");
+        for (int i = 0; i < 100; ++i)
+            QVERIFY(s.window->OpenFile(net));
+        QVERIFY(!s.window->OpenFile(net));
+        QVERIFY(!s.window->NewSketchPad());
+        QVERIFY(!s.window->NewView());
+        QCOMPARE(s.context.Windows().Count(), 100);
     }
 };
 

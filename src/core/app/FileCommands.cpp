@@ -12,15 +12,42 @@ void ShowIllegalLinks(MessageHost& host, const TReadResult& r) {
                        std::to_string(r.redundant) + "\n" + LoadMessage(msgLoopedLinks) + " " +
                        std::to_string(r.looped);
     if (r.missingEnds > 0) text += "\nLinks with an end not found = " + std::to_string(r.missingEnds);
-    host.ShowMessage({text, LoadMessage(msgOpenAppend), BoxIcon::Warning, BoxButtons::Ok});
+    host.ShowMessage({text, LoadMessage(msgOpenAppend), BoxIcon::Error, BoxButtons::Ok});
+}
+
+// A network with neither nodes nor links.
+bool IsEmptyNetwork(TSketchPadWindow& window) {
+    const TModelWindow& root = window.Root();
+    return root.NumberOfNodes == 0 && root.NumberOfLinks == 0;
+}
+
+// What the writer reports: the file could not be created, writing failed, or (when
+// `warnReals`) reals had to be written as 0. Returns whether the file was written.
+bool ReportWrite(MessageHost& host, const TWriteResult& w, bool warnReals) {
+    if (w.status == fsCreateError) {
+        ShowMessageId(host, msgFileCreationError, msgCannotWriteFile, BoxIcon::Error);
+        return false;
+    }
+    if (w.status != fsOk) {
+        host.ShowMessage({LoadMessage(msgNetworkWriteError) + std::to_string(w.status),
+                          LoadMessage(msgCannotWriteFile), BoxIcon::Error, BoxButtons::Ok});
+        return false;
+    }
+    if (warnReals && w.realErrors > 0)
+        ShowMessageId(host, msgRealErrorsConverted, msgCannotWriteFile, BoxIcon::Warning);
+    return true;
 }
 
 } // namespace
 
-bool OpenNetwork(AppContext& context, TSketchPadWindow& window, const std::string& path) {
+bool OpenNetwork(AppContext& context, TSketchPadWindow& window, const std::string& path,
+                 ReadProgress progress, bool asking) {
     TReadOptions options;
     options.today = SystemClock()();
+    options.progress = std::move(progress);
     const TReadResult r = window.OpenFile(path, options);
+    // The person stopped the read: nothing to report.
+    if (r.stopped) return false;
     MessageHost& host = context.Host();
     if (r.status == fsMemory) {
         ShowMessageId(host, msgMemoryLimitsExceeded, msgNetworkReadError, BoxIcon::Warning);
@@ -31,15 +58,24 @@ bool OpenNetwork(AppContext& context, TSketchPadWindow& window, const std::strin
         return false;
     }
     ShowIllegalLinks(host, r);
+    window.createtime = context.Now();
+    if (r.status == fsOk && IsEmptyNetwork(window)) {
+        const BoxResult keep = asking ? ShowMessageId(host, msgLaterSaveToThisName, msgOpen, BoxIcon::Error,
+                                                      BoxButtons::YesNoCancel)
+                                      : BoxResult::No;
+        if (keep == BoxResult::No) window.CurrentName = kUntitledName;
+    }
     return true;
 }
 
 bool AppendNetwork(AppContext& context, TSketchPadWindow& window, const std::string& path,
-                   std::function<bool()> useAppendedValues) {
+                   std::function<bool()> useAppendedValues, ReadProgress progress) {
     TReadOptions options;
     options.today = SystemClock()();
     options.useAppendedSystemValues = std::move(useAppendedValues);
+    options.progress = std::move(progress);
     const TReadResult r = window.AppendFile(path, options);
+    if (r.stopped) return false;
     MessageHost& host = context.Host();
     if (r.status == fsMemory) {
         ShowMessageId(host, msgMemoryLimitsExceeded, msgNetworkReadError, BoxIcon::Warning);
@@ -55,14 +91,71 @@ bool AppendNetwork(AppContext& context, TSketchPadWindow& window, const std::str
 }
 
 bool SaveNetwork(AppContext& context, TSketchPadWindow& window, const std::string& path, int v) {
-    const TWriteResult w = window.SaveFile(path, v);
+    return ReportWrite(context.Host(), window.SaveFile(path, v), true);
+}
+
+bool SaveCommand(AppContext& context, TSketchPadWindow& window, const std::function<bool()>& saveAs) {
+    if (window.IsUntitled()) return saveAs ? saveAs() : false;
+    if (!SaveNetwork(context, window, window.CurrentName, kCurrentVersion)) return false;
+    window.createtime = context.Now();
+    return true;
+}
+
+const std::array<TSaveFileType, 9>& SaveFileTypes() {
+    static const std::array<TSaveFileType, 9> types = {{
+        {"ZOZ Network (*.dta)", "dta", 9},
+        {"Versions 1-2 Network (*.dt1)", "dt1", 1},
+        {"Versions 3-4 Network (*.dt2)", "dt2", 3},
+        {"Version 5 Network (*.dt3)", "dt3", 4},
+        {"Version 5.1 Network (*.dt4)", "dt4", 5},
+        {"Version 6 Network (*.dt5)", "dt5", 6},
+        {"Version 7 Network (*.dt6)", "dt6", 7},
+        {"Version 8 Network (*.dt7)", "dt7", 8},
+        {"All Files (*)", "", kCurrentVersion},
+    }};
+    return types;
+}
+
+bool SaveAsFile(AppContext& context, TSketchPadWindow& window, const std::string& path, int v) {
+    if (!SaveNetwork(context, window, path, v)) return false;
+    window.CurrentName = path;
+    window.createtime = context.Now();
+    return true;
+}
+
+std::string BackupName(const std::string& currentName, bool untitled) {
+    if (untitled || currentName.empty()) return "noname.dt~";
+    if (currentName.back() == '~') return currentName + "~";
+    return currentName.substr(0, currentName.size() - 1) + "~";
+}
+
+bool AutoBackupDue(const AppContext& context, const TSketchPadWindow& window) {
+    return window.AutoBackup && !window.AllowClose && context.Now() - window.createtime > kBackupInterval;
+}
+
+bool WriteBackup(AppContext& context, TSketchPadWindow& window) {
+    // Reals written as 0 are reported when the person saves, not every 15 minutes.
+    return ReportWrite(context.Host(),
+                       window.WriteCopy(BackupName(window.CurrentName, window.IsUntitled()), kCurrentVersion),
+                       false);
+}
+
+bool CloseQuery(AppContext& context, TSketchPadWindow& window, bool calculationBusy,
+                const std::function<bool()>& saveAs) {
     MessageHost& host = context.Host();
-    if (w.status != fsOk) {
-        host.ShowMessage({LoadMessage(msgNetworkWriteError) + std::to_string(w.status),
-                          LoadMessage(msgCannotWriteFile), BoxIcon::Error, BoxButtons::Ok});
+    if (calculationBusy) {
+        ShowMessageId(host, msgStopCalculateBeforeClosing, msgCalculate, BoxIcon::Error);
         return false;
     }
-    if (w.realErrors > 0) ShowMessageId(host, msgRealErrorsConverted, msgCannotWriteFile, BoxIcon::Warning);
+    if (window.AllowClose) return true;
+    const BoxResult answer = host.ShowMessage({LoadMessage(msgDoYouWantToSave),
+                                               LoadMessage(msgCloseCaption) + " " + window.Caption(),
+                                               BoxIcon::Error, BoxButtons::YesNoCancel});
+    if (answer == BoxResult::Cancel) return false;
+    if (answer == BoxResult::No) return true;
+    if (window.HasBase || window.IsUntitled()) return saveAs ? saveAs() : false;
+    if (!SaveNetwork(context, window, window.CurrentName, kCurrentVersion)) return false;
+    window.createtime = context.Now();
     return true;
 }
 

@@ -15,7 +15,8 @@
 namespace zr {
 
 // Read status codes of the network file.
-enum FileStatus : int { fsOk = 0, fsReadError = 1, fsWriteError = 2, fsMemory = 30 };
+// fsCreateError: the file could not be created at all (nothing was written).
+enum FileStatus : int { fsOk = 0, fsReadError = 1, fsWriteError = 2, fsCreateError = 3, fsMemory = 30 };
 
 // Asked for every named background picture while reading; answers whether it could
 // be loaded. A picture that cannot be loaded loses its name and placement.

@@ -187,6 +187,10 @@ TTextWriter& TTextWriter::EndLine() {
 }
 
 bool AtomicWriteFile(const std::string& path, std::string_view content) {
+    return AtomicWriteFileOutcome(path, content) == TWriteOutcome::Written;
+}
+
+TWriteOutcome AtomicWriteFileOutcome(const std::string& path, std::string_view content) {
     namespace fs = std::filesystem;
     const fs::path target(path);
     fs::path dir = target.parent_path();
@@ -194,7 +198,7 @@ bool AtomicWriteFile(const std::string& path, std::string_view content) {
     std::random_device rd;
     const fs::path temp = dir / (target.filename().string() + ".tmp" + std::to_string(rd() % 1000000));
     std::FILE* f = std::fopen(temp.string().c_str(), "wb");
-    if (!f) return false;
+    if (!f) return TWriteOutcome::NotCreated;
     bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
     ok = std::fflush(f) == 0 && ok;
     ok = ok && ::fsync(::fileno(f)) == 0;
@@ -205,7 +209,7 @@ bool AtomicWriteFile(const std::string& path, std::string_view content) {
         ok = !ec;
     }
     if (!ok) fs::remove(temp, ec);
-    return ok;
+    return ok ? TWriteOutcome::Written : TWriteOutcome::Failed;
 }
 
 } // namespace zr

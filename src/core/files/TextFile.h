@@ -115,5 +115,9 @@ private:
 // the target only when everything was written. On failure the target is untouched and
 // false is returned.
 bool AtomicWriteFile(const std::string& path, std::string_view content);
+// The same, saying how it failed: the file could not be created, or writing it failed
+// part way (the old file is kept either way).
+enum class TWriteOutcome { Written, NotCreated, Failed };
+TWriteOutcome AtomicWriteFileOutcome(const std::string& path, std::string_view content);
 
 } // namespace zr

@@ -42,28 +42,7 @@ void TSketchPadWindow::InitNetwork() {
     selectedlayers[0] = 0;
     NetworkScale = 1.0;
     NodeExtent = 3;
-    InitialNode.NType = 0;
-    InitialNode.alabel = "";
-    InitialNode.notes = "";
-    InitialNode.NValue.Resize(0);
-    InitialNode.AttString.Clear();
-    InitialNode.Font = InitialNode.Place = InitialNode.PolygonStyle = InitialNode.BitmapOverride = 0;
-    InitialNode.selectlabel = {};
-    InitialNode.Suppress = InitialNode.IsFeature = false;
-    InitialNode.XOffset = InitialNode.YOffset = 0;
-    InitialNode.Layer = 1;
-    TLinkValues& t = InitialLinkRecord;
-    t.LType = 0;
-    t.LValue.Resize(0);
-    t.alabel = "";
-    t.notes = "";
-    t.AttString.Clear();
-    t.Font = t.Place = t.BitmapOverride = 0;
-    t.selectlabel = {};
-    t.Suppress = t.IsFeature = false;
-    t.XOffset = t.YOffset = 0;
-    InitialLink.LinkData = &InitialLinkRecord;
-    InitialLink.IsAEnd = true;
+    InitializeClear();
     Settings.SetDefaults();
     CurrentName = kUntitledName;
     AllowClose = true;
@@ -115,18 +94,57 @@ TReadResult TSketchPadWindow::AppendFile(const std::string& path, TReadOptions o
     return r;
 }
 
-TWriteResult TSketchPadWindow::SaveFile(const std::string& path, int v) {
+TWriteResult TSketchPadWindow::WriteCopy(const std::string& path, int v) {
     TWriteResult w;
     const std::string text = NetworkText(*doc_, Settings, PolygonSearchNode, v, &w.realErrors);
-    if (!AtomicWriteFile(path, text)) {
+    switch (AtomicWriteFileOutcome(path, text)) {
+    case TWriteOutcome::Written:
+        break;
+    case TWriteOutcome::NotCreated:
+        w.status = fsCreateError;
+        return w;
+    case TWriteOutcome::Failed:
         w.status = fsWriteError;
         return w;
     }
     if (VersionCaps(v).version != kCurrentVersion) w.dataDropped = DropsData(text);
-    // A save that lost something leaves the network marked changed, so that closing
-    // still asks.
-    SetAllowClose(!w.dataDropped);
     return w;
+}
+
+TWriteResult TSketchPadWindow::SaveFile(const std::string& path, int v) {
+    const TWriteResult w = WriteCopy(path, v);
+    // A failed save, or one that lost something, leaves the network marked changed,
+    // so that closing still asks.
+    SetAllowClose(w.status == fsOk && !w.dataDropped);
+    return w;
+}
+
+void TSketchPadWindow::InitializeClear() {
+    TNode& n = InitialNode;
+    n.x_cent = n.y_cent = 0;
+    n.long_ = n.lat = n.elev = 0;
+    n.NType = 0;
+    n.alabel = "";
+    n.notes = "";
+    n.NValue.Resize(0);
+    n.AttString.Clear();
+    n.Font = n.Place = n.PolygonStyle = n.BitmapOverride = 0;
+    n.selectlabel = {};
+    n.Suppress = n.IsFeature = false;
+    n.XOffset = n.YOffset = 0;
+    n.Layer = 1;
+    TLinkValues& t = InitialLinkRecord;
+    t.LType = 0;
+    t.LValue.Resize(0);
+    t.alabel = "";
+    t.notes = "";
+    t.AttString.Clear();
+    t.Font = t.Place = t.BitmapOverride = 0;
+    t.selectlabel = {};
+    t.Suppress = t.IsFeature = false;
+    t.XOffset = t.YOffset = 0;
+    InitialLink.LinkData = &InitialLinkRecord;
+    InitialLink.IsAEnd = true;
 }
 
 std::vector<TSketchPadWindow*> TSketchPadWindow::Group() {

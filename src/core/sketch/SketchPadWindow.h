@@ -135,9 +135,15 @@ public:
     // Writes the network in version v (atomically) and clears the changed mark,
     // unless v is an earlier version that could not hold everything.
     TWriteResult SaveFile(const std::string& path, int v = kCurrentVersion);
+    // Writes the network in version v without touching the window's name or changed
+    // mark (automatic backups).
+    TWriteResult WriteCopy(const std::string& path, int v = kCurrentVersion);
 
     // Back to an empty, untitled network with the defaults of a new window.
     void InitNetwork();
+    // Clears the template node and link that new elements copy (Initialize
+    // Attributes, Clear): no type, values, label, notes, fonts or offsets; layer 1.
+    void InitializeClear();
 
 private:
     // Whether `text`, read back, gives less than this window holds.

@@ -43,7 +43,7 @@ TEST(FileCommandsTest, ReadErrorsAndIllegalLinksAreReported) {
     host.shown.clear();
     EXPECT_FALSE(SaveNetwork(context, *w, (dir / "no-folder" / "x.dta").string()));
     ASSERT_EQ(host.shown.size(), 1u);
-    EXPECT_EQ(host.shown[0].text, "Network write error 2");
+    EXPECT_EQ(host.shown[0].text, "File creation error");
     EXPECT_EQ(host.shown[0].caption, "Cannot Write File");
     std::filesystem::remove_all(dir);
 }

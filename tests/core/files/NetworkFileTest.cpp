@@ -355,7 +355,7 @@ TEST_F(NetworkFileTest, FailedSavesLeaveTheOldFile) {
     TSketchPadWindow w;
     testing::BuildSampleNetwork(w);
     w.AllowClose = false;
-    EXPECT_EQ(w.SaveFile(Path("missing-folder/x.dta")).status, fsWriteError);
+    EXPECT_EQ(w.SaveFile(Path("missing-folder/x.dta")).status, fsCreateError);
     EXPECT_FALSE(w.AllowClose);
     const std::string old = "not replaced";
     Write("keep.dta", old);
@@ -365,7 +365,7 @@ TEST_F(NetworkFileTest, FailedSavesLeaveTheOldFile) {
     const TWriteResult r = w.SaveFile(Path("keep.dta"));
     std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);
     if (!canStillWrite) {
-        EXPECT_EQ(r.status, fsWriteError);
+        EXPECT_EQ(r.status, fsCreateError);
         EXPECT_EQ(ReadAll(Path("keep.dta")), old);
     }
     EXPECT_EQ(w.SaveFile(Path("keep.dta")).status, fsOk);

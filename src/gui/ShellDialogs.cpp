@@ -1,0 +1,147 @@
+#include "ShellDialogs.h"
+
+#include "Text.h"
+#include "base/Numbers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace zr::gui {
+
+namespace {
+
+QDialogButtonBox* OkCancel(QDialog* d) {
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, d);
+    QObject::connect(box, &QDialogButtonBox::accepted, d, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, d, &QDialog::reject);
+    return box;
+}
+
+const char* const kUnitNames[] = {"pixels", "mi", "ft", "km", "m"};
+const char* const kScaleTexts[] = {"Pixels", "Miles", "Feet", "Kilometers", "Meters"};
+
+} // namespace
+
+std::optional<int> AskSnapDistance(QWidget* parent, int current) {
+    QDialog d(parent);
+    d.setWindowTitle(QObject::tr("Snap"));
+    auto* form = new QFormLayout(&d);
+    auto* spin = new QSpinBox(&d);
+    spin->setRange(1, 1000);
+    spin->setValue(current);
+    form->addRow(QObject::tr("Snap Distance:"), spin);
+    form->addRow(OkCancel(&d));
+    if (d.exec() != QDialog::Accepted) return std::nullopt;
+    return spin->value();
+}
+
+std::optional<QPoint> AskCoordinates(QWidget* parent, int x, int y) {
+    QDialog d(parent);
+    d.setWindowTitle(QObject::tr("Coordinates"));
+    auto* form = new QFormLayout(&d);
+    auto* sx = new QSpinBox(&d);
+    auto* sy = new QSpinBox(&d);
+    for (QSpinBox* s : {sx, sy})
+        s->setRange(-511999, 511999);
+    sx->setValue(x);
+    sy->setValue(y);
+    form->addRow(QObject::tr("X Coordinate:"), sx);
+    form->addRow(QObject::tr("Y Coordinate"), sy);
+    form->addRow(OkCancel(&d));
+    if (d.exec() != QDialog::Accepted) return std::nullopt;
+    return QPoint(sx->value(), sy->value());
+}
+
+PreferencesDialog::PreferencesDialog(QWidget* parent, MessageHost& host, TSketchPadWindow& window)
+    : QDialog(parent), host_(host), window_(window) {
+    setWindowTitle(FromModel(LoadMessage(msgPreferences)));
+    auto* form = new QFormLayout(this);
+    scale_ = new QLineEdit(FromModel(FormatGeneral(window.NetworkScale, 15)), this);
+    form->addRow(tr("Pixels per Linear Unit:"), scale_);
+    units_ = new QComboBox(this);
+    for (const char* u : kUnitNames)
+        units_->addItem(QString::fromLatin1(u));
+    units_->setCurrentIndex(std::clamp(window.Settings.ScaleUnits, 0, 4));
+    form->addRow(tr("Distance Units"), units_);
+    updateLongLat_ = new QCheckBox(tr("Update long/lat on node move"), this);
+    updateLongLat_->setChecked(window.Settings.UpdateLongLat);
+    form->addRow(updateLongLat_);
+    form->addRow(OkCancel(this));
+}
+
+void PreferencesDialog::accept() {
+    const std::optional<double> scale = ParseReal(TrimBlanks(ToModel(scale_->text())));
+    if (!scale || !(*scale > 0) || !std::isfinite(*scale)) {
+        scale_->setStyleSheet(QStringLiteral("color: red"));
+        ShowMessageId(host_, msgErrorInScale, msgPreferences, BoxIcon::Warning);
+        return;
+    }
+    scale_->setStyleSheet(QString());
+    window_.NetworkScale = *scale;
+    window_.Settings.ScaleUnits = units_->currentIndex();
+    window_.Settings.ScaleString = kScaleTexts[std::clamp(units_->currentIndex(), 0, 4)];
+    window_.Settings.UpdateLongLat = updateLongLat_->isChecked();
+    QDialog::accept();
+}
+
+bool EditPreferences(QWidget* parent, MessageHost& host, TSketchPadWindow& window) {
+    PreferencesDialog d(parent, host, window);
+    return d.exec() == QDialog::Accepted;
+}
+
+QString HelpPage() {
+    return QStringLiteral(R"(<html><head><title>Zorurad Help</title></head><body>
+<h1>Zorurad</h1>
+<p>Zorurad edits transportation-planning networks: nodes, links with shape points, and zones.
+Every open network is shown in a sketch pad window; <b>File, New, View</b> shows the same
+network in another window with its own zoom and scroll position.</p>
+<h2>Files</h2>
+<ul>
+<li><b>Open</b> reads one or more network files (*.dta) into new windows.</li>
+<li><b>Reopen</b> lists the last four files closed; reopening one restores its zoom, scroll
+position, snap distance, mode and tool bars.</li>
+<li><b>Save</b> writes the current format to the window's file; <b>Save As</b> chooses a file
+and, through the file type, an earlier format version (*.dt1 to *.dt7).</li>
+<li><b>Append</b> adds the nodes and links of another network file to the window's network.</li>
+<li><b>Auto Backup</b>: while a window has unsaved changes, every 15 minutes its network is
+written beside its file with the last character of the name replaced by "~"
+(roads.dta becomes roads.dt~).</li>
+</ul>
+<h2>Viewing</h2>
+<ul>
+<li><b>View, Zoom</b> chooses one of 18 zoom ratios from 1:72 to 6:1; the Zoom In and Zoom
+Out buttons zoom at the next click. A pinch on a touch pad zooms too.</li>
+<li>Home and End scroll to the top-left and bottom-right; Page Up and Page Down scroll by a
+window height (with Shift by a width); Ctrl with an arrow key adds drawing space.</li>
+<li>The arrow keys move the drawing cursor (in the node plotting modes) by the snap distance,
+shown in the second box of the status bar; double-click there to change it.</li>
+<li>The status bar shows the mode, the snap distance, the zoom ratio, "Backup" while a
+backup is written, and the network position under the mouse.</li>
+</ul>
+</body></html>)");
+}
+
+void ShowHelp(QWidget* parent) {
+    QDialog d(parent);
+    d.setWindowTitle(QObject::tr("Help Contents"));
+    auto* layout = new QVBoxLayout(&d);
+    auto* browser = new QTextBrowser(&d);
+    browser->setHtml(HelpPage());
+    layout->addWidget(browser);
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Close, &d);
+    QObject::connect(box, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    layout->addWidget(box);
+    d.resize(640, 520);
+    d.exec();
+}
+
+} // namespace zr::gui

@@ -1,0 +1,49 @@
+#pragma once
+// The small dialogs of the main window: snap distance, drawing-cursor coordinates,
+// preferences, and the help page.
+
+#include "base/Messages.h"
+#include "sketch/SketchPadWindow.h"
+
+#include <QDialog>
+#include <QPoint>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+namespace zr::gui {
+
+// "Snap": the snap distance, 1..1000; empty when cancelled.
+std::optional<int> AskSnapDistance(QWidget* parent, int current);
+// "Coordinates": a drawing-cursor position in network units; empty when cancelled.
+std::optional<QPoint> AskCoordinates(QWidget* parent, int x, int y);
+
+// "Preferences": the network scale, its distance units and whether long/lat follow a
+// moved node.
+class PreferencesDialog : public QDialog {
+    Q_OBJECT
+public:
+    PreferencesDialog(QWidget* parent, MessageHost& host, TSketchPadWindow& window);
+    QLineEdit* Scale() const { return scale_; }
+    QComboBox* Units() const { return units_; }
+    QCheckBox* UpdateLongLat() const { return updateLongLat_; }
+    void accept() override;
+
+private:
+    MessageHost& host_;
+    TSketchPadWindow& window_;
+    QLineEdit* scale_;
+    QComboBox* units_;
+    QCheckBox* updateLongLat_;
+};
+
+// Runs the preferences dialog; true when settings were stored.
+bool EditPreferences(QWidget* parent, MessageHost& host, TSketchPadWindow& window);
+
+// The help page bundled with the program.
+QString HelpPage();
+void ShowHelp(QWidget* parent);
+
+} // namespace zr::gui

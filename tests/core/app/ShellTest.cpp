@@ -1,0 +1,246 @@
+#include "app/FileCommands.h"
+#include "app/NetworkGenerator.h"
+#include "app/RecentFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace zr {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("zr-shell-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        context.Now = [this] { return now; };
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // A window holding the sample network, read from `name` in the test folder.
+    TSketchPadWindow& SampleWindow(const std::string& name) {
+        fs::copy_file(fs::path(ZR_SOURCE_DIR) / "samples" / "sample.dta", dir / name);
+        TSketchPadWindow* w = context.NewWindow();
+        EXPECT_TRUE(OpenNetwork(context, *w, (dir / name).string()));
+        return *w;
+    }
+
+    fs::path dir;
+    std::int64_t now = 1'000'000;
+    ScriptedMessageHost host;
+    AppContext context{host};
+};
+
+TEST_F(ShellTest, SaveAsAnEarlierVersionThenSaveWritesTheCurrentOne) {
+    TSketchPadWindow& w = SampleWindow("net.dta");
+    bool asked = false;
+    auto saveAs = [&] {
+        asked = true;
+        return false;
+    };
+    // A titled window is saved without a question.
+    EXPECT_TRUE(SaveCommand(context, w, saveAs));
+    EXPECT_FALSE(asked);
+
+    const TSaveFileType& v5 = SaveFileTypes()[3];
+    EXPECT_STREQ(v5.filter, "Version 5 Network (*.dt3)");
+    EXPECT_EQ(v5.version, 4);
+    const std::string old = (dir / "old.dt3").string();
+    now += 50;
+    ASSERT_TRUE(SaveAsFile(context, w, old, v5.version));
+    EXPECT_EQ(w.CurrentName, old);
+    EXPECT_EQ(w.Caption(), "old.dt3");
+    EXPECT_EQ(w.createtime, now);
+    const std::string earlier = Slurp(old);
+    ASSERT_TRUE(SaveCommand(context, w, saveAs));
+    const std::string current = Slurp(old);
+    EXPECT_NE(earlier.substr(0, earlier.find('\r')), current.substr(0, current.find('\r')));
+    EXPECT_EQ(current, Slurp(dir / "net.dta"));
+
+    // An untitled window always asks.
+    TSketchPadWindow* blank = context.NewWindow();
+    EXPECT_FALSE(SaveCommand(context, *blank, saveAs));
+    EXPECT_TRUE(asked);
+}
+
+TEST_F(ShellTest, AFailedSaveKeepsTheNameAndTheChangedMark) {
+    TSketchPadWindow& w = SampleWindow("net.dta");
+    w.SetAllowClose(false);
+    EXPECT_FALSE(SaveAsFile(context, w, (dir / "missing" / "x.dta").string(), kCurrentVersion));
+    ASSERT_EQ(host.shown.size(), 1u);
+    EXPECT_EQ(host.shown[0].text, "File creation error");
+    EXPECT_EQ(host.shown[0].caption, "Cannot Write File");
+    EXPECT_EQ(w.CurrentName, (dir / "net.dta").string());
+    EXPECT_FALSE(w.AllowClose);
+}
+
+TEST_F(ShellTest, CloseQueryClosesOnlyWhenTheAnswerAllowsIt) {
+    struct Case {
+        const char* what;
+        bool changed;
+        bool titled;
+        bool busy;
+        BoxResult answer;
+        bool saveAsSucceeds;
+        bool writable;
+        bool closes;
+        bool saveAsAsked;
+    };
+    const Case cases[] = {
+        {"unchanged", false, true, false, BoxResult::Ok, false, true, true, false},
+        {"calculation running", false, true, true, BoxResult::Ok, false, true, false, false},
+        {"cancel", true, true, false, BoxResult::Cancel, false, true, false, false},
+        {"no", true, true, false, BoxResult::No, false, true, true, false},
+        {"yes, written", true, true, false, BoxResult::Yes, false, true, true, false},
+        {"yes, writer fails", true, true, false, BoxResult::Yes, false, false, false, false},
+        {"yes, untitled, saved as", true, false, false, BoxResult::Yes, true, true, true, true},
+        {"yes, untitled, save as cancelled", true, false, false, BoxResult::Yes, false, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TSketchPadWindow* w = context.NewWindow();
+        const fs::path folder = dir / (c.writable ? "" : "gone");
+        if (c.titled) w->CurrentName = (folder / "c.dta").string();
+        w->SetAllowClose(!c.changed);
+        host.shown.clear();
+        host.answers = {c.answer};
+        bool asked = false;
+        const bool closes = CloseQuery(context, *w, c.busy, [&] {
+            asked = true;
+            return c.saveAsSucceeds;
+        });
+        EXPECT_EQ(closes, c.closes);
+        EXPECT_EQ(asked, c.saveAsAsked);
+        if (c.busy) {
+            ASSERT_EQ(host.shown.size(), 1u);
+            EXPECT_EQ(host.shown[0].text, "Stop Calculate before closing.");
+        } else if (c.changed) {
+            ASSERT_FALSE(host.shown.empty());
+            EXPECT_EQ(host.shown[0].text, "Do you want to save?");
+            EXPECT_EQ(host.shown[0].caption, "Close: " + w->Caption());
+        }
+        context.Windows().Close(w);
+    }
+}
+
+TEST_F(ShellTest, AutomaticBackupWritesBesideAndKeepsTheWindowChanged) {
+    EXPECT_EQ(BackupName("/x/roads.dta", false), "/x/roads.dt~");
+    EXPECT_EQ(BackupName("/x/roads.dt~", false), "/x/roads.dt~~");
+    EXPECT_EQ(BackupName("noname.DTA", true), "noname.dt~");
+
+    TSketchPadWindow& w = SampleWindow("net.dta");
+    const std::string original = Slurp(dir / "net.dta");
+    EXPECT_FALSE(AutoBackupDue(context, w)); // unchanged
+    w.SetAllowClose(false);
+    EXPECT_FALSE(AutoBackupDue(context, w)); // not yet an interval
+    now += kBackupInterval + 1;
+    ASSERT_TRUE(AutoBackupDue(context, w));
+    ASSERT_TRUE(WriteBackup(context, w));
+    EXPECT_EQ(Slurp(dir / "net.dt~"), original);
+    EXPECT_FALSE(w.AllowClose);
+    EXPECT_TRUE(AutoBackupDue(context, w)); // until it is saved
+    w.AutoBackup = false;
+    EXPECT_FALSE(AutoBackupDue(context, w));
+
+    // A file whose name ends in "~" is never overwritten by its own backup.
+    TSketchPadWindow& t = SampleWindow("copy.dt~");
+    t.SetAllowClose(false);
+    ASSERT_TRUE(WriteBackup(context, t));
+    EXPECT_TRUE(fs::exists(dir / "copy.dt~~"));
+    EXPECT_EQ(Slurp(dir / "copy.dt~"), original);
+}
+
+TEST_F(ShellTest, OpeningAnEmptyNetworkAsksWhetherToKeepItsName) {
+    TSketchPadWindow* source = context.NewWindow();
+    ASSERT_TRUE(SaveNetwork(context, *source, (dir / "empty.dta").string()));
+    for (BoxResult answer : {BoxResult::Yes, BoxResult::No}) {
+        TSketchPadWindow* w = context.NewWindow();
+        host.shown.clear();
+        host.answers = {answer};
+        ASSERT_TRUE(OpenNetwork(context, *w, (dir / "empty.dta").string()));
+        ASSERT_EQ(host.shown.size(), 1u);
+        EXPECT_EQ(host.shown[0].text, "Later save to this file name?");
+        EXPECT_EQ(host.shown[0].caption, "Open");
+        EXPECT_EQ(w->IsUntitled(), answer == BoxResult::No);
+        EXPECT_EQ(w->XMin, 0); // no inverted extent left behind
+        EXPECT_EQ(w->XMax, 0);
+    }
+}
+
+TEST_F(ShellTest, AReadStoppedByThePersonReportsNothing) {
+    TSketchPadWindow* source = context.NewWindow();
+    ASSERT_TRUE(GenerateNetwork(*source, {2000, 7}));
+    const std::string path = (dir / "big.dta").string();
+    ASSERT_TRUE(SaveNetwork(context, *source, path));
+    TSketchPadWindow* w = context.NewWindow();
+    int calls = 0;
+    EXPECT_FALSE(OpenNetwork(context, *w, path, [&](std::size_t done, std::size_t total) {
+        EXPECT_LE(done, total);
+        return ++calls < 3;
+    }));
+    EXPECT_EQ(calls, 3);
+    EXPECT_TRUE(host.shown.empty());
+    EXPECT_TRUE(w->IsUntitled());
+    EXPECT_EQ(w->NumberOfNodes, 0);
+
+    // A stopped append leaves the network as it was.
+    ASSERT_TRUE(OpenNetwork(context, *w, path));
+    const std::int32_t nodes = w->NumberOfNodes;
+    calls = 0;
+    EXPECT_FALSE(
+        AppendNetwork(context, *w, path, nullptr, [&](std::size_t, std::size_t) { return ++calls < 2; }));
+    EXPECT_EQ(w->NumberOfNodes, nodes);
+    EXPECT_TRUE(w->AllowClose);
+    EXPECT_TRUE(host.shown.empty());
+}
+
+TEST(RecentFilesTest, KeepsFourMostRecentWithoutDuplicates) {
+    TRecentFiles r;
+    for (const char* name : {"a.dta", "b.dta", "c.dta", "d.dta"})
+        r.Record(name, std::string("p") + name, false);
+    r.Record("noname.DTA", "x", true);
+    EXPECT_EQ(r.Count(), 4);
+    r.Record("e.dta", "pe", false);
+    EXPECT_EQ(r.Entries(),
+              (std::vector<TRecentFile>{
+                  {"e.dta", "pe"}, {"d.dta", "pd.dta"}, {"c.dta", "pc.dta"}, {"b.dta", "pb.dta"}}));
+    r.Record("c.dta", "new", false);
+    EXPECT_EQ(r.Entries(), (std::vector<TRecentFile>{
+                               {"c.dta", "new"}, {"e.dta", "pe"}, {"d.dta", "pd.dta"}, {"b.dta", "pb.dta"}}));
+    EXPECT_EQ(TRecentFiles::EntryCaption(2, "e.dta"), "&2  e.dta");
+
+    TRecentFiles back;
+    back.Load(r.Values());
+    EXPECT_EQ(back.Entries(), r.Entries());
+}
+
+TEST(RecentFilesTest, ReadsOnlyItsOwnValueNames) {
+    TRecentFiles r;
+    r.Load({{"file2", "b.dta"},
+            {"filepref2", "13,"},
+            {"file1", "a.dta"},
+            {"file9", "z.dta"},
+            {"file0", "y.dta"},
+            {"files", "w.dta"},
+            {"fileprefx", "?"},
+            {"other", "v"},
+            {"file4", "after-gap.dta"}});
+    EXPECT_EQ(r.Entries(), (std::vector<TRecentFile>{{"a.dta", ""}, {"b.dta", "13,"}}));
+}
+
+} // namespace
+} // namespace zr
