@@ -46,25 +46,6 @@ public:
     void SetZoomState(int state) { ResetZoomCheck(state); }
     // The picture of the network as last drawn.
     const QImage& Picture() const { return picture_; }
-    void ResetZoomCheck(int state) { SetZoomState(state); }
-    void ZoomToPoint(int, int, bool) {}
-    void ToggleDarkCursor() { window_.DarkCursor = !window_.DarkCursor; }
-    void ToggleShowMargins() { window_.ShowMargins = !window_.ShowMargins; }
-    void WestButton() {}
-    void EastButton() {}
-    void NorthButton() {}
-    void SouthButton() {}
-    void SnapCursor(int) {}
-    void SetZoomClick(bool) {}
-    void GenerateHint() {}
-    void MoveCursorTo(int, int) {}
-    void ModeChanged(int, int) {}
-    QPoint ScrollPositions() const { return {}; }
-    void SetScrollPositions(int, int) {}
-signals:
-    void StatusText(int panel, const QString& text);
-    void NetworkChanged();
-public:
 
     // The zoom menu command: ticks its item, applies the state and writes the status bar.
     void ResetZoomCheck(int state);
