@@ -153,6 +153,7 @@ void SketchPadWidget::ResetZoomCheck(int state) {
     ApplyScroll(s);
     zoomActions_[window_.ZoomState - 1]->setChecked(true);
     emit StatusText(2, QString::fromStdString(ZoomStatusText(window_.ZoomState)));
+    emit ZoomChanged(window_.ZoomState);
     RefreshNetwork();
 }
 

@@ -84,6 +84,9 @@ signals:
     void StatusText(int panel, const QString& text);
     // The window (and its view group) was marked changed.
     void NetworkChanged();
+    // The zoom state changed (menu, zoom click, pinch); a pending zoom click is over
+    // once it has zoomed.
+    void ZoomChanged(int state);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -136,6 +136,7 @@ private slots:
                 if (p.pad.ZoomActions()[i]->isChecked()) states.push_back(i + 1);
             return states;
         };
+        QSignalSpy zoomed(&p.pad, &SketchPadWidget::ZoomChanged);
         QCOMPARE(p.pad.ZoomActions().size(), 18);
         QCOMPARE(p.pad.ZoomActions()[3]->text(), QString("1.24"));
         QCOMPARE(ticked(), QList<int>{13});
@@ -154,6 +155,7 @@ private slots:
         p.pad.ZoomToPoint(0, 0, true);
         QCOMPARE(ticked(), QList<int>{11});
         QCOMPARE(p.LastStatus(2), QString("1:2"));
+        QCOMPARE(zoomed.last()[0].toInt(), 11);
     }
 
     // The drawing cursor and the margin outline are drawn over the picture on the
