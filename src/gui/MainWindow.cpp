@@ -46,8 +46,6 @@ const char* const kBarNames[MainWindow::BarCount] = {"Sketch Modes",     "Sketch
 // Where the tool bars start: dock row and position.
 constexpr int kBarRows[MainWindow::BarCount] = {0, 1, 2, 2, 1, 3};
 constexpr int kBarPositions[MainWindow::BarCount] = {0, 0, 0, 234, 266, 0};
-const char* const kZoomCaptions[18] = {"1:72", "1:48", "1:36", "1.24", "1:18", "1:12", "1:9", "1:6", "1:4",
-                                       "1:3",  "1:2",  "3:4",  "1:1",  "3:2",  "2:1",  "3:1", "4:1", "6:1"};
 constexpr const char* kSettingsGroup = "Software/ZUD7/ClosedFiles";
 
 // A small tool-button picture: the initials of the command on a light tile.
@@ -160,6 +158,12 @@ SketchPadWidget* MainWindow::AddPad(TSketchPadWindow& window) {
     connect(pad, &SketchPadWidget::StatusText, this, [this, pad](int panel, const QString& text) {
         if (pad == ActivePad()) SetPanel(panel, text);
     });
+    // A zoom click has been used up: the zoom buttons come up again.
+    connect(pad, &SketchPadWidget::ZoomChanged, this, [this, pad] {
+        if (pad != ActivePad()) return;
+        zoomIn_->setChecked(pad->Window().NextClickIsInZoom);
+        zoomOut_->setChecked(pad->Window().NextClickIsOutZoom);
+    });
     sub->show();
     mdi_->setActiveSubWindow(sub);
     return pad;
@@ -266,16 +270,6 @@ void MainWindow::BuildActions() {
             }
         });
         modeActions_[static_cast<std::size_t>(m)] = a;
-    }
-    zoomGroup_ = new QActionGroup(this);
-    zoomGroup_->setExclusive(true);
-    for (int s = 1; s <= 18; ++s) {
-        auto* a = new QAction(QString::fromLatin1(kZoomCaptions[s - 1]), this);
-        a->setCheckable(true);
-        zoomGroup_->addAction(a);
-        connect(a, &QAction::triggered, this,
-                [this, s] { OnActive([s](SketchPadWidget* p) { p->ResetZoomCheck(s); }); });
-        zoomActions_[static_cast<std::size_t>(s - 1)] = a;
     }
     zoomIn_ = new QAction(TextIcon(QStringLiteral("+")), tr("Zoom In"), this);
     zoomIn_->setCheckable(true);
@@ -513,9 +507,8 @@ void MainWindow::RebuildMenus() {
         for (QAction* a : barActions_)
             bars->addAction(a);
         QMenu* zoom = view->addMenu(tr("&Zoom"));
-        for (QAction* a : zoomActions_)
+        for (QAction* a : pad->ZoomActions())
             zoom->addAction(a);
-        zoomActions_[static_cast<std::size_t>(std::clamp(w.ZoomState, 1, 18) - 1)]->setChecked(true);
         QAction* dark = view->addAction(tr("&Dark Cursor"));
         dark->setCheckable(true);
         dark->setChecked(w.DarkCursor);

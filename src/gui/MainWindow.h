@@ -97,7 +97,6 @@ public:
     const TRecentFiles& Recent() const { return recent_; }
     QToolBar* ToolBar(int bar) const { return bars_[static_cast<std::size_t>(bar)]; }
     QAction* ModeAction(int mode) const { return modeActions_[static_cast<std::size_t>(mode)]; }
-    QAction* ZoomAction(int state) const { return zoomActions_[static_cast<std::size_t>(state - 1)]; }
     // Rebuilds the menu bar for the active window (or the main window's own menu).
     void RebuildMenus();
 
@@ -144,8 +143,6 @@ private:
     std::array<QAction*, BarCount> barActions_{};
     std::array<QAction*, 28> modeActions_{};
     QActionGroup* modeGroup_ = nullptr;
-    std::array<QAction*, 18> zoomActions_{};
-    QActionGroup* zoomGroup_ = nullptr;
     QAction* zoomIn_ = nullptr;
     QAction* zoomOut_ = nullptr;
     QAction* undelete_ = nullptr;
