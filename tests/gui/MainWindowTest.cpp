@@ -308,6 +308,33 @@ private slots:
         QCOMPARE(window.Settings.ScaleString, std::string("Kilometers"));
     }
 
+    // The sample in two windows at different zooms, tiled side by side. With
+    // ZR_SCREENSHOT_DIR set, the main window's picture is written there to be looked at.
+    void twoViewsOfTheSampleAtDifferentZooms() {
+        Shell s;
+        s.window->resize(1200, 800);
+        SketchPadWidget* pad = s.window->OpenFile(s.Sample("sample.dta"));
+        QVERIFY(pad);
+        pad->ResetZoomCheck(7);
+        SketchPadWidget* view = s.window->NewView();
+        QVERIFY(view);
+        view->ResetZoomCheck(9);
+        QCOMPARE(s.window->PanelText(MainWindow::PanelZoom), QStringLiteral("1:4"));
+        for (QAction* a : s.window->menuBar()->actions())
+            if (a->menu() && a->text() == "Window")
+                for (QAction* item : a->menu()->actions())
+                    if (item->text() == "Tile &Vertical") item->trigger();
+        QCoreApplication::processEvents();
+        QTest::mouseMove(view->viewport(), QPoint(40, 30));
+        QVERIFY(s.window->PanelText(MainWindow::PanelMouse).contains(", "));
+        QCOMPARE(pad->Window().ZoomState, 7);
+        QCOMPARE(view->Window().ZoomState, 9);
+        QCOMPARE(view->windowTitle(), QStringLiteral("View 1 of sample.dta"));
+        QVERIFY(s.window->ToolBar(MainWindow::BarModes)->isVisible());
+        if (const QByteArray out = qgetenv("ZR_SCREENSHOT_DIR"); !out.isEmpty())
+            QVERIFY(s.window->grab().save(QString::fromLocal8Bit(out) + "/two-views.png"));
+    }
+
     void noWindowBeyondOneHundred() {
         Shell s;
         const QString net = s.Sample("net.dta");
