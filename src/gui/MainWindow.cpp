@@ -271,20 +271,20 @@ void MainWindow::BuildActions() {
         });
         modeActions_[static_cast<std::size_t>(m)] = a;
     }
-    zoomIn_ = new QAction(TextIcon(QStringLiteral("+")), tr("Zoom In"), this);
-    zoomIn_->setCheckable(true);
-    connect(zoomIn_, &QAction::triggered, this, [this] {
-        zoomOut_->setChecked(false);
-        OnActive([](SketchPadWidget* p) { p->SetZoomClick(true); });
-        if (SketchPadWidget* p = ActivePad()) zoomIn_->setChecked(p->Window().NextClickIsInZoom);
-    });
-    zoomOut_ = new QAction(TextIcon(QStringLiteral("-")), tr("Zoom Out"), this);
-    zoomOut_->setCheckable(true);
-    connect(zoomOut_, &QAction::triggered, this, [this] {
-        zoomIn_->setChecked(false);
-        OnActive([](SketchPadWidget* p) { p->SetZoomClick(false); });
-        if (SketchPadWidget* p = ActivePad()) zoomOut_->setChecked(p->Window().NextClickIsOutZoom);
-    });
+    // The zoom buttons: the next click in the pad zooms in or out there.
+    auto zoomButton = [this](const QString& icon, const QString& text, bool in) {
+        auto* a = new QAction(TextIcon(icon), text, this);
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, in] {
+            OnActive([in](SketchPadWidget* p) { p->SetZoomClick(in); });
+            const SketchPadWidget* p = ActivePad();
+            zoomIn_->setChecked(p && p->Window().NextClickIsInZoom);
+            zoomOut_->setChecked(p && p->Window().NextClickIsOutZoom);
+        });
+        return a;
+    };
+    zoomIn_ = zoomButton(QStringLiteral("+"), tr("Zoom In"), true);
+    zoomOut_ = zoomButton(QStringLiteral("-"), tr("Zoom Out"), false);
     // Undelete and Finish Node Plot act on the editing commands; they stay disabled
     // until a deletion or a node plot gives them something to do.
     undelete_ = new QAction(TextIcon(QStringLiteral("UD")), tr("Undelete Node/Link"), this);
