@@ -502,10 +502,8 @@ private:
             target.alabel = r_.ReadLine(255);
             if (!ReadValues(doc_.LinkDef, type, n, target.LValue, target.AttString))
                 return Fail("link values");
-            struct ShapeLine {
-                std::int32_t x, y, lon, lat, elev;
-            };
-            std::vector<ShapeLine> shapes;
+            std::vector<ShapeLine>& shapes = shapes_;
+            shapes.clear();
             for (std::int32_t i = 0; i < s; ++i) {
                 ShapeLine p{r_.ReadInteger(), r_.ReadInteger(), 0, 0, 0};
                 if (c_.longLat) {
@@ -548,7 +546,7 @@ private:
             link->LType = target.LType;
             link->LValue = std::move(target.LValue);
             link->AttString = std::move(target.AttString);
-            link->alabel = target.alabel;
+            link->alabel = std::move(target.alabel);
             for (const ShapeLine& p : shapes) {
                 TShapePoint* sp = hash_.InsertShapePoint(p.x, p.y, aEnd, link->ShapePoints.Count());
                 if (!sp) {
@@ -692,6 +690,12 @@ private:
             }
         }
     }
+
+    // The shape points of the link being read, kept from link to link.
+    struct ShapeLine {
+        std::int32_t x, y, lon, lat, elev;
+    };
+    std::vector<ShapeLine> shapes_;
 
     TTextReader& r_;
     TNetworkDocument& doc_;

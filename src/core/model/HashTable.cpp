@@ -252,9 +252,8 @@ bool THashTable::SearchInput(TNode*& node, std::int32_t x, std::int32_t y, std::
     node = nullptr;
     THashEntry* cell = Address(x, y);
     if (!cell) return false;
-    std::int32_t i = 0;
-    if (cell->NodeList.Search(MyKeyRecord::Make(x - cell->x1, y - cell->y1).whole, i)) {
-        TNode* first = cell->NodeList[i]->AsNode();
+    if (TNetworkPoint* at = cell->NodeList.FirstAt(MyKeyRecord::Make(x - cell->x1, y - cell->y1).whole)) {
+        TNode* first = at->AsNode();
         if (first && first->snumb == serial) {
             node = first;
             return true;
