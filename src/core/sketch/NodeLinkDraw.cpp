@@ -829,25 +829,35 @@ namespace {
 [[gnu::always_inline]] inline void PrefetchAhead(const TNodeList& points, std::int32_t i) {
     const std::int32_t n = points.Count();
     auto node = [&](std::int32_t k) -> const TNode* { return k < n ? points[k]->AsNode() : nullptr; };
-    if (i + 4 < n) {
-        const char* p = reinterpret_cast<const char*>(points[i + 4]);
+    // For each A end of a node's list.
+    auto ends = [](const TNode* a, auto&& f) {
+        const TLinkList& links = a->LinkList;
+        for (std::int32_t j = 0; j < links.Count(); ++j)
+            if (links.IsAEndAt(j)) f(*links[j]);
+    };
+    if (i + 6 < n) {
+        const char* p = reinterpret_cast<const char*>(points[i + 6]);
         __builtin_prefetch(p);
         __builtin_prefetch(p + 64);
     }
-    if (const TNode* a = node(i + 3)) __builtin_prefetch(a->LinkList.Storage());
-    if (const TNode* a = node(i + 2)) {
-        const TLinkList& links = a->LinkList;
-        for (std::int32_t j = 0; j < links.Count(); ++j)
-            if (links.IsAEndAt(j)) __builtin_prefetch(links[j]);
-    }
-    if (const TNode* a = node(i + 1)) {
-        const TLinkList& links = a->LinkList;
-        for (std::int32_t j = 0; j < links.Count(); ++j)
-            if (links.IsAEndAt(j)) {
-                __builtin_prefetch(links[j]->LinkData);
-                __builtin_prefetch(links[j]->OppEndNode);
-            }
-    }
+    if (const TNode* a = node(i + 5)) __builtin_prefetch(a->LinkList.Storage());
+    if (const TNode* a = node(i + 4)) ends(a, [](const TLink& end) { __builtin_prefetch(&end); });
+    if (const TNode* a = node(i + 3))
+        ends(a, [](const TLink& end) {
+            __builtin_prefetch(end.LinkData);
+            __builtin_prefetch(end.OppEndNode);
+        });
+    if (const TNode* a = node(i + 2))
+        ends(a, [](const TLink& end) {
+            if (end.LinkData && !end.LinkData->ShapePoints.empty())
+                __builtin_prefetch(end.LinkData->ShapePoints.begin());
+        });
+    if (const TNode* a = node(i + 1))
+        ends(a, [](const TLink& end) {
+            if (end.LinkData)
+                for (const TShapePoint* sp : end.LinkData->ShapePoints)
+                    __builtin_prefetch(sp);
+        });
 }
 
 } // namespace
