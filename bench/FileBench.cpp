@@ -206,25 +206,25 @@ BENCHMARK(BM_ReadNetwork)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->MinTime(2);
 BENCHMARK(BM_Baseline_ParseFloor)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->MinTime(2);
 BENCHMARK(BM_WriteNetwork)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->MinTime(2);
 BENCHMARK(BM_Baseline_FormattedWrite)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->MinTime(2);
 BENCHMARK(BM_MemoryAfterRead)
     ->Arg(10000)
     ->Arg(100000)
