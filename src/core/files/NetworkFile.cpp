@@ -481,6 +481,7 @@ private:
     }
 
     int ReadLinks() {
+        lastA_.known = false;
         while (true) {
             if (!Progress()) return fsReadError;
             if (!RecordFollows()) {
@@ -521,7 +522,7 @@ private:
                 return Fail("link records (coordinates outside the plane)");
             TNode* a = nullptr;
             TNode* b = nullptr;
-            const bool haveA = hash_.SearchInput(a, ax, ay, as);
+            const bool haveA = FindANode(a, ax, ay, as);
             const bool haveB = hash_.SearchInput(b, bx, by, bs);
             if (!haveA || !haveB) {
                 ++res_.missingEnds;
@@ -548,6 +549,7 @@ private:
             link->AttString = std::move(target.AttString);
             link->alabel = std::move(target.alabel);
             for (const ShapeLine& p : shapes) {
+                lastA_.known = false; // a point filed: search afresh
                 TShapePoint* sp = hash_.InsertShapePoint(p.x, p.y, aEnd, link->ShapePoints.Count());
                 if (!sp) {
                     res_.detail =
@@ -689,6 +691,25 @@ private:
                 if (link) link->notes = text;
             }
         }
+    }
+
+    // Links come grouped by their A node. While no point is filed the search for the
+    // same position and serial has the same answer, so the last one is kept.
+    struct LastSearch {
+        bool known = false;
+        bool found = false;
+        std::int32_t x = 0, y = 0, serial = 0;
+        TNode* node = nullptr;
+    };
+    LastSearch lastA_;
+    bool FindANode(TNode*& node, std::int32_t x, std::int32_t y, std::int32_t serial) {
+        if (!lastA_.known || lastA_.x != x || lastA_.y != y || lastA_.serial != serial) {
+            lastA_.found = hash_.SearchInput(lastA_.node, x, y, serial);
+            lastA_.x = x, lastA_.y = y, lastA_.serial = serial;
+            lastA_.known = true;
+        }
+        node = lastA_.node;
+        return lastA_.found;
     }
 
     // The shape points of the link being read, kept from link to link.

@@ -827,6 +827,7 @@ namespace {
 // is read or drawn. (Kept inline: as a call of its own the compiler takes it for a
 // function without effects and drops it.)
 [[gnu::always_inline]] inline void PrefetchAhead(const TNodeList& points, std::int32_t i) {
+    constexpr std::int32_t kStep = 1; // nodes between a step and the one depending on it
     const std::int32_t n = points.Count();
     auto node = [&](std::int32_t k) -> const TNode* { return k < n ? points[k]->AsNode() : nullptr; };
     // For each A end of a node's list.
@@ -835,24 +836,24 @@ namespace {
         for (std::int32_t j = 0; j < links.Count(); ++j)
             if (links.IsAEndAt(j)) f(*links[j]);
     };
-    if (i + 6 < n) {
-        const char* p = reinterpret_cast<const char*>(points[i + 6]);
+    if (i + 6 * kStep < n) {
+        const char* p = reinterpret_cast<const char*>(points[i + 6 * kStep]);
         __builtin_prefetch(p);
         __builtin_prefetch(p + 64);
     }
-    if (const TNode* a = node(i + 5)) __builtin_prefetch(a->LinkList.Storage());
-    if (const TNode* a = node(i + 4)) ends(a, [](const TLink& end) { __builtin_prefetch(&end); });
-    if (const TNode* a = node(i + 3))
+    if (const TNode* a = node(i + 5 * kStep)) __builtin_prefetch(a->LinkList.Storage());
+    if (const TNode* a = node(i + 4 * kStep)) ends(a, [](const TLink& end) { __builtin_prefetch(&end); });
+    if (const TNode* a = node(i + 3 * kStep))
         ends(a, [](const TLink& end) {
             __builtin_prefetch(end.LinkData);
             __builtin_prefetch(end.OppEndNode);
         });
-    if (const TNode* a = node(i + 2))
+    if (const TNode* a = node(i + 2 * kStep))
         ends(a, [](const TLink& end) {
             if (end.LinkData && !end.LinkData->ShapePoints.empty())
                 __builtin_prefetch(end.LinkData->ShapePoints.begin());
         });
-    if (const TNode* a = node(i + 1))
+    if (const TNode* a = node(i + kStep))
         ends(a, [](const TLink& end) {
             if (end.LinkData)
                 for (const TShapePoint* sp : end.LinkData->ShapePoints)
