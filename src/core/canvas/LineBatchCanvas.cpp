@@ -35,7 +35,11 @@ void TLineBatchCanvas::ClearClip() {
 }
 
 void TLineBatchCanvas::SetPen(const Pen& pen) {
-    if (pen == target_.CurrentPen()) return;
+    // The kept lines belong to the current pen; setting it again keeps the batch.
+    if (pen == target_.CurrentPen()) {
+        target_.SetPen(pen);
+        return;
+    }
     Flush();
     target_.SetPen(pen);
     NotePen();
