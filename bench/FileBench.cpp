@@ -1,10 +1,11 @@
 // Reading and writing network files, against the least work the same bytes need:
 //  - read: ReadNetworkText, against a bare pass that splits the same text into lines
 //    and converts every number with std::from_chars (the parse floor);
-//  - write: NetworkText, against writing the same numbers with std::to_chars (the
-//    formatted-write floor);
-//  - memory: heap bytes in use after reading, per node and per link, beside the bytes of
-//    the attribute values and the file size.
+//  - write: NetworkText, against writing the same numbers in their shortest form with
+//    std::to_chars, eight to a line (the formatted-write floor);
+//  - memory: heap bytes in use after reading, per node and per link beyond the attribute
+//    values (the nodes from the same network saved without its links, the links from the
+//    difference), beside the file size.
 // Networks come from the generator, 10k, 100k and 1M links.
 
 #include "app/NetworkGenerator.h"
@@ -24,13 +25,32 @@ namespace {
 
 using namespace zr;
 
-const std::string& NetworkFileText(std::int64_t links) {
-    static std::map<std::int64_t, std::string> texts;
+// The generated network of `links` links as a file, and the same network with every
+// link deleted (its nodes, zones and polygons only), which splits the memory between
+// nodes and links.
+struct Texts {
+    std::string full;
+    std::string nodesOnly;
+};
+
+const Texts& NetworkTexts(std::int64_t links) {
+    static std::map<std::int64_t, Texts> texts;
     auto it = texts.find(links);
     if (it != texts.end()) return it->second;
     TSketchPadWindow window;
     GenerateNetwork(window, {links, 7});
-    return texts.emplace(links, NetworkText(window.Document(), window.Settings, nullptr, 9)).first->second;
+    Texts t;
+    t.full = NetworkText(window.Document(), window.Settings, nullptr, 9);
+    window.Document().Hash.ForEachNode([](THashEntry&, TNode& n) {
+        for (TLink* l : n.LinkList)
+            if (l->LinkData) l->LinkData->IsDrawnL = false;
+    });
+    t.nodesOnly = NetworkText(window.Document(), window.Settings, nullptr, 9);
+    return texts.emplace(links, std::move(t)).first->second;
+}
+
+const std::string& NetworkFileText(std::int64_t links) {
+    return NetworkTexts(links).full;
 }
 
 TReadOptions Options() {
@@ -65,10 +85,14 @@ std::size_t ParseFloor(const std::string& text, std::vector<double>* numbers) {
 void BM_ReadNetwork(benchmark::State& state) {
     const std::string& text = NetworkFileText(state.range(0));
     for (auto _ : state) {
-        TSketchPadWindow window;
-        const TReadResult r = ReadNetworkText(text, window.Document(), window.Settings, Options());
+        auto window = std::make_unique<TSketchPadWindow>();
+        const TReadResult r = ReadNetworkText(text, window->Document(), window->Settings, Options());
         if (r.status != fsOk) state.SkipWithError("read failed");
-        benchmark::DoNotOptimize(window.NumberOfNodes);
+        benchmark::DoNotOptimize(window->NumberOfNodes);
+        // Closing the network is not part of reading it.
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(text.size()));
@@ -104,7 +128,7 @@ void BM_Baseline_FormattedWrite(benchmark::State& state) {
         char buf[32];
         std::size_t i = 0;
         for (double v : numbers) {
-            const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+            const auto r = std::to_chars(buf, buf + sizeof buf, v);
             out.append(buf, r.ptr);
             out += ++i % 8 == 0 ? "\r\n" : " ";
         }
@@ -120,30 +144,58 @@ std::size_t HeapBytes() {
     return m.uordblks + m.hblkhd;
 }
 
+// Heap bytes a read of `text` leaves in use, and what of it is attribute values: 8
+// bytes a value cell plus the characters of the string values.
+struct Footprint {
+    double heap = 0;
+    double nodeValues = 0;
+    double linkValues = 0;
+    std::int64_t nodes = 0;
+    std::int64_t links = 0;
+};
+
+Footprint Measure(const std::string& text) {
+    Footprint f;
+    const std::size_t before = HeapBytes();
+    auto window = std::make_unique<TSketchPadWindow>();
+    ReadNetworkText(text, window->Document(), window->Settings, Options());
+    f.heap = static_cast<double>(HeapBytes() - before);
+    auto strings = [](const TAttStrings& s) {
+        std::size_t n = 0;
+        for (std::int32_t i = 0; i < s.Count(); ++i)
+            n += s[i].size();
+        return static_cast<double>(n);
+    };
+    window->Document().Hash.ForEachNode([&](const THashEntry&, const TNode& n) {
+        ++f.nodes;
+        f.nodeValues += n.NValue.Count() * 8 + strings(n.AttString);
+        for (const TLink* l : n.LinkList)
+            if (l->IsAEnd && l->LinkData && l->LinkData->IsDrawnL) {
+                ++f.links;
+                f.linkValues += l->LinkData->LValue.Count() * 8 + strings(l->LinkData->AttString);
+            }
+    });
+    return f;
+}
+
+// The network read whole, and read without its links: the difference is what the
+// links cost.
 void BM_MemoryAfterRead(benchmark::State& state) {
-    const std::string& text = NetworkFileText(state.range(0));
+    const Texts& texts = NetworkTexts(state.range(0));
     for (auto _ : state) {
-        const std::size_t before = HeapBytes();
-        auto window = std::make_unique<TSketchPadWindow>();
-        ReadNetworkText(text, window->Document(), window->Settings, Options());
-        const std::size_t after = HeapBytes();
-        std::int64_t nodes = 0, links = 0, valueBytes = 0;
-        window->Document().Hash.ForEachNode([&](const THashEntry&, const TNode& n) {
-            ++nodes;
-            valueBytes += n.NValue.Count() * 8;
-            for (const TLink* l : n.LinkList)
-                if (l->IsAEnd) {
-                    ++links;
-                    valueBytes += l->LinkData->LValue.Count() * 8;
-                }
-        });
-        const double beyond = static_cast<double>(after - before) - static_cast<double>(valueBytes);
-        state.counters["heap_bytes"] = static_cast<double>(after - before);
-        state.counters["file_bytes"] = static_cast<double>(text.size());
-        state.counters["value_bytes"] = static_cast<double>(valueBytes);
-        state.counters["bytes_per_element_beyond_values"] = beyond / static_cast<double>(nodes + links);
-        state.counters["nodes"] = static_cast<double>(nodes);
-        state.counters["links"] = static_cast<double>(links);
+        const Footprint all = Measure(texts.full);
+        const Footprint nodes = Measure(texts.nodesOnly);
+        const double linkHeap = all.heap - nodes.heap;
+        state.counters["nodes"] = static_cast<double>(all.nodes);
+        state.counters["links"] = static_cast<double>(all.links);
+        state.counters["file_bytes"] = static_cast<double>(texts.full.size());
+        state.counters["heap_bytes"] = all.heap;
+        state.counters["heap_per_file_byte"] = all.heap / static_cast<double>(texts.full.size());
+        state.counters["value_bytes"] = all.nodeValues + all.linkValues;
+        state.counters["node_bytes"] = (nodes.heap - nodes.nodeValues) / static_cast<double>(nodes.nodes);
+        state.counters["link_bytes"] = (linkHeap - all.linkValues) / static_cast<double>(all.links);
+        state.counters["file_bytes_per_link"] =
+            static_cast<double>(texts.full.size()) / static_cast<double>(all.links);
     }
 }
 
@@ -154,25 +206,25 @@ BENCHMARK(BM_ReadNetwork)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->MinTime(2);
 BENCHMARK(BM_Baseline_ParseFloor)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->MinTime(2);
 BENCHMARK(BM_WriteNetwork)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->MinTime(2);
 BENCHMARK(BM_Baseline_FormattedWrite)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->MinTime(2);
 BENCHMARK(BM_MemoryAfterRead)
     ->Arg(10000)
     ->Arg(100000)

@@ -1,7 +1,7 @@
 // Finding nodes in the cell table: SearchInput (exact position and serial, as the
 // file reader resolves link ends) and SearchMe (the pointer search, one unit off so
 // that it walks a ring), against an unordered_map from position to node holding the
-// same nodes, on generated networks of 100k and 1M links. Lookups per second.
+// same nodes, on generated networks of 10k, 100k and 1M links. Lookups per second.
 
 #include "app/NetworkGenerator.h"
 
@@ -87,6 +87,6 @@ void BM_Baseline_UnorderedMap(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_SearchInput)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchMe)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Baseline_UnorderedMap)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchInput)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchMe)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_UnorderedMap)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

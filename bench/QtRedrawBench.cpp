@@ -1,87 +1,84 @@
 // The network drawing routine against plain QPainter::drawLines.
 //
-// A generated network of 1,000,000 links, each bending through one shape point, over
-// 200,000 x 200,000 units, drawn at full extent into a 1024 x 1024 image by
-// RedrawNetwork (links only: no node symbols, no shape-point marks). The baseline
-// draws the same 2,000,000 segments, already mapped to pixels, with one drawLines
-// call.
+// Generated networks of 10k, 100k and 1M links, drawn at full extent into a
+// 1024 x 1024 image by RedrawNetwork through QtCanvas, links only: one pixel wide,
+// one colour, no node symbols, no shape-point marks, no zone polygons. The baseline
+// draws the same segments (every link from its A node through its shape points to
+// its B node), already mapped to pixels, with one drawLines call.
 
 #include "QtCanvas.h"
+#include "app/NetworkGenerator.h"
 #include "sketch/NetworkPicture.h"
 
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
+#include <map>
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace {
 
-constexpr int Links = 1'000'000;
-constexpr int Extent = 200'000;
 constexpr int Pixels = 1024;
 
 struct Generated {
     zr::TSketchPadWindow window;
+    zr::TRenderLayout layout;
     std::vector<QLine> pixels; // the segments as the baseline draws them
+    std::int64_t links = 0;
 };
 
-Generated& Network() {
-    static const std::unique_ptr<Generated> g = [] {
-        auto n = std::make_unique<Generated>();
-        zr::TSketchPadWindow& w = n->window;
-        zr::THashTable& hash = w.Document().Hash;
-        w.XMin = w.YMin = 0;
-        w.XMax = w.YMax = Extent;
-        w.XScroll = w.YScroll = 10;
-        w.Settings.wd.GlobalShape = zr::nodraw;
-        w.Settings.wd.SuppressShapes = true;
-        w.Document().LinkDef.Type(0).shape = 1;
-        w.Document().LinkDef.Type(0).ecolor = 5;
-        std::mt19937 random(7);
-        std::uniform_int_distribution<int> where(0, Extent), step(-600, 600);
-        const zr::IsotropicMapping m = zr::MakeMapping({Extent + 20, Extent + 20}, {Pixels, Pixels});
-        auto px = [&](int x, int y) {
-            const zr::CanvasPoint p = m.ToDevice({x + 10, y + 10});
-            return QPoint(p.x, p.y);
-        };
-        n->pixels.reserve(2 * Links);
-        for (int i = 0; i < Links; ++i) {
-            const int ax = where(random), ay = where(random);
-            const int sx = std::clamp(ax + step(random), 0, Extent),
-                      sy = std::clamp(ay + step(random), 0, Extent);
-            const int bx = std::clamp(sx + step(random), 0, Extent),
-                      by = std::clamp(sy + step(random), 0, Extent);
-            zr::TNode* a = hash.InsertNode(ax, ay, 0, false);
-            zr::TNode* b = hash.InsertNode(bx, by, 0, false);
-            zr::TLink *aEnd = nullptr, *bEnd = nullptr;
-            if (!a || !b || !hash.InsertLink(a, b, &aEnd, &bEnd, 0, false)) continue;
-            hash.InsertShapePoint(sx, sy, aEnd, 0);
-            aEnd->ResetRectangle(hash);
-            n->pixels.emplace_back(px(ax, ay), px(sx, sy));
-            n->pixels.emplace_back(px(sx, sy), px(bx, by));
+Generated& Network(std::int64_t links) {
+    static std::map<std::int64_t, std::unique_ptr<Generated>> made;
+    std::unique_ptr<Generated>& n = made[links];
+    if (n) return *n;
+    n = std::make_unique<Generated>();
+    zr::TSketchPadWindow& w = n->window;
+    zr::GenerateNetwork(w, {links, 7});
+    w.Settings.wd.GlobalShape = zr::nodraw;
+    w.Settings.wd.SuppressShapes = true;
+    w.Settings.entitypolygonstyles.fill(-1);
+    for (int t = 0; t < zr::kEntityTypes; ++t) {
+        w.Document().LinkDef.Type(t).shape = 1;
+        w.Document().LinkDef.Type(t).ecolor = 5;
+        w.Document().LinkDef.Type(t).hasarrow = false;
+    }
+    n->layout = zr::RenderLayout(w, 0, Pixels, Pixels);
+    auto px = [&](const zr::TNetworkPoint& p) {
+        const zr::CanvasPoint d = n->layout.mapping.ToDevice({p.x_cent + w.XScroll, p.y_cent + w.YScroll});
+        return QPoint(d.x, d.y);
+    };
+    w.Document().Hash.ForEachNode([&](const zr::THashEntry&, const zr::TNode& a) {
+        for (const zr::TLink* end : a.LinkList) {
+            if (!end->IsAEnd || !end->LinkData->IsDrawnL) continue;
+            ++n->links;
+            QPoint from = px(a);
+            for (const zr::TShapePoint* sp : end->LinkData->ShapePoints) {
+                const QPoint to = px(*sp);
+                n->pixels.emplace_back(from, to);
+                from = to;
+            }
+            n->pixels.emplace_back(from, px(*end->OppEndNode));
         }
-        return n;
-    }();
-    return *g;
+    });
+    return *n;
 }
 
 void RedrawNetworkLinks(benchmark::State& state) {
-    Generated& g = Network();
-    const zr::TRenderLayout layout = zr::RenderLayout(g.window, 0, Pixels, Pixels);
+    Generated& g = Network(state.range(0));
     QImage image(Pixels, Pixels, QImage::Format_RGB32);
     for (auto _ : state) {
         image.fill(Qt::white);
         QPainter painter(&image);
         zr::gui::QtCanvas canvas(painter);
-        zr::DrawNetworkPicture(canvas, g.window, layout, nullptr);
+        zr::DrawNetworkPicture(canvas, g.window, g.layout, nullptr);
     }
-    state.SetItemsProcessed(state.iterations() * Links);
+    state.SetItemsProcessed(state.iterations() * g.links);
+    state.counters["segments"] = static_cast<double>(g.pixels.size());
 }
 
 void BaselineDrawLines(benchmark::State& state) {
-    Generated& g = Network();
+    Generated& g = Network(state.range(0));
     QImage image(Pixels, Pixels, QImage::Format_RGB32);
     for (auto _ : state) {
         image.fill(Qt::white);
@@ -89,10 +86,11 @@ void BaselineDrawLines(benchmark::State& state) {
         painter.setPen(QPen(QColor(0, 0, 0x7F), 0));
         painter.drawLines(g.pixels.data(), static_cast<int>(g.pixels.size()));
     }
-    state.SetItemsProcessed(state.iterations() * Links);
+    state.SetItemsProcessed(state.iterations() * g.links);
+    state.counters["segments"] = static_cast<double>(g.pixels.size());
 }
 
 } // namespace
 
-BENCHMARK(BaselineDrawLines)->Unit(benchmark::kMillisecond);
-BENCHMARK(RedrawNetworkLinks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BaselineDrawLines)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RedrawNetworkLinks)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

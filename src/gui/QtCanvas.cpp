@@ -108,7 +108,8 @@ void QtCanvas::SetMapping(const IsotropicMapping& mapping) {
     if (clip_) SetClipRect(*clip_);
 }
 
-QPoint QtCanvas::Dev(CanvasPoint p) const {
+// Called for every point drawn; kept inline in the drawing calls of this file.
+[[gnu::always_inline]] inline QPoint QtCanvas::Dev(CanvasPoint p) const {
     return {Round((double(p.x) - mapping_.windowOrg.x) * sx_ + mapping_.viewportOrg.x),
             Round((double(p.y) - mapping_.windowOrg.y) * sy_ + mapping_.viewportOrg.y)};
 }

@@ -32,6 +32,13 @@ std::optional<Int> RoundChecked(double v) {
 // clamped (NaN gives 0). For drawing and layout, where a value far off screen only
 // needs to stay far off screen.
 inline std::int32_t Round(double v) {
+    // Drawing rounds every point it maps; keep the common case free of the library
+    // call. Adding and taking away 1.5 x 2^52 leaves v rounded to a whole number in
+    // the current rounding mode, as nearbyint does, for every |v| below 2^51.
+    if (v > -2147483648.5 && v < 2147483647.5) {
+        constexpr double kShift = 6755399441055744.0; // 1.5 x 2^52
+        return static_cast<std::int32_t>((v + kShift) - kShift);
+    }
     if (std::isnan(v)) return 0;
     if (auto r = RoundChecked<std::int32_t>(v)) return *r;
     return v < 0 ? std::numeric_limits<std::int32_t>::min() : std::numeric_limits<std::int32_t>::max();

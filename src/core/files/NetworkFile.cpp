@@ -481,6 +481,7 @@ private:
     }
 
     int ReadLinks() {
+        lastA_.known = false;
         while (true) {
             if (!Progress()) return fsReadError;
             if (!RecordFollows()) {
@@ -502,10 +503,8 @@ private:
             target.alabel = r_.ReadLine(255);
             if (!ReadValues(doc_.LinkDef, type, n, target.LValue, target.AttString))
                 return Fail("link values");
-            struct ShapeLine {
-                std::int32_t x, y, lon, lat, elev;
-            };
-            std::vector<ShapeLine> shapes;
+            std::vector<ShapeLine>& shapes = shapes_;
+            shapes.clear();
             for (std::int32_t i = 0; i < s; ++i) {
                 ShapeLine p{r_.ReadInteger(), r_.ReadInteger(), 0, 0, 0};
                 if (c_.longLat) {
@@ -523,7 +522,7 @@ private:
                 return Fail("link records (coordinates outside the plane)");
             TNode* a = nullptr;
             TNode* b = nullptr;
-            const bool haveA = hash_.SearchInput(a, ax, ay, as);
+            const bool haveA = FindANode(a, ax, ay, as);
             const bool haveB = hash_.SearchInput(b, bx, by, bs);
             if (!haveA || !haveB) {
                 ++res_.missingEnds;
@@ -548,8 +547,9 @@ private:
             link->LType = target.LType;
             link->LValue = std::move(target.LValue);
             link->AttString = std::move(target.AttString);
-            link->alabel = target.alabel;
+            link->alabel = std::move(target.alabel);
             for (const ShapeLine& p : shapes) {
+                lastA_.known = false; // a point filed: search afresh
                 TShapePoint* sp = hash_.InsertShapePoint(p.x, p.y, aEnd, link->ShapePoints.Count());
                 if (!sp) {
                     res_.detail =
@@ -692,6 +692,31 @@ private:
             }
         }
     }
+
+    // Links come grouped by their A node. While no point is filed the search for the
+    // same position and serial has the same answer, so the last one is kept.
+    struct LastSearch {
+        bool known = false;
+        bool found = false;
+        std::int32_t x = 0, y = 0, serial = 0;
+        TNode* node = nullptr;
+    };
+    LastSearch lastA_;
+    bool FindANode(TNode*& node, std::int32_t x, std::int32_t y, std::int32_t serial) {
+        if (!lastA_.known || lastA_.x != x || lastA_.y != y || lastA_.serial != serial) {
+            lastA_.found = hash_.SearchInput(lastA_.node, x, y, serial);
+            lastA_.x = x, lastA_.y = y, lastA_.serial = serial;
+            lastA_.known = true;
+        }
+        node = lastA_.node;
+        return lastA_.found;
+    }
+
+    // The shape points of the link being read, kept from link to link.
+    struct ShapeLine {
+        std::int32_t x, y, lon, lat, elev;
+    };
+    std::vector<ShapeLine> shapes_;
 
     TTextReader& r_;
     TNetworkDocument& doc_;

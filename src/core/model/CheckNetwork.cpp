@@ -103,6 +103,9 @@ private:
 
     void CheckNode(const THashEntry& cell, const TNode& n) {
         CheckValues(Describe(n), n.NValue, n.AttString, hash_.NodeDef(), n.NType);
+        for (std::int32_t i = 0; i < n.LinkList.Count(); ++i)
+            if (n.LinkList.IsAEndAt(i) != n.LinkList[i]->IsAEnd)
+                Problem(Describe(n) + " lists a link end on the wrong side");
         for (const TLink* l : n.LinkList) {
             const TLinkValues* d = l->LinkData;
             if (!d) {

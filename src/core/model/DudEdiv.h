@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <string>
@@ -314,9 +315,57 @@ public:
     }
 };
 
-// The link end objects of one node, in the order they were attached.
-class TLinkList : public TPtrVector<TLink> {
+// The link end objects of one node, in the order they were attached. Each entry also
+// keeps whether its end is the A end (an end's side never changes once it is listed),
+// so that a walk over the links leaving a node does not load the end objects of the
+// links arriving there: in a network every link is listed twice, once at each end.
+class TLinkList {
 public:
+    class iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = TLink*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = TLink* const*;
+        using reference = TLink*;
+
+        iterator() = default;
+        explicit iterator(TLink* const* at) : at_(at) {}
+        TLink* operator*() const { return Untagged(*at_); }
+        iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator was = *this;
+            ++at_;
+            return was;
+        }
+        bool operator==(const iterator&) const = default;
+
+    private:
+        TLink* const* at_ = nullptr;
+    };
+
+    std::int32_t Count() const { return items_.Count(); }
+    bool empty() const { return items_.empty(); }
+    TLink* At(std::int32_t i) const { return Untagged(items_[i]); }
+    TLink* operator[](std::int32_t i) const { return At(i); }
+    // Whether entry i is an A end, without loading the end object.
+    bool IsAEndAt(std::int32_t i) const { return (reinterpret_cast<std::uintptr_t>(items_[i]) & 1) != 0; }
+    // Where the entries are kept (to prefetch them).
+    const void* Storage() const { return items_.begin(); }
+    iterator begin() const { return iterator(items_.begin()); }
+    iterator end() const { return iterator(items_.end()); }
+
+    // `end` must have its side (IsAEnd) set.
+    void Add(TLink* end) { items_.Add(Tagged(end)); }
+    bool Insert(std::int32_t index, TLink* end) { return items_.Insert(index, Tagged(end)); }
+    std::int32_t IndexOf(const TLink* end) const { return end ? items_.IndexOf(Tagged(end)) : -1; }
+    void Delete(std::int32_t index) { items_.Delete(index); }
+    bool Remove(const TLink* end) { return end && items_.Remove(Tagged(end)); }
+    void Clear() { items_.Clear(); }
+
     // The first end object leading to `node` (either direction) whose record is set.
     bool FindLink(const TNode* node, TLink*& link) const;
     // The first end object whose far node has serial `serial`.
@@ -325,6 +374,14 @@ public:
     // end) and one leaving. "one" describes the arriving link (its far node and
     // record), "two" the leaving one.
     bool ValidCount(TNode*& nodeOne, TNode*& nodeTwo, TLinkValues*& dataOne, TLinkValues*& dataTwo) const;
+
+private:
+    static TLink* Tagged(const TLink* end);
+    static TLink* Untagged(TLink* entry) {
+        return reinterpret_cast<TLink*>(reinterpret_cast<std::uintptr_t>(entry) & ~std::uintptr_t{1});
+    }
+    // End objects are at least 2-aligned; the low bit of an entry marks an A end.
+    TPtrVector<TLink> items_;
 };
 
 class TNode : public TNetworkPoint {
@@ -443,6 +500,11 @@ public:
     // The rounded middle of the segment on which half the length is reached.
     void MidPoint(std::int32_t& x, std::int32_t& y) const;
 };
+
+inline TLink* TLinkList::Tagged(const TLink* end) {
+    static_assert(alignof(TLink) >= 2);
+    return reinterpret_cast<TLink*>(reinterpret_cast<std::uintptr_t>(end) | (end->IsAEnd ? 1u : 0u));
+}
 
 inline TNode* TNetworkPoint::AsNode() {
     return IsShapePoint() ? nullptr : static_cast<TNode*>(this);

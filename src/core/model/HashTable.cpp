@@ -235,9 +235,10 @@ TLinkValues* THashTable::InsertLink(TNode* A, TNode* B, TLink** aEnd, TLink** bE
     a.IsAEnd = true;
     a.OppEndNode = B;
     A->LinkList.Add(&a);
-    a.ExtendRectangle(*B, *this);
-
+    // What a.ExtendRectangle(*B, *this) does, with the cell looked up once.
+    rec.LinkRect.Include(B->x_cent, B->y_cent);
     if (THashEntry* cell = CellOf(*A)) {
+        if (A->IsDrawnN) cell->linkcomprectangle.Union(rec.LinkRect);
         cell->xdist = std::max(cell->xdist, std::abs(A->x_cent - B->x_cent));
         cell->ydist = std::max(cell->ydist, std::abs(A->y_cent - B->y_cent));
     }
@@ -252,9 +253,8 @@ bool THashTable::SearchInput(TNode*& node, std::int32_t x, std::int32_t y, std::
     node = nullptr;
     THashEntry* cell = Address(x, y);
     if (!cell) return false;
-    std::int32_t i = 0;
-    if (cell->NodeList.Search(MyKeyRecord::Make(x - cell->x1, y - cell->y1).whole, i)) {
-        TNode* first = cell->NodeList[i]->AsNode();
+    if (TNetworkPoint* at = cell->NodeList.FirstAt(MyKeyRecord::Make(x - cell->x1, y - cell->y1).whole)) {
+        TNode* first = at->AsNode();
         if (first && first->snumb == serial) {
             node = first;
             return true;

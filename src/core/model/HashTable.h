@@ -48,6 +48,23 @@ public:
     }
     std::int32_t KeyOf(TNetworkPoint* p) const override { return p->MyKey.whole; }
     void FreeItem(TNetworkPoint*) override {}
+    // The first of the points filed under key `k` (the leftmost of stacked points), or
+    // null: the same answer as Search, without its virtual calls.
+    TNetworkPoint* FirstAt(std::int32_t k) const {
+        const auto at =
+            std::lower_bound(items_.begin(), items_.end(), k,
+                             [](const TNetworkPoint* q, std::int32_t v) { return q->MyKey.whole < v; });
+        return at != items_.end() && (*at)->MyKey.whole == k ? *at : nullptr;
+    }
+    // Files a point in front of the points already at its position, as the sorted
+    // list's InsertSort does.
+    void InsertSort(TNetworkPoint* p) override {
+        const std::int32_t k = p->MyKey.whole;
+        const auto at =
+            std::lower_bound(items_.begin(), items_.end(), k,
+                             [](const TNetworkPoint* q, std::int32_t v) { return q->MyKey.whole < v; });
+        this->Insert(static_cast<std::int32_t>(at - items_.begin()), p);
+    }
     // Files a point behind the points already at its position (re-filing keeps the
     // order of stacked points).
     void InsertBehind(TNetworkPoint* p) {

@@ -1,6 +1,7 @@
 #include "schema/VudOdid.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <vector>
 
@@ -111,17 +112,23 @@ struct DateField {
     std::uint64_t value = 0; // saturates instead of overflowing
 };
 
-std::vector<DateField> SplitDateFields(std::string_view text) {
-    std::vector<DateField> fields(1);
+// No date or time reads more than six fields (month, day, year, hour, minute, second);
+// the fields of a text beyond them are dropped. Absent fields stay as constructed.
+using DateFields = std::array<DateField, 6>;
+
+DateFields SplitDateFields(std::string_view text) {
+    DateFields fields{};
+    std::size_t at = 0;
     for (char ch : text) {
         if (ch >= '0' && ch <= '9') {
-            auto& v = fields.back().value;
+            if (at >= fields.size()) continue;
+            auto& v = fields[at].value;
             constexpr std::uint64_t cap = 1'000'000'000'000ULL; // far above any valid part
             v = v >= cap ? cap : v * 10 + static_cast<unsigned>(ch - '0');
         } else if (ch == '?') {
-            fields.back().missing = true;
+            if (at < fields.size()) fields[at].missing = true;
         } else if (ch != ' ') {
-            fields.emplace_back();
+            ++at;
         }
     }
     return fields;
@@ -162,8 +169,8 @@ std::optional<MyDateTime> ParseDateTimeText(std::string_view text, char format, 
                                             const CivilTime& today) {
     if (text.empty()) return std::nullopt;
     if (format != 'D' && format != 'X' && format != 'T') return std::nullopt;
-    const std::vector<DateField> fields = SplitDateFields(text);
-    auto field = [&](std::size_t i) { return i < fields.size() ? fields[i] : DateField{}; };
+    const DateFields fields = SplitDateFields(text);
+    auto field = [&](std::size_t i) { return fields[i]; };
 
     MyDateTime r;
     std::size_t next = 0;
@@ -174,10 +181,12 @@ std::optional<MyDateTime> ParseDateTimeText(std::string_view text, char format, 
             r.Year = previous.Year;
         } else {
             std::uint64_t year = y.value;
-            if (year == 0) year = static_cast<std::uint64_t>(today.year);
-            else if (year < 100) year += static_cast<std::uint64_t>(today.year / 100 * 100);
+            if (year == 0)
+                year = static_cast<std::uint64_t>(today.year);
+            else if (year < 100)
+                year += static_cast<std::uint64_t>(today.year / 100 * 100);
             const std::uint64_t stored = year - std::min<std::uint64_t>(year, 1900);
-            r.Year = year < 1900 ? static_cast<std::int16_t>(static_cast<int>(year) - 1900)
+            r.Year = year < 1900     ? static_cast<std::int16_t>(static_cast<int>(year) - 1900)
                      : stored > 4100 ? 0
                                      : static_cast<std::int16_t>(stored);
         }
@@ -267,7 +276,8 @@ TAttrib::TAttrib(const TAttrib& o)
     if (WorkSheet) {
         const int rows = std::clamp(o.wcount, 0, kMaxWorksheetRows);
         for (int i = 0; i <= rows; ++i)
-            WorkSheet->WorkDef[static_cast<std::size_t>(i)] = o.WorkSheet->WorkDef[static_cast<std::size_t>(i)];
+            WorkSheet->WorkDef[static_cast<std::size_t>(i)] =
+                o.WorkSheet->WorkDef[static_cast<std::size_t>(i)];
     }
 }
 
@@ -300,7 +310,8 @@ TEntityType& TEntityType::operator=(const TEntityType& o) {
 
 int TEntityClass::DefinedTypes() const {
     int n = 0;
-    while (n < kEntityTypes - 1 && !Classs[static_cast<std::size_t>(n + 1)].ename.empty()) ++n;
+    while (n < kEntityTypes - 1 && !Classs[static_cast<std::size_t>(n + 1)].ename.empty())
+        ++n;
     return n;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/Round.h"
 #include "canvas/JpegReader.h"
+#include "canvas/LineBatchCanvas.h"
 #include "canvas/LineWalk.h"
 #include "model/PolygonList.h"
 
@@ -817,21 +818,72 @@ bool TNetworkPainter::linklabelcheck(const TLinkValues& link) const {
     return shows && !link.Suppress && !s_.Labels.SuppressAllLabels;
 }
 
+namespace {
+
+// The link pass waits on memory far more than it computes: a node, its list of link
+// ends, the ends, their records and the far nodes all lie apart in the store. Asking
+// for them a few nodes ahead, each step one node nearer than the one it depends on,
+// lets those loads overlap with the drawing. Only hints: nothing here changes what
+// is read or drawn. (Kept inline: as a call of its own the compiler takes it for a
+// function without effects and drops it.)
+[[gnu::always_inline]] inline void PrefetchAhead(const TNodeList& points, std::int32_t i) {
+    constexpr std::int32_t kStep = 1; // nodes between a step and the one depending on it
+    const std::int32_t n = points.Count();
+    auto node = [&](std::int32_t k) -> const TNode* { return k < n ? points[k]->AsNode() : nullptr; };
+    // For each A end of a node's list.
+    auto ends = [](const TNode* a, auto&& f) {
+        const TLinkList& links = a->LinkList;
+        for (std::int32_t j = 0; j < links.Count(); ++j)
+            if (links.IsAEndAt(j)) f(*links[j]);
+    };
+    if (i + 6 * kStep < n) {
+        const char* p = reinterpret_cast<const char*>(points[i + 6 * kStep]);
+        __builtin_prefetch(p);
+        __builtin_prefetch(p + 64);
+    }
+    if (const TNode* a = node(i + 5 * kStep)) __builtin_prefetch(a->LinkList.Storage());
+    if (const TNode* a = node(i + 4 * kStep)) ends(a, [](const TLink& end) { __builtin_prefetch(&end); });
+    if (const TNode* a = node(i + 3 * kStep))
+        ends(a, [](const TLink& end) {
+            __builtin_prefetch(end.LinkData);
+            __builtin_prefetch(end.OppEndNode);
+        });
+    if (const TNode* a = node(i + 2 * kStep))
+        ends(a, [](const TLink& end) {
+            if (end.LinkData && !end.LinkData->ShapePoints.empty())
+                __builtin_prefetch(end.LinkData->ShapePoints.begin());
+        });
+    if (const TNode* a = node(i + kStep))
+        ends(a, [](const TLink& end) {
+            if (end.LinkData)
+                for (const TShapePoint* sp : end.LinkData->ShapePoints)
+                    __builtin_prefetch(sp);
+        });
+}
+
+} // namespace
+
 bool TNetworkPainter::LinkPass(const TRect& rect, bool labelPass) {
     const bool ranges = LinkRangesExist();
     const widthdata& wd = s_.wd;
     for (THashEntry* cell : window_.Document().Hash) {
         if (!cell->LinkTouch || (labelPass && !cell->HasLabels)) continue;
         if (ShouldStop()) return false;
-        for (TNetworkPoint* p : cell->NodeList) {
-            TNode* node = p->AsNode();
-            if (!node) continue;
-            for (TLink* end : node->LinkList) {
+        const TNodeList& points = cell->NodeList;
+        for (std::int32_t k = 0; k < points.Count(); ++k) {
+            PrefetchAhead(points, k);
+            TNode* node = points[k]->AsNode();
+            if (!node || !window_.LayerShown(node->Layer)) continue;
+            const TLinkList& links = node->LinkList;
+            for (std::int32_t i = 0; i < links.Count(); ++i) {
+                // Each link is drawn from its A end; the B ends are passed over unread.
+                if (!links.IsAEndAt(i)) continue;
+                TLink* end = links[i];
                 TLinkValues* rec = end->LinkData;
-                if (!end->IsAEnd || !rec || !rec->IsDrawnL) continue;
+                if (!rec || !rec->IsDrawnL) continue;
                 if (labelPass && !rec->HasALabel) continue;
                 TNode* far = end->OppEndNode;
-                if (!far || !node->ValidLayer(window_) || !far->ValidLayer(window_)) continue;
+                if (!far || !window_.LayerShown(far->Layer)) continue;
                 const CanvasPoint a = ToCanvas(node->x_cent, node->y_cent),
                                   b = ToCanvas(far->x_cent, far->y_cent);
                 if (ranges && !window_.Search->LinkPasses(*end, *node)) {
@@ -952,7 +1004,9 @@ bool RedrawNetwork(Canvas& canvas, TSketchPadWindow& window, const TRect& rect, 
                                factor, session);
         }
     }
-    TNetworkPainter painter(canvas, window, session, IsPenPlot, horzbarpos, vertbarpos);
+    // Link segments reach the device in batches; everything else goes straight through.
+    TLineBatchCanvas batched(canvas);
+    TNetworkPainter painter(batched, window, session, IsPenPlot, horzbarpos, vertbarpos);
     painter.SetInterruptable(IsInterruptable);
     const bool nodesDrawn = s.wd.GlobalShape != nodraw;
     if (ok) {
@@ -972,6 +1026,7 @@ bool RedrawNetwork(Canvas& canvas, TSketchPadWindow& window, const TRect& rect, 
         }
         ok = !painter.Aborted();
     }
+    batched.Flush();
     window.horzbarpos = savedH;
     window.vertbarpos = savedV;
     return ok;

@@ -106,6 +106,7 @@ TEST(CheckNetwork, FlagsBrokenNetworks) {
          "pointing at the wrong node"},
         {"B end missing", [](Sample& x) { x.c->LinkList.Remove(x.BEnd(x.bc)); }, "in the list of its B node"},
         {"A end missing", [](Sample& x) { x.b->LinkList.Remove(x.bc); }, "in the list of its A node"},
+        {"end turned round after listing", [](Sample& x) { x.bc->IsAEnd = false; }, "on the wrong side"},
         {"shape point not filed", [](Sample& x) { x.net.hash.CellOf(*x.s)->NodeList.Remove(x.s); },
          "is not filed"},
         {"point filed twice", [](Sample& x) { x.net.hash.CellOf(*x.a)->NodeList.InsertSort(x.b); },

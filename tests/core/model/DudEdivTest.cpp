@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zr {
@@ -87,6 +88,31 @@ TEST(LinkList, FindLinkEitherWayAndBySerial) {
     ASSERT_TRUE(a->LinkList.FindLinkSerial(b->snumb, found));
     EXPECT_EQ(found, ab);
     EXPECT_FALSE(a->LinkList.FindLinkSerial(c->snumb, found));
+}
+
+// The list answers which entries are A ends without loading the ends, and keeps
+// the answer through removals.
+TEST(LinkList, KnowsItsAEndsWithoutTheEnds) {
+    Network net;
+    TNode* hub = net.Node(0, 0);
+    TLink* out1 = net.Link(hub, net.Node(10, 0));
+    TLink* in = net.Link(net.Node(0, 10), hub);
+    TLink* out2 = net.Link(hub, net.Node(-10, 0));
+    const TLinkList& list = hub->LinkList;
+    ASSERT_EQ(list.Count(), 3);
+    for (std::int32_t i = 0; i < list.Count(); ++i)
+        EXPECT_EQ(list.IsAEndAt(i), list[i]->IsAEnd) << i;
+    EXPECT_EQ(list[0], out1);
+    EXPECT_EQ(list[1]->LinkData, in->LinkData);
+    EXPECT_EQ(list[2], out2);
+    EXPECT_EQ(std::count_if(list.begin(), list.end(), [](const TLink* l) { return l->IsAEnd; }), 2);
+
+    EXPECT_TRUE(hub->LinkList.Remove(out1));
+    EXPECT_FALSE(hub->LinkList.Remove(out1));
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_FALSE(list.IsAEndAt(0));
+    EXPECT_TRUE(list.IsAEndAt(1));
+    EXPECT_EQ(list.IndexOf(out2), 1);
 }
 
 TEST(LinkList, ValidCountOnPassThroughNodes) {
