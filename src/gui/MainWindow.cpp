@@ -79,6 +79,27 @@ QString MenuText(QString s) {
     return s.replace('&', QStringLiteral("&&"));
 }
 
+// The box shown while a network file is read: it keeps the program responsive and its
+// Stop button ends the read. Everything else waits while it is open.
+class ReadProgressBox {
+public:
+    ReadProgressBox(QWidget* parent, const QString& text) : box_(text, QObject::tr("Stop"), 0, 1000, parent) {
+        box_.setWindowModality(Qt::ApplicationModal);
+        box_.setMinimumDuration(500);
+    }
+    ~ReadProgressBox() { box_.close(); }
+    ReadProgress Callback() {
+        return [this](std::size_t done, std::size_t total) {
+            if (total > 0) box_.setValue(static_cast<int>(done * 1000 / total));
+            QApplication::processEvents();
+            return !box_.wasCanceled();
+        };
+    }
+
+private:
+    QProgressDialog box_;
+};
+
 } // namespace
 
 MainWindow::MainWindow(AppContext& context, QSettings* store, QWidget* parent)
@@ -552,24 +573,21 @@ void MainWindow::RebuildMenus() {
         });
 
         QMenu* window = menuBar()->addMenu(tr("Window"));
-        window->addAction(tr("Tile &Horizontal"), this, [this] {
+        // Tiles the windows one above another (horizontal) or side by side.
+        auto tile = [this](bool horizontal) {
             const auto subs = mdi_->subWindowList();
             const int n = static_cast<int>(subs.size());
             const QRect r = mdi_->viewport()->rect();
             for (int i = 0; i < n; ++i) {
                 subs[i]->showNormal();
-                subs[i]->setGeometry(0, r.height() * i / n, r.width(), r.height() / n);
+                if (horizontal)
+                    subs[i]->setGeometry(0, r.height() * i / n, r.width(), r.height() / n);
+                else
+                    subs[i]->setGeometry(r.width() * i / n, 0, r.width() / n, r.height());
             }
-        });
-        window->addAction(tr("Tile &Vertical"), this, [this] {
-            const auto subs = mdi_->subWindowList();
-            const int n = static_cast<int>(subs.size());
-            const QRect r = mdi_->viewport()->rect();
-            for (int i = 0; i < n; ++i) {
-                subs[i]->showNormal();
-                subs[i]->setGeometry(r.width() * i / n, 0, r.width() / n, r.height());
-            }
-        });
+        };
+        window->addAction(tr("Tile &Horizontal"), this, [tile] { tile(true); });
+        window->addAction(tr("Tile &Vertical"), this, [tile] { tile(false); });
         window->addAction(tr("&Arrange"), this, [this] {
             // Minimized windows line up along the bottom.
             int x = 0;
@@ -728,17 +746,13 @@ SketchPadWidget* MainWindow::OpenFile(const QString& path) {
     const std::string name = ToModel(path);
     window->Busy = true;
     window->PaintOK = false;
-    QProgressDialog progress(tr("Reading %1").arg(QFileInfo(path).fileName()), tr("Stop"), 0, 1000, this);
-    progress.setWindowModality(Qt::ApplicationModal);
-    progress.setMinimumDuration(500);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = OpenNetwork(context_, *window, name, [&](std::size_t done, std::size_t total) {
-        if (total > 0) progress.setValue(static_cast<int>(done * 1000 / total));
-        QApplication::processEvents();
-        return !progress.wasCanceled();
-    });
-    QApplication::restoreOverrideCursor();
-    progress.close();
+    bool ok = false;
+    {
+        ReadProgressBox progress(this, tr("Reading %1").arg(QFileInfo(path).fileName()));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ok = OpenNetwork(context_, *window, name, progress.Callback());
+        QApplication::restoreOverrideCursor();
+    }
     window->Busy = false;
     window->PaintOK = true;
     if (!ok) {
@@ -822,19 +836,14 @@ bool MainWindow::Append(SketchPadWidget* pad) {
     TSketchPadWindow& w = pad->Window();
     for (TSketchPadWindow* g : w.Group())
         g->Busy = true;
-    QProgressDialog progress(tr("Appending %1").arg(QFileInfo(file).fileName()), tr("Stop"), 0, 1000, this);
-    progress.setWindowModality(Qt::ApplicationModal);
-    progress.setMinimumDuration(500);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = AppendNetwork(
-        context_, w, ToModel(file), [keep] { return !keep; },
-        [&](std::size_t done, std::size_t total) {
-            if (total > 0) progress.setValue(static_cast<int>(done * 1000 / total));
-            QApplication::processEvents();
-            return !progress.wasCanceled();
-        });
-    QApplication::restoreOverrideCursor();
-    progress.close();
+    bool ok = false;
+    {
+        ReadProgressBox progress(this, tr("Appending %1").arg(QFileInfo(file).fileName()));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ok = AppendNetwork(
+            context_, w, ToModel(file), [keep] { return !keep; }, progress.Callback());
+        QApplication::restoreOverrideCursor();
+    }
     for (TSketchPadWindow* g : w.Group())
         g->Busy = false;
     if (ok) {
