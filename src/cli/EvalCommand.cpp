@@ -119,8 +119,7 @@ int RunEval(const std::vector<std::string>& args, CliIo& io) {
     TSketchPadWindow window;
     std::optional<TNetworkEnvironment> networkEnv;
     if (!request.file.empty()) {
-        TReadOptions options;
-        options.today = SystemClock()();
+        TReadOptions options = ReadOptionsForToday();
         const TReadResult read = window.OpenFile(request.file, options);
         if (read.status == fsReadError) {
             io.err << "zorurad-cli eval: cannot read " << request.file

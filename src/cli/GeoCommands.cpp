@@ -84,8 +84,7 @@ int ParseOptions(const std::vector<std::string>& args, const TOptionTable& table
 }
 
 bool ReadNetwork(TSketchPadWindow& window, const std::string& command, const std::string& path, CliIo& io) {
-    TReadOptions options;
-    options.today = SystemClock()();
+    TReadOptions options = ReadOptionsForToday();
     const TReadResult r = window.OpenFile(path, options);
     if (r.status == fsOk) return true;
     io.err << "zorurad-cli " << command << ": " << path << ": the network could not be read"

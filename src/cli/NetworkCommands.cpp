@@ -48,8 +48,7 @@ int InfoCommand(const std::vector<std::string>& args, CliIo& io) {
         return 2;
     }
     TSketchPadWindow window;
-    TReadOptions options;
-    options.today = SystemClock()();
+    TReadOptions options = ReadOptionsForToday();
     const TReadResult r = window.OpenFile(args[0], options);
     io.out << "file: " << args[0] << "\n";
     if (r.version) io.out << "version: " << r.version << " (" << VersionHeader(r.version) << ")\n";
@@ -104,8 +103,7 @@ int ConvertCommand(const std::vector<std::string>& args, CliIo& io) {
         return 2;
     }
     TSketchPadWindow window;
-    TReadOptions options;
-    options.today = SystemClock()();
+    TReadOptions options = ReadOptionsForToday();
     const TReadResult r = window.OpenFile(files[0], options);
     if (r.status != fsOk) {
         io.err << "zorurad-cli convert: " << files[0] << ": " << StatusText(r.status)

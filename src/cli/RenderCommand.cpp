@@ -78,8 +78,7 @@ int RenderCommand(const std::vector<std::string>& args, CliIo& io) {
         return 1;
     }
     TSketchPadWindow window;
-    TReadOptions options;
-    options.today = SystemClock()();
+    TReadOptions options = ReadOptionsForToday();
     const TReadResult r = window.OpenFile(files[0], options);
     if (r.status == fsReadError) {
         io.err << "zorurad-cli render: cannot read " << files[0] << (r.detail.empty() ? "" : ": ") << r.detail

@@ -656,7 +656,7 @@ QString MainWindow::PanelText(int panel) const {
 void MainWindow::UpdatePanelColour() {
     SketchPadWidget* pad = ActivePad();
     const int mode = pad ? int(pad->Window().currentmode) : int(noaction);
-    const bool red = statusWarning_ || mode == nodereinitialize || mode == linkreinitialize;
+    const bool red = mode == nodereinitialize || mode == linkreinitialize;
     panels_[PanelMode]->setStyleSheet(red ? QStringLiteral("color: red") : QString());
 }
 
@@ -709,7 +709,6 @@ void MainWindow::PreferencesDialog() {
 void MainWindow::SetButtons(int mode, SketchPadWidget* pad, bool press) {
     if (!pad || !ValidMode(mode)) return;
     TSketchPadWindow& w = pad->Window();
-    statusWarning_ = false;
     const int old = w.currentmode;
     w.currentmode = static_cast<std::uint8_t>(mode);
     if (mode == noaction) {

@@ -152,7 +152,6 @@ private:
     QLineEdit* snapEdit_ = nullptr;
     QTimer* backupTimer_ = nullptr;
     QTimer* hintTimer_ = nullptr;
-    bool statusWarning_ = false;
     // The sub-windows being closed together with their root: they do not ask.
     QList<QPointer<QMdiSubWindow>> closingWithRoot_;
 };

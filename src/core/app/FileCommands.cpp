@@ -42,8 +42,7 @@ bool ReportWrite(MessageHost& host, const TWriteResult& w, bool warnReals) {
 
 bool OpenNetwork(AppContext& context, TSketchPadWindow& window, const std::string& path,
                  ReadProgress progress, bool asking) {
-    TReadOptions options;
-    options.today = SystemClock()();
+    TReadOptions options = ReadOptionsForToday();
     options.progress = std::move(progress);
     const TReadResult r = window.OpenFile(path, options);
     // The person stopped the read: nothing to report.
@@ -70,8 +69,7 @@ bool OpenNetwork(AppContext& context, TSketchPadWindow& window, const std::strin
 
 bool AppendNetwork(AppContext& context, TSketchPadWindow& window, const std::string& path,
                    std::function<bool()> useAppendedValues, ReadProgress progress) {
-    TReadOptions options;
-    options.today = SystemClock()();
+    TReadOptions options = ReadOptionsForToday();
     options.useAppendedSystemValues = std::move(useAppendedValues);
     options.progress = std::move(progress);
     const TReadResult r = window.AppendFile(path, options);

@@ -50,8 +50,4 @@ std::vector<std::pair<std::string, std::string>> TRecentFiles::Values() const {
     return out;
 }
 
-std::string TRecentFiles::EntryCaption(int k, const std::string& name) {
-    return "&" + std::to_string(k) + "  " + name;
-}
-
 } // namespace zr

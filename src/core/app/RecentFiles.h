@@ -35,9 +35,6 @@ public:
     // The (name, value) pairs to write back.
     std::vector<std::pair<std::string, std::string>> Values() const;
 
-    // The caption of reopen entry k: "&k  name".
-    static std::string EntryCaption(int k, const std::string& name);
-
 private:
     std::vector<TRecentFile> entries_;
 };

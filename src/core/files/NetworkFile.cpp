@@ -994,6 +994,12 @@ TReadResult ReadNetwork(TTextReader& r, TNetworkDocument& doc, TWindowSettings& 
 
 } // namespace
 
+TReadOptions ReadOptionsForToday() {
+    TReadOptions options;
+    options.today = SystemClock()();
+    return options;
+}
+
 TReadResult ReadNetworkText(std::string text, TNetworkDocument& doc, TWindowSettings& s,
                             const TReadOptions& o) {
     TTextReader r(std::move(text));

@@ -36,6 +36,9 @@ struct TReadOptions {
     ReadProgress progress;
 };
 
+// Options for reading as of today's date (a date read without its year takes it).
+TReadOptions ReadOptionsForToday();
+
 struct TReadResult {
     int status = fsOk; // fsOk, fsReadError or fsMemory
     int version = 0;

@@ -241,12 +241,16 @@ double TLink::ABOrientation() const {
 }
 
 void TLink::ExtendRectangle(const TNetworkPoint& point, THashTable& hash) {
+    const TNode* a = LinkData->AEnd;
+    ExtendRectangle(point, a && a->IsDrawnN ? hash.CellOf(*a) : nullptr);
+}
+
+void TLink::ExtendRectangle(const TNetworkPoint& point, THashEntry* aCell) {
     TLinkValues& d = *LinkData;
     d.LinkRect.Include(point.x_cent, point.y_cent);
     // The link rectangle only grew, so the cell's union grows with it instead of
     // being recomputed from every link of the cell.
-    if (d.AEnd && d.AEnd->IsDrawnN)
-        if (THashEntry* cell = hash.CellOf(*d.AEnd)) cell->linkcomprectangle.Union(d.LinkRect);
+    if (aCell && d.AEnd && d.AEnd->IsDrawnN) aCell->linkcomprectangle.Union(d.LinkRect);
 }
 
 void TLink::ResetRectangle(THashTable& hash) {

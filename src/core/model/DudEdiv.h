@@ -491,6 +491,8 @@ public:
     // Grows LinkRect to include the point and the link rectangle of the A node's cell
     // with it.
     void ExtendRectangle(const TNetworkPoint& point, THashTable& hash);
+    // The same, for a caller that already holds the A node's cell (or null).
+    void ExtendRectangle(const TNetworkPoint& point, THashEntry* aCell);
     // LinkRect from the A node, the B node and every shape point; then recomputes the
     // link rectangle of the A node's cell.
     void ResetRectangle(THashTable& hash);

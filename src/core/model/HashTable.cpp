@@ -235,10 +235,9 @@ TLinkValues* THashTable::InsertLink(TNode* A, TNode* B, TLink** aEnd, TLink** bE
     a.IsAEnd = true;
     a.OppEndNode = B;
     A->LinkList.Add(&a);
-    // What a.ExtendRectangle(*B, *this) does, with the cell looked up once.
-    rec.LinkRect.Include(B->x_cent, B->y_cent);
-    if (THashEntry* cell = CellOf(*A)) {
-        if (A->IsDrawnN) cell->linkcomprectangle.Union(rec.LinkRect);
+    THashEntry* cell = CellOf(*A);
+    a.ExtendRectangle(*B, cell);
+    if (cell) {
         cell->xdist = std::max(cell->xdist, std::abs(A->x_cent - B->x_cent));
         cell->ydist = std::max(cell->ydist, std::abs(A->y_cent - B->y_cent));
     }

@@ -51,20 +51,12 @@ public:
     // The first of the points filed under key `k` (the leftmost of stacked points), or
     // null: the same answer as Search, without its virtual calls.
     TNetworkPoint* FirstAt(std::int32_t k) const {
-        const auto at =
-            std::lower_bound(items_.begin(), items_.end(), k,
-                             [](const TNetworkPoint* q, std::int32_t v) { return q->MyKey.whole < v; });
-        return at != items_.end() && (*at)->MyKey.whole == k ? *at : nullptr;
+        const std::int32_t i = LowerIndex(k);
+        return i < Count() && items_[i]->MyKey.whole == k ? items_[i] : nullptr;
     }
     // Files a point in front of the points already at its position, as the sorted
     // list's InsertSort does.
-    void InsertSort(TNetworkPoint* p) override {
-        const std::int32_t k = p->MyKey.whole;
-        const auto at =
-            std::lower_bound(items_.begin(), items_.end(), k,
-                             [](const TNetworkPoint* q, std::int32_t v) { return q->MyKey.whole < v; });
-        this->Insert(static_cast<std::int32_t>(at - items_.begin()), p);
-    }
+    void InsertSort(TNetworkPoint* p) override { this->Insert(LowerIndex(p->MyKey.whole), p); }
     // Files a point behind the points already at its position (re-filing keeps the
     // order of stacked points).
     void InsertBehind(TNetworkPoint* p) {
@@ -73,6 +65,15 @@ public:
             std::upper_bound(items_.begin(), items_.end(), k,
                              [](std::int32_t v, const TNetworkPoint* q) { return v < q->MyKey.whole; });
         this->Insert(static_cast<std::int32_t>(at - items_.begin()), p);
+    }
+
+private:
+    // The index of the first entry whose key is not below k.
+    std::int32_t LowerIndex(std::int32_t k) const {
+        const auto at =
+            std::lower_bound(items_.begin(), items_.end(), k,
+                             [](const TNetworkPoint* q, std::int32_t v) { return q->MyKey.whole < v; });
+        return static_cast<std::int32_t>(at - items_.begin());
     }
 };
 

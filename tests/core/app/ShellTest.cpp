@@ -221,7 +221,6 @@ TEST(RecentFilesTest, KeepsFourMostRecentWithoutDuplicates) {
     r.Record("c.dta", "new", false);
     EXPECT_EQ(r.Entries(), (std::vector<TRecentFile>{
                                {"c.dta", "new"}, {"e.dta", "pe"}, {"d.dta", "pd.dta"}, {"b.dta", "pb.dta"}}));
-    EXPECT_EQ(TRecentFiles::EntryCaption(2, "e.dta"), "&2  e.dta");
 
     TRecentFiles back;
     back.Load(r.Values());
