@@ -4,7 +4,7 @@
 #include "base/CodePage.h"
 #include "base/Numbers.h"
 #include "files/NetworkFile.h"
-#include "schema/VudOdid.h"
+#include "schema/EntityClasses.h"
 #include "sketch/SketchPadWindow.h"
 
 #include <ostream>

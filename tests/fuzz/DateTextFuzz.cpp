@@ -1,6 +1,6 @@
 // Date and time text typed by users and read from network files and reports.
 #include "base/Numbers.h"
-#include "schema/VudOdid.h"
+#include "schema/EntityClasses.h"
 
 #include <cstdint>
 #include <cstdlib>

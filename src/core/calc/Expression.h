@@ -24,7 +24,7 @@
 // The evaluator never touches a window or a network directly: whatever it needs from
 // them comes through ExpressionEnvironment, which the caller implements.
 
-#include "schema/VudOdid.h"
+#include "schema/EntityClasses.h"
 
 #include <array>
 #include <cstdint>

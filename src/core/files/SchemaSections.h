@@ -5,7 +5,7 @@
 
 #include "files/SettingsSections.h"
 #include "files/TextFile.h"
-#include "schema/VudOdid.h"
+#include "schema/EntityClasses.h"
 
 #include <array>
 #include <string>

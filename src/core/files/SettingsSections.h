@@ -7,7 +7,7 @@
 #include "files/TextFile.h"
 #include "files/WindowSettings.h"
 #include "model/ModelWindow.h"
-#include "schema/VudOdid.h"
+#include "schema/EntityClasses.h"
 
 #include <functional>
 #include <string>

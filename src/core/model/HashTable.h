@@ -15,7 +15,7 @@
 // stay within 16 .. 32767 units so that indexes and in-cell keys fit 16 bits.
 
 #include "model/Collect.h"
-#include "model/DudEdiv.h"
+#include "model/Elements.h"
 #include "model/ModelWindow.h"
 
 #include <algorithm>

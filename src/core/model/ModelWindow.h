@@ -5,7 +5,7 @@
 // The sketch pad window derives from it; the model is handed this part and never
 // looks a window up by its index.
 
-#include "model/DudEdiv.h"
+#include "model/Elements.h"
 #include "model/PolygonList.h"
 
 #include <array>

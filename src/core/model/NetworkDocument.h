@@ -10,10 +10,10 @@
 // The document is handed the window part of its root window (TModelWindow), whose
 // counts, extents, templates and display state the model reads and writes.
 
-#include "model/DudEdiv.h"
+#include "model/Elements.h"
 #include "model/HashTable.h"
 #include "model/ModelWindow.h"
-#include "schema/VudOdid.h"
+#include "schema/EntityClasses.h"
 
 #include <array>
 #include <string>

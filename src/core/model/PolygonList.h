@@ -9,7 +9,7 @@
 // points (their drawn flag is clear) without removing them from the chain.
 
 #include "model/Collect.h"
-#include "model/DudEdiv.h"
+#include "model/Elements.h"
 
 #include <cstdint>
 #include <vector>

@@ -2,7 +2,7 @@
 // The part of the window a node symbol covers, for repainting one node after an edit.
 
 #include "canvas/BitmapLibrary.h"
-#include "model/DudEdiv.h"
+#include "model/Elements.h"
 #include "sketch/SketchPadWindow.h"
 
 #include <cstdint>

@@ -14,7 +14,7 @@
 // only when used: the polygon lists, the string-attribute list, labels and notes.
 
 #include "model/Collect.h"
-#include "schema/VudOdid.h"
+#include "schema/EntityClasses.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "model/DudEdiv.h"
+#include "model/Elements.h"
 
 #include "core/model/NetworkFixture.h"
 #include "model/CheckNetwork.h"

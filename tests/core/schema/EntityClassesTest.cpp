@@ -1,4 +1,4 @@
-#include "schema/VudOdid.h"
+#include "schema/EntityClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ MyDateTime Dt(int year, int month, int day, int hour = 0, int min = 0, int sec =
 constexpr int M = MyDateTime::kMissing;
 constexpr int MY = MyDateTime::kMissingYear;
 
-TEST(VudOdidTest, ResetStringPosListNumbersStringAttributesPerType) {
+TEST(EntityClassesTest, ResetStringPosListNumbersStringAttributesPerType) {
     TEntityClass cls;
     for (int type : {0, 1}) {
         TEntityType& t = cls.Type(type);
@@ -38,7 +38,7 @@ TEST(VudOdidTest, ResetStringPosListNumbersStringAttributesPerType) {
     EXPECT_EQ(cls.Type(2).numstrings, 0);
 }
 
-TEST(VudOdidTest, DuplicateIsDeepAndIndependent) {
+TEST(EntityClassesTest, DuplicateIsDeepAndIndependent) {
     TEntityClass cls;
     cls.Type(1).ename = "Arterial";
     cls.Type(1).atcount = 1;
@@ -66,7 +66,7 @@ TEST(VudOdidTest, DuplicateIsDeepAndIndependent) {
     EXPECT_EQ(cls.Type(1).ename, "Arterial");
 }
 
-TEST(VudOdidTest, DefinedTypesCountsConsecutiveNamedTypes) {
+TEST(EntityClassesTest, DefinedTypesCountsConsecutiveNamedTypes) {
     TEntityClass cls;
     EXPECT_EQ(cls.DefinedTypes(), 0);
     cls.Type(0).ename = "ignored";
@@ -78,7 +78,7 @@ TEST(VudOdidTest, DefinedTypesCountsConsecutiveNamedTypes) {
     EXPECT_EQ(cls.DefinedTypes(), 10);
 }
 
-TEST(VudOdidTest, DateTimePacksIntoEightRawBytes) {
+TEST(EntityClassesTest, DateTimePacksIntoEightRawBytes) {
     const MyDateTime d = Dt(2021, 7, 4, 13, 5, 9);
     const TValueCell c = d.Pack();
     EXPECT_EQ(c.bytes[0], 121); // years since 1900, little-endian
@@ -92,7 +92,7 @@ TEST(VudOdidTest, DateTimePacksIntoEightRawBytes) {
     EXPECT_EQ(MyDateTime::Unpack(early.Pack()).Year, -50);
 }
 
-TEST(VudOdidTest, DateTimeText) {
+TEST(EntityClassesTest, DateTimeText) {
     struct Case {
         MyDateTime value;
         char format;
@@ -110,7 +110,7 @@ TEST(VudOdidTest, DateTimeText) {
     for (const Case& c : cases) EXPECT_EQ(DateTimeText(c.value, c.format), c.text) << c.text;
 }
 
-TEST(VudOdidTest, ParseDateTimeText) {
+TEST(EntityClassesTest, ParseDateTimeText) {
     const MyDateTime prev = Dt(1999, 3, 15, 8, 30, 45);
     struct Case {
         const char* text;
@@ -145,7 +145,7 @@ TEST(VudOdidTest, ParseDateTimeText) {
     EXPECT_FALSE(ParseDateTimeText("1/1/2000", 'R', prev, kToday).has_value());
 }
 
-TEST(VudOdidTest, DateTextReadsBackToTheValueWritten) {
+TEST(EntityClassesTest, DateTextReadsBackToTheValueWritten) {
     for (char format : {'D', 'X', 'T'}) {
         for (const MyDateTime& d : {Dt(2021, 7, 4, 13, 5, 9), Dt(1900, 1, 1, 0, 0, 0), Dt(MY, 2, 29, M, 0, M)}) {
             auto typed = ParseDateTimeText(DateTimeText(d, format), format, MyDateTime{}, kToday);
@@ -156,7 +156,7 @@ TEST(VudOdidTest, DateTextReadsBackToTheValueWritten) {
     }
 }
 
-TEST(VudOdidTest, AttributeCodes) {
+TEST(EntityClassesTest, AttributeCodes) {
     const std::pair<int, const char*> codes[] = {{1, "A1"},  {9, "A9"},  {10, "Aa"}, {35, "Az"},
                                                  {36, "B1"}, {70, "Bz"}, {71, "C1"}, {100, "Cu"}};
     for (auto [n, code] : codes) {
@@ -172,7 +172,7 @@ TEST(VudOdidTest, AttributeCodes) {
     EXPECT_EQ(AttributeCode(101), "");
 }
 
-TEST(VudOdidTest, CategoryPacking) {
+TEST(EntityClassesTest, CategoryPacking) {
     TAttrib a;
     a.aformat = 'C';
     a.wcount = 3;
@@ -196,14 +196,14 @@ TEST(VudOdidTest, CategoryPacking) {
     EXPECT_EQ(CategoryText(PackCategory("Ax2", a), a.wcount), "Ax2");
 }
 
-TEST(VudOdidTest, AliasDropsBlanksAndKeepsCapitals) {
+TEST(EntityClassesTest, AliasDropsBlanksAndKeepsCapitals) {
     TAttrib a;
     a.SetAlias(" Lane s 1234567890");
     EXPECT_EQ(a.Alias, "Lanes12345");
     EXPECT_EQ(a.AliasUp, "LANES12345");
 }
 
-TEST(VudOdidTest, BoundWorksheetVariablesTakeElementProperties) {
+TEST(EntityClassesTest, BoundWorksheetVariablesTakeElementProperties) {
     class Link : public WorksheetElement {
     public:
         std::optional<double> Property(char code) const override {

@@ -1,4 +1,4 @@
-#include "model/DudEdiv.h"
+#include "model/Elements.h"
 
 #include "base/Round.h"
 #include "model/HashTable.h"

@@ -1,4 +1,4 @@
-#include "schema/VudOdid.h"
+#include "schema/EntityClasses.h"
 
 #include <algorithm>
 #include <array>
