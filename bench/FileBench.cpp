@@ -40,12 +40,12 @@ const Texts& NetworkTexts(std::int64_t links) {
     TSketchPadWindow window;
     GenerateNetwork(window, {links, 7});
     Texts t;
-    t.full = NetworkText(window.Document(), window.Settings, nullptr, 9);
+    t.full = NetworkText(window.Document(), window, window.Settings, nullptr, 9);
     window.Document().Hash.ForEachNode([](THashEntry&, TNode& n) {
         for (TLink* l : n.LinkList)
             if (l->LinkData) l->LinkData->IsDrawnL = false;
     });
-    t.nodesOnly = NetworkText(window.Document(), window.Settings, nullptr, 9);
+    t.nodesOnly = NetworkText(window.Document(), window, window.Settings, nullptr, 9);
     return texts.emplace(links, std::move(t)).first->second;
 }
 
@@ -86,9 +86,9 @@ void BM_ReadNetwork(benchmark::State& state) {
     const std::string& text = NetworkFileText(state.range(0));
     for (auto _ : state) {
         auto window = std::make_unique<TSketchPadWindow>();
-        const TReadResult r = ReadNetworkText(text, window->Document(), window->Settings, Options());
+        const TReadResult r = ReadNetworkText(text, window->Document(), *window, window->Settings, Options());
         if (r.status != fsOk) state.SkipWithError("read failed");
-        benchmark::DoNotOptimize(window->NumberOfNodes);
+        benchmark::DoNotOptimize(window->Counts().NumberOfNodes);
         // Closing the network is not part of reading it.
         state.PauseTiming();
         window.reset();
@@ -109,9 +109,9 @@ void BM_Baseline_ParseFloor(benchmark::State& state) {
 void BM_WriteNetwork(benchmark::State& state) {
     const std::string& text = NetworkFileText(state.range(0));
     TSketchPadWindow window;
-    ReadNetworkText(text, window.Document(), window.Settings, Options());
+    ReadNetworkText(text, window.Document(), window, window.Settings, Options());
     for (auto _ : state) {
-        std::string out = NetworkText(window.Document(), window.Settings, nullptr, 9);
+        std::string out = NetworkText(window.Document(), window, window.Settings, nullptr, 9);
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
@@ -158,7 +158,7 @@ Footprint Measure(const std::string& text) {
     Footprint f;
     const std::size_t before = HeapBytes();
     auto window = std::make_unique<TSketchPadWindow>();
-    ReadNetworkText(text, window->Document(), window->Settings, Options());
+    ReadNetworkText(text, window->Document(), *window, window->Settings, Options());
     f.heap = static_cast<double>(HeapBytes() - before);
     auto strings = [](const TAttStrings& s) {
         std::size_t n = 0;
@@ -201,24 +201,14 @@ void BM_MemoryAfterRead(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_ReadNetwork)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2);
+BENCHMARK(BM_ReadNetwork)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_Baseline_ParseFloor)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2);
-BENCHMARK(BM_WriteNetwork)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2);
+BENCHMARK(BM_WriteNetwork)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_Baseline_FormattedWrite)
     ->Arg(10000)
     ->Arg(100000)

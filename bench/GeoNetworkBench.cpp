@@ -18,7 +18,7 @@ constexpr double kScale = -10000; // network units per degree of latitude
 
 struct BenchNetwork {
     zr::TModelWindow window;
-    zr::TNetworkDocument doc{window};
+    zr::TNetworkDocument doc;
     std::vector<zr::TNode*> missing;
 
     explicit BenchNetwork(std::size_t n) {
@@ -62,7 +62,7 @@ void BM_InverseInterpolation(benchmark::State& state) {
 
 void BM_DirectProjectionAndRebuild(benchmark::State& state) {
     BenchNetwork net(static_cast<std::size_t>(state.range(0)));
-    const zr::TNode* pivot = net.doc.Hash.FindNodeByLabel("pivot", false);
+    const zr::TNode* pivot = net.doc.Hash.FindNodeByLabel("pivot", false, nullptr);
     for (auto _ : state) {
         const auto status =
             zr::DoDirectProjection(net.doc.Hash, *pivot, zr::ProjectionMethod::LinearCosine, kScale);

@@ -63,7 +63,7 @@ void BM_SearchMe(benchmark::State& state) {
         for (const TNode* node : n.nodes) {
             TNode* hit = nullptr;
             TShapePoint* sp = nullptr;
-            found += hash.SearchMe(hit, sp, node->x_cent + 1, node->y_cent, false, true) ? 1 : 0;
+            found += hash.SearchMe(*n.window, hit, sp, node->x_cent + 1, node->y_cent, false, true) ? 1 : 0;
         }
         benchmark::DoNotOptimize(found);
     }

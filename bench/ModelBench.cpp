@@ -70,8 +70,7 @@ void BM_BuildNetwork(benchmark::State& state) {
         state.PauseTiming();
         const double start = HeapInUse();
         state.ResumeTiming();
-        auto window = std::make_unique<zr::TModelWindow>();
-        auto doc = std::make_unique<zr::TNetworkDocument>(*window);
+        auto doc = std::make_unique<zr::TNetworkDocument>();
         std::vector<zr::TNode*> nodes(g.points.size());
         for (std::int32_t i : g.nodeOrder) {
             doc->Hash.BalanceCells();
@@ -94,7 +93,6 @@ void BM_BuildNetwork(benchmark::State& state) {
             state.SkipWithError("the network is not sound");
         benchmark::DoNotOptimize(doc->Hash.Count());
         doc.reset();
-        window.reset();
         state.ResumeTiming();
     }
     state.counters["bytes_per_node"] = perNode;

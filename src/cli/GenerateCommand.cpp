@@ -46,8 +46,8 @@ int GenerateCommand(const std::vector<std::string>& args, CliIo& io) {
         io.err << "zorurad-cli generate: cannot write " << out << "\n";
         return 1;
     }
-    io.out << "wrote " << out << ": " << window.NumberOfNodes << " nodes, " << window.NumberOfLinks
-           << " links\n";
+    io.out << "wrote " << out << ": " << window.Counts().NumberOfNodes << " nodes, "
+           << window.Counts().NumberOfLinks << " links\n";
     return 0;
 }
 

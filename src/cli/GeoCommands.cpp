@@ -171,7 +171,8 @@ int LongLatCommand(const std::vector<std::string>& args, CliIo& io) {
         if (e.failed) return 1;
     }
     if (compute) {
-        const TGeoCommandResult r = direct ? ComputeXYFromLongLat(hash, s) : ComputeLongLatFromXY(hash, s);
+        const TGeoCommandResult r =
+            direct ? ComputeXYFromLongLat(window.Document(), s) : ComputeLongLatFromXY(window.Document(), s);
         io.out << (direct ? "xy: " : "long/lat: ") << r.status << "\n";
         if (r.failed) return 1;
     }
@@ -226,7 +227,7 @@ int ElevationsCommand(const std::vector<std::string>& args, CliIo& io) {
     THashTable& hash = window.Document().Hash;
     if (unlock) UnlockElevations(hash);
     StreamMessageHost host(io.err);
-    const TGeoCommandResult r = CalculateElevations(hash, s, &host);
+    const TGeoCommandResult r = CalculateElevations(window.Document(), s, &host);
     io.out << "elevations: " << r.status << "\n";
     if (r.failed) return 1;
     window.AllowClose = false;

@@ -707,7 +707,7 @@ void MainWindow::PreferencesDialog() {
 // ---- modes --------------------------------------------------------------------------
 
 void MainWindow::SetButtons(int mode, SketchPadWidget* pad, bool press) {
-    if (!pad || !ValidMode(mode)) return;
+    if (!pad || !ValidMode(mode) || pad->Window().GroupBusy()) return;
     TSketchPadWindow& w = pad->Window();
     const int old = w.currentmode;
     w.currentmode = static_cast<std::uint8_t>(mode);
@@ -743,7 +743,6 @@ SketchPadWidget* MainWindow::OpenFile(const QString& path) {
     SketchPadWidget* pad = AddPad(*window);
     ClosePristineWindows(window);
     const std::string name = ToModel(path);
-    window->Busy = true;
     window->PaintOK = false;
     bool ok = false;
     {
@@ -752,7 +751,6 @@ SketchPadWidget* MainWindow::OpenFile(const QString& path) {
         ok = OpenNetwork(context_, *window, name, progress.Callback());
         QApplication::restoreOverrideCursor();
     }
-    window->Busy = false;
     window->PaintOK = true;
     if (!ok) {
         // The reader failed: the window goes again, without a question.
@@ -782,18 +780,14 @@ SketchPadWidget* MainWindow::Reopen(int k) {
 bool MainWindow::Save(SketchPadWidget* pad) {
     if (!pad || pad->Window().GroupBusy()) return false;
     TSketchPadWindow& w = pad->Window();
-    w.Busy = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = SaveCommand(context_, w, [this, pad, &w] {
+    const bool ok = SaveCommand(context_, w, [this, pad] {
         QApplication::restoreOverrideCursor();
-        w.Busy = false;
         const bool saved = SaveAs(pad);
-        w.Busy = true;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         return saved;
     });
     QApplication::restoreOverrideCursor();
-    w.Busy = false;
     return ok;
 }
 
@@ -806,11 +800,9 @@ bool MainWindow::SaveAs(SketchPadWidget* pad) {
     if (chosen.isEmpty()) return false;
     const auto& types = SaveFileTypes();
     const int version = types[static_cast<std::size_t>(std::clamp(type, 0, int(types.size()) - 1))].version;
-    w.Busy = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = SaveAsFile(context_, w, ToModel(chosen), version);
     QApplication::restoreOverrideCursor();
-    w.Busy = false;
     if (ok && !w.HasBase) pad->UpdateCaption();
     RebuildMenus();
     return ok;
@@ -833,8 +825,6 @@ bool MainWindow::Append(SketchPadWidget* pad) {
     const QString file = dialogs_.append();
     if (file.isEmpty()) return false;
     TSketchPadWindow& w = pad->Window();
-    for (TSketchPadWindow* g : w.Group())
-        g->Busy = true;
     bool ok = false;
     {
         ReadProgressBox progress(this, tr("Appending %1").arg(QFileInfo(file).fileName()));
@@ -843,13 +833,8 @@ bool MainWindow::Append(SketchPadWidget* pad) {
             context_, w, ToModel(file), [keep] { return !keep; }, progress.Callback());
         QApplication::restoreOverrideCursor();
     }
-    for (TSketchPadWindow* g : w.Group())
-        g->Busy = false;
-    if (ok) {
-        pad->ResetZoomCheck(w.ZoomState);
-        for (SketchPadWidget* p : SketchPads())
-            if (&p->Window().Root() == &w.Root()) p->RefreshNetwork();
-    }
+    // Every view of the network has been told of the change and repaints itself.
+    if (ok) pad->ResetZoomCheck(w.ZoomState);
     return ok;
 }
 
@@ -858,9 +843,7 @@ void MainWindow::AutoSaveTimerTimer() {
     if (!pad || pad->Window().GroupBusy() || !AutoBackupDue(context_, pad->Window())) return;
     SetPanel(PanelBackup, tr("Backup"));
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    pad->Window().Busy = true;
     WriteBackup(context_, pad->Window());
-    pad->Window().Busy = false;
     QApplication::restoreOverrideCursor();
     SetPanel(PanelBackup, QString());
 }

@@ -60,10 +60,20 @@ SketchPadWidget::SketchPadWidget(AppContext& context, TSketchPadWindow& window, 
     UpdateCaption();
     SetScrollRanges();
     zoomActions_[std::clamp(window_.ZoomState, 1, kZoomStates) - 1]->setChecked(true);
+    window_.Host = this;
 }
 
 SketchPadWidget::~SketchPadWidget() {
+    window_.Host = nullptr;
     context_.Windows().Close(&window_);
+}
+
+void SketchPadWidget::NetworkChanged(const TNetworkChange& change) {
+    // Only repaints are scheduled here: the operation that sent the notice may still
+    // be running.
+    if (!change.grown.IsEmpty()) SetScrollRanges();
+    if (change.everything || !change.damage.empty()) RefreshNetwork();
+    if (change.changed) emit MarkedChanged();
 }
 
 void SketchPadWidget::UpdateCaption() {
@@ -148,6 +158,7 @@ void SketchPadWidget::scrollContentsBy(int, int) {
 // --- Zoom ------------------------------------------------------------------------------------------
 
 void SketchPadWidget::ResetZoomCheck(int state) {
+    if (Refused()) return;
     TClientScroll s = Scroll();
     zr::ResetZoomCheck(window_, s, state);
     ApplyScroll(s);
@@ -165,6 +176,7 @@ void SketchPadWidget::ZoomToPoint(int x, int y, bool zoomDown) {
 }
 
 void SketchPadWidget::SetZoomClick(bool zoomIn) {
+    if (Refused()) return;
     FrameVisible(window_, false);
     bool& pending = zoomIn ? window_.NextClickIsInZoom : window_.NextClickIsOutZoom;
     pending = !pending;
@@ -197,11 +209,13 @@ void SketchPadWidget::PinchSteps(const TPinchTracker::TSteps& steps) {
 // --- Display toggles and space -----------------------------------------------------------------------
 
 void SketchPadWidget::ToggleDarkCursor() {
+    if (Refused()) return;
     window_.DarkCursor = !window_.DarkCursor;
     viewport()->update();
 }
 
 void SketchPadWidget::ToggleShowMargins() {
+    if (Refused()) return;
     window_.ShowMargins = !window_.ShowMargins;
     barDrag_ = 0;
     bars_ = PositionMarginBars(window_, Scroll());
@@ -209,6 +223,7 @@ void SketchPadWidget::ToggleShowMargins() {
 }
 
 void SketchPadWidget::AddSpace(void (*button)(TSketchPadWindow&, TClientScroll&), bool originMoves) {
+    if (Refused()) return;
     TClientScroll s = Scroll();
     button(window_, s);
     ApplyScroll(s);
@@ -236,6 +251,7 @@ void SketchPadWidget::SouthButton() {
 // --- Drawing cursor, hint and mode -------------------------------------------------------------------
 
 void SketchPadWidget::SnapCursor(int direction) {
+    if (Refused()) return;
     const TSnapResult r = zr::SnapCursor(window_, Scroll(), direction, context_.SnapDistance);
     switch (r.kind) {
     case TSnapResult::CursorMoved:
@@ -245,7 +261,7 @@ void SketchPadWidget::SnapCursor(int direction) {
         QCursor::setPos(QCursor::pos() + QPoint(r.dx, r.dy));
         break;
     case TSnapResult::FrameMoved:
-        emit NetworkChanged();
+        emit MarkedChanged();
         RefreshNetwork();
         break;
     }
@@ -254,6 +270,7 @@ void SketchPadWidget::SnapCursor(int direction) {
 }
 
 void SketchPadWidget::MoveCursorTo(int x, int y) {
+    if (Refused()) return;
     if (x <= -kCursorLimit || x >= kCursorLimit || y <= -kCursorLimit || y >= kCursorLimit) return;
     window_.CurPosX = x;
     window_.CurPosY = y;
@@ -293,18 +310,23 @@ void SketchPadWidget::GenerateHint() {
 }
 
 void SketchPadWidget::PlaceBackground(bool metafile, int slot) {
+    if (Refused()) return;
     BeginPlacement(window_, Scroll(), metafile, slot);
     viewport()->update();
 }
 
 void SketchPadWidget::MarkChanged() {
     window_.SetAllowClose(false);
-    emit NetworkChanged();
+    emit MarkedChanged();
 }
 
 // --- Keys and mouse ------------------------------------------------------------------------------------
 
 void SketchPadWidget::keyPressEvent(QKeyEvent* event) {
+    if (Refused()) {
+        event->accept();
+        return;
+    }
     QScrollBar* hbar = horizontalScrollBar();
     QScrollBar* vbar = verticalScrollBar();
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
@@ -338,7 +360,7 @@ void SketchPadWidget::keyPressEvent(QKeyEvent* event) {
         break;
     case Qt::Key_Delete:
         if (window_.currentmode == noaction && DeleteBackground(window_)) {
-            emit NetworkChanged();
+            emit MarkedChanged();
             RefreshNetwork();
         }
         break;
@@ -351,7 +373,7 @@ void SketchPadWidget::keyPressEvent(QKeyEvent* event) {
 
 void SketchPadWidget::mousePressEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
-    if (event->button() != Qt::LeftButton) return;
+    if (event->button() != Qt::LeftButton || Refused()) return;
     if (window_.NextClickIsInZoom || window_.NextClickIsOutZoom) {
         const bool down = window_.NextClickIsOutZoom;
         window_.NextClickIsInZoom = window_.NextClickIsOutZoom = false;
@@ -373,6 +395,7 @@ void SketchPadWidget::mousePressEvent(QMouseEvent* event) {
 }
 
 void SketchPadWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (Refused()) return;
     const QPoint p = event->position().toPoint();
     const TClientScroll s = Scroll();
     emit StatusText(4, QString::fromStdString(MouseReadout(window_, s, p.x(), p.y())));
@@ -391,7 +414,7 @@ void SketchPadWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void SketchPadWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
+    if (event->button() != Qt::LeftButton || Refused()) return;
     const QPoint p = event->position().toPoint();
     const TClientScroll s = Scroll();
     if (barDrag_) {
@@ -406,7 +429,7 @@ void SketchPadWidget::mouseReleaseEvent(QMouseEvent* event) {
         viewport()->update();
     } else if (frameDrag_.BeginMove()) {
         frameDrag_.Release(window_, s, p.x(), p.y());
-        emit NetworkChanged();
+        emit MarkedChanged();
         RefreshNetwork();
     }
 }
@@ -428,6 +451,15 @@ void SketchPadWidget::UpdatePointerShape(QPoint p) {
 }
 
 bool SketchPadWidget::viewportEvent(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Gesture:
+    case QEvent::NativeGesture:
+    case QEvent::Wheel:
+        if (Refused()) return true;
+        break;
+    default:
+        break;
+    }
     if (event->type() == QEvent::Gesture) {
         PinchEvent(static_cast<QGestureEvent*>(event));
         return true;
@@ -506,9 +538,9 @@ void SketchPadWidget::DrawOverlays(QImage& image) {
 
 void SketchPadWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
-    // While a plot runs, or while the window is made or taken down, the screen keeps
-    // the last picture.
-    if (window_.IsPlotting || !window_.PaintOK) {
+    // While a plot runs, while a long operation changes the network, or while the
+    // window is made or taken down, the screen keeps the last picture.
+    if (window_.IsPlotting || !window_.PaintOK || window_.GroupBusy()) {
         painter.drawImage(event->rect(), picture_, event->rect());
         return;
     }

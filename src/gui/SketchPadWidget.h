@@ -27,7 +27,11 @@ class AppContext;
 
 namespace zr::gui {
 
-class SketchPadWidget : public QAbstractScrollArea {
+// The widget is the core window's Host: every change of the network, made through any
+// window of its group, reaches it as one notice, and it repaints what was damaged.
+// While the network is busy with a long operation it refuses input and keeps showing
+// its last picture.
+class SketchPadWidget : public QAbstractScrollArea, public TNetworkView {
     Q_OBJECT
 public:
     // `window` belongs to the context's window registry; closing the widget closes it.
@@ -42,6 +46,8 @@ public:
     bool OpenFile(const std::string& path);
     // Redraws the whole network at the next paint.
     void RefreshNetwork();
+    // A change of the network, from any window of the group.
+    void NetworkChanged(const TNetworkChange& change) override;
     // Applies zoom state 1..18, keeping the scroll proportion.
     void SetZoomState(int state) { ResetZoomCheck(state); }
     // The picture of the network as last drawn.
@@ -83,7 +89,7 @@ signals:
     // Panel 0 the drawing cursor "x,y", 2 the zoom "3:4", 4 the mouse "x, y".
     void StatusText(int panel, const QString& text);
     // The window (and its view group) was marked changed.
-    void NetworkChanged();
+    void MarkedChanged();
     // The zoom state changed (menu, zoom click, pinch); a pending zoom click is over
     // once it has zoomed.
     void ZoomChanged(int state);
@@ -99,6 +105,8 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
+    // The network is busy with a long operation: input is refused.
+    bool Refused() const { return window_.GroupBusy(); }
     TClientScroll Scroll() const;
     void ApplyScroll(const TClientScroll& s);
     void SetScrollRanges();

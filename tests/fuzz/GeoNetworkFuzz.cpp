@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.today = {2026, 12, 12};
     options.load = [](bool, int, const std::string&) { return true; };
     const auto r = zr::ReadNetworkText(std::string(reinterpret_cast<const char*>(data + 1), size - 1),
-                                       window.Document(), window.Settings, options);
+                                       window.Document(), window, window.Settings, options);
     if (r.status == zr::fsReadError) return 0;
     zr::THashTable& hash = window.Document().Hash;
     zr::TWindowSettings& s = window.Settings;
@@ -41,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.ProjectionZeros = (switches & 4) != 0;
     s.OnlyFreeNodes = (switches & 8) != 0;
     if (switches & 16)
-        zr::ComputeXYFromLongLat(hash, s);
+        zr::ComputeXYFromLongLat(window.Document(), s);
     else
-        zr::ComputeLongLatFromXY(hash, s);
+        zr::ComputeLongLatFromXY(window.Document(), s);
     s.SecondNodeName = s.PivotNodeName;
     zr::EstimatePixelsPerDegree(hash, s);
 
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.ElevationLockOutNodes = (switches & 128) != 0;
     s.ElevationUseShape = s.ElevationCalculateShape = true;
     zr::ScriptedMessageHost host;
-    zr::CalculateElevations(hash, s, &host);
+    zr::CalculateElevations(window.Document(), s, &host);
 
     bool onPlane = true;
     hash.ForEachPoint([&](const zr::THashEntry&, const zr::TNetworkPoint& p) {

@@ -16,20 +16,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.load = [](bool, int, const std::string&) { return true; };
 
     zr::TSketchPadWindow window;
-    const auto r = zr::ReadNetworkText(text, window.Document(), window.Settings, options);
+    const auto r = zr::ReadNetworkText(text, window.Document(), window, window.Settings, options);
     if (r.status != zr::fsReadError) {
-        (void)zr::NetworkText(window.Document(), window.Settings, r.PolygonSearchNode, 9);
-        (void)zr::NetworkText(window.Document(), window.Settings, r.PolygonSearchNode, 5);
+        (void)zr::NetworkText(window.Document(), window, window.Settings, r.PolygonSearchNode, 9);
+        (void)zr::NetworkText(window.Document(), window, window.Settings, r.PolygonSearchNode, 5);
     }
 
     zr::TSketchPadWindow base;
     base.Document().NodeDef.Type(1).ename = "Node";
     base.Document().Hash.InsertNode(0, 0, 0, false);
-    const std::string before = zr::NetworkText(base.Document(), base.Settings, nullptr, 9);
+    const std::string before = zr::NetworkText(base.Document(), base, base.Settings, nullptr, 9);
     options.append = true;
     options.useAppendedSystemValues = [] { return true; };
-    const auto a = zr::ReadNetworkText(text, base.Document(), base.Settings, options);
-    if (a.status == zr::fsReadError && zr::NetworkText(base.Document(), base.Settings, nullptr, 9) != before)
+    const auto a = zr::ReadNetworkText(text, base.Document(), base, base.Settings, options);
+    if (a.status == zr::fsReadError &&
+        zr::NetworkText(base.Document(), base, base.Settings, nullptr, 9) != before)
         std::abort(); // a refused append changed the network
     return 0;
 }

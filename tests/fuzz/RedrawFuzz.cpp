@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.today = {2026, 12, 12};
     options.load = [](bool, int, const std::string&) { return true; };
     const auto r = zr::ReadNetworkText(std::string(reinterpret_cast<const char*>(data), size),
-                                       window.Document(), window.Settings, options);
+                                       window.Document(), window, window.Settings, options);
     if (r.status == zr::fsReadError) return 0;
     for (bool penPlot : {false, true}) {
         zr::RecordingCanvas canvas;

@@ -153,7 +153,7 @@ private slots:
         s.Settle();
         QCOMPARE(s.context.Windows().Count(), 1); // the untitled window went
         QCOMPARE(pad->windowTitle(), QStringLiteral("net.dta"));
-        QVERIFY(pad->Window().NumberOfNodes > 0);
+        QVERIFY(pad->Window().Counts().NumberOfNodes > 0);
 
         // A file that is no network: a message and no new window.
         const QString junk = s.dir.filePath("junk.dta");
@@ -236,9 +236,10 @@ private slots:
         QCOMPARE(s.context.Windows().Count(), 1);
 
         // A busy network cannot be closed.
-        pad->Window().Busy = true;
-        QVERIFY(!s.Sub(pad)->close());
-        pad->Window().Busy = false;
+        {
+            TBusyGuard busy(pad->Window().Document(), TBusyKind::Saving);
+            QVERIFY(!s.Sub(pad)->close());
+        }
 
         // Leaving the program asks once for the network, not again for its view.
         QVERIFY(s.window->NewView());
@@ -254,7 +255,7 @@ private slots:
         Shell s;
         SketchPadWidget* pad = s.window->OpenFile(s.Sample("net.dta"));
         QVERIFY(pad);
-        const std::int32_t nodes = pad->Window().NumberOfNodes;
+        const std::int32_t nodes = pad->Window().Counts().NumberOfNodes;
         SketchPadWidget* view = s.window->NewView();
         QVERIFY(view);
         int asked = 0;
@@ -266,7 +267,7 @@ private slots:
         s.window->Dialogs().append = [&] { return more; };
         QVERIFY(s.window->Append(view));
         QCOMPARE(asked, 1);
-        QCOMPARE(pad->Window().NumberOfNodes, 2 * nodes);
+        QCOMPARE(pad->Window().Counts().NumberOfNodes, 2 * nodes);
         QVERIFY(!pad->Window().AllowClose);
         QVERIFY(!view->Window().AllowClose);
         QCOMPARE(view->Window().CurrentName, pad->Window().CurrentName);

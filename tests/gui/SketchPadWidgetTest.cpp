@@ -27,7 +27,7 @@ struct Pad {
     TSketchPadWindow* window = context.NewWindow();
     SketchPadWidget pad{context, *window};
     QSignalSpy status{&pad, &SketchPadWidget::StatusText};
-    QSignalSpy changed{&pad, &SketchPadWidget::NetworkChanged};
+    QSignalSpy changed{&pad, &SketchPadWidget::MarkedChanged};
     bool exposed = false;
 
     Pad() {

@@ -17,8 +17,7 @@ void ShowIllegalLinks(MessageHost& host, const TReadResult& r) {
 
 // A network with neither nodes nor links.
 bool IsEmptyNetwork(TSketchPadWindow& window) {
-    const TModelWindow& root = window.Root();
-    return root.NumberOfNodes == 0 && root.NumberOfLinks == 0;
+    return window.Counts().NumberOfNodes == 0 && window.Counts().NumberOfLinks == 0;
 }
 
 // What the writer reports: the file could not be created, writing failed, or (when

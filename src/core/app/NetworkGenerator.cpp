@@ -239,7 +239,6 @@ bool GenerateNetwork(TSketchPadWindow& window, const TGeneratorOptions& options)
     window.YScroll = 10 - window.YMin;
     window.CurPosX = window.XMin + 10;
     window.CurPosY = window.YMin + 10;
-    window.NoNodes = false;
     window.CurrentName = kUntitledName;
     window.AllowClose = false;
     return true;

@@ -75,8 +75,9 @@ bool HasNotes(std::string_view notes) {
 
 class ElementWriter {
 public:
-    ElementWriter(TTextWriter& w, TNetworkDocument& doc, const TWindowSettings& s, const TNode* search, int v)
-        : w_(w), doc_(doc), s_(s), search_(search), v_(v), c_(VersionCaps(v)), win_(doc.Window()) {}
+    ElementWriter(TTextWriter& w, TNetworkDocument& doc, const TModelWindow& view, const TWindowSettings& s,
+                  const TNode* search, int v)
+        : w_(w), doc_(doc), s_(s), search_(search), v_(v), c_(VersionCaps(v)), win_(view) {}
 
     void Write() {
         w_.Line(kEndOfApplication);
@@ -314,7 +315,7 @@ private:
     const TNode* search_;
     int v_;
     const TVersionCaps& c_;
-    TModelWindow& win_;
+    const TModelWindow& win_;
 };
 
 // ---------------------------------------------------------------------------------
@@ -324,9 +325,9 @@ private:
 // network of an append; either way serials are taken as written.
 class ElementReader {
 public:
-    ElementReader(TTextReader& r, TNetworkDocument& doc, TWindowSettings& s, int v, const TReadOptions& o,
-                  TReadResult& result)
-        : r_(r), doc_(doc), hash_(doc.Hash), win_(doc.Window()), s_(s), v_(v), c_(VersionCaps(v)), o_(o),
+    ElementReader(TTextReader& r, TNetworkDocument& doc, TModelWindow& view, TWindowSettings& s, int v,
+                  const TReadOptions& o, TReadResult& result)
+        : r_(r), doc_(doc), hash_(doc.Hash), win_(view), s_(s), v_(v), c_(VersionCaps(v)), o_(o),
           res_(result) {}
 
     int Read() {
@@ -341,7 +342,7 @@ public:
         } behind(hash_);
         hash_.ClearBalanceMarks();
         if (int st = ReadNodes(); st != fsOk) return st;
-        if (win_.NumberOfNodes == 0) win_.XMin = win_.XMax = win_.YMin = win_.YMax = 0;
+        if (doc_.Counts.NumberOfNodes == 0) win_.XMin = win_.XMax = win_.YMin = win_.YMax = 0;
         if (int st = ReadLinks(); st != fsOk) return st;
         if (!c_.settings || Ended()) return fsOk;
         const std::int32_t xmax = r_.ReadInteger(), xmin = r_.ReadInteger(), ymax = r_.ReadInteger(),
@@ -486,7 +487,7 @@ private:
             if (!Progress()) return fsReadError;
             if (!RecordFollows()) {
                 r_.SkipLine();
-                win_.NumberOfNodes = std::max(win_.NumberOfNodes, maxSerial_);
+                doc_.Counts.NumberOfNodes = std::max(doc_.Counts.NumberOfNodes, maxSerial_);
                 return Ok() ? fsOk : Fail("link records");
             }
             const std::int32_t ax = r_.ReadInteger(), ay = r_.ReadInteger(), bx = r_.ReadInteger(),
@@ -737,8 +738,8 @@ std::string VersionHeader(int v) {
     return v >= 1 && v <= 9 ? VersionCaps(v).header : "";
 }
 
-std::string NetworkText(TNetworkDocument& doc, const TWindowSettings& s, const TNode* search, int v,
-                        int* realErrors) {
+std::string NetworkText(TNetworkDocument& doc, const TModelWindow& view, const TWindowSettings& s,
+                        const TNode* search, int v, int* realErrors) {
     v = VersionCaps(v).version;
     TTextWriter w;
     w.Line(VersionHeader(v));
@@ -749,16 +750,16 @@ std::string NetworkText(TNetworkDocument& doc, const TWindowSettings& s, const T
     WriteSystemAttributes(w, doc.SystemDef, sys, v);
     WriteClass(w, doc.NodeDef, v);
     WriteClass(w, doc.LinkDef, v);
-    WriteSettingsSections(w, doc.Window(), s, doc.NodeDef, doc.LinkDef, v);
-    ElementWriter(w, doc, s, search, v).Write();
+    WriteSettingsSections(w, view, s, doc.NodeDef, doc.LinkDef, v);
+    ElementWriter(w, doc, view, s, search, v).Write();
     if (realErrors) *realErrors = w.RealErrors();
     return w.TakeContent();
 }
 
-TWriteResult WriteNetworkFile(const std::string& path, TNetworkDocument& doc, const TWindowSettings& s,
-                              const TNode* search, int v) {
+TWriteResult WriteNetworkFile(const std::string& path, TNetworkDocument& doc, const TModelWindow& view,
+                              const TWindowSettings& s, const TNode* search, int v) {
     TWriteResult result;
-    const std::string text = NetworkText(doc, s, search, v, &result.realErrors);
+    const std::string text = NetworkText(doc, view, s, search, v, &result.realErrors);
     if (!AtomicWriteFile(path, text)) result.status = fsWriteError;
     return result;
 }
@@ -810,7 +811,6 @@ void MoveLinkContent(TLinkValues& from, TLinkValues& to) {
 // network is full (what was added so far stays).
 bool MergeNetwork(TNetworkDocument& staged, TNetworkDocument& doc, std::int32_t offset, std::string& detail) {
     THashTable& hash = doc.Hash;
-    TModelWindow& win = doc.Window();
     const bool behind = hash.FileBehindEqual;
     hash.FileBehindEqual = true;
     hash.ClearBalanceMarks();
@@ -877,7 +877,7 @@ bool MergeNetwork(TNetworkDocument& staged, TNetworkDocument& doc, std::int32_t 
         }
         if (o.PolygonCount() > 0) o.UpdateRectangle(hash);
     });
-    win.NumberOfNodes = std::max(win.NumberOfNodes, maxSerial);
+    doc.Counts.NumberOfNodes = std::max(doc.Counts.NumberOfNodes, maxSerial);
     hash.FileBehindEqual = behind;
     return ok;
 }
@@ -886,7 +886,8 @@ bool MergeNetwork(TNetworkDocument& staged, TNetworkDocument& doc, std::int32_t 
 // settings are skipped, and its elements are read into a staging network that uses
 // the window's schemas. Only a file read without error is added to the window's
 // network; after a read error the window's network is as it was.
-TReadResult AppendNetwork(TTextReader& r, TNetworkDocument& doc, int v, const TReadOptions& o) {
+TReadResult AppendNetwork(TTextReader& r, TNetworkDocument& doc, TModelWindow& win, int v,
+                          const TReadOptions& o) {
     TReadResult result;
     result.version = v;
     TEntityClass heldDef;
@@ -907,7 +908,7 @@ TReadResult AppendNetwork(TTextReader& r, TNetworkDocument& doc, int v, const TR
     TModelWindow stagingWindow;
     stagingWindow.XMin = stagingWindow.YMin = 512000;
     stagingWindow.XMax = stagingWindow.YMax = -512000;
-    TNetworkDocument staged(stagingWindow);
+    TNetworkDocument staged;
     staged.NodeDef = doc.NodeDef;
     staged.LinkDef = doc.LinkDef;
     staged.Hash.MaxPointsPerCell = doc.Hash.MaxPointsPerCell;
@@ -915,12 +916,11 @@ TReadResult AppendNetwork(TTextReader& r, TNetworkDocument& doc, int v, const TR
     TWindowSettings ignored;
     TReadOptions open = o;
     open.append = false;
-    result.status = ElementReader(r, staged, ignored, v, open, result).Read();
+    result.status = ElementReader(r, staged, stagingWindow, ignored, v, open, result).Read();
     result.PolygonSearchNode = nullptr; // the window keeps its own polygon search
     if (result.status == fsReadError) return result;
 
-    TModelWindow& win = doc.Window();
-    const std::int32_t offset = win.NumberOfNodes;
+    const std::int32_t offset = doc.Counts.NumberOfNodes;
     std::string detail;
     if (!MergeNetwork(staged, doc, offset, detail)) {
         result.status = fsMemory;
@@ -928,7 +928,7 @@ TReadResult AppendNetwork(TTextReader& r, TNetworkDocument& doc, int v, const TR
     }
     if (stagingWindow.XMin <= stagingWindow.XMax && stagingWindow.YMin <= stagingWindow.YMax &&
         (stagingWindow.XMin != 0 || stagingWindow.XMax != 0 || stagingWindow.YMin != 0 ||
-         stagingWindow.YMax != 0 || stagingWindow.NumberOfNodes > 0)) {
+         stagingWindow.YMax != 0 || staged.Counts.NumberOfNodes > 0)) {
         win.XMin = std::min(win.XMin, stagingWindow.XMin);
         win.XMax = std::max(win.XMax, stagingWindow.XMax);
         win.YMin = std::min(win.YMin, stagingWindow.YMin);
@@ -950,7 +950,8 @@ TReadResult AppendNetwork(TTextReader& r, TNetworkDocument& doc, int v, const TR
     return result;
 }
 
-TReadResult ReadNetwork(TTextReader& r, TNetworkDocument& doc, TWindowSettings& s, const TReadOptions& o) {
+TReadResult ReadNetwork(TTextReader& r, TNetworkDocument& doc, TModelWindow& view, TWindowSettings& s,
+                        const TReadOptions& o) {
     TReadResult result;
     const std::string header = r.ReadChars(30);
     r.SkipLine();
@@ -971,7 +972,7 @@ TReadResult ReadNetwork(TTextReader& r, TNetworkDocument& doc, TWindowSettings& 
             st = ReadClass(r, doc.NodeDef, v);
         }
         if (st == fsOk) st = ReadClass(r, doc.LinkDef, v);
-        if (st == fsOk) st = ReadSettingsSections(r, doc.Window(), s, doc.NodeDef, doc.LinkDef, v, o.load);
+        if (st == fsOk) st = ReadSettingsSections(r, view, s, doc.NodeDef, doc.LinkDef, v, o.load);
         if (st != fsOk) {
             result.status = st;
             result.detail =
@@ -983,12 +984,12 @@ TReadResult ReadNetwork(TTextReader& r, TNetworkDocument& doc, TWindowSettings& 
             result.detail = "\"END OF APPLICATION\" missing near line " + std::to_string(r.LineNumber());
             return result;
         }
-        doc.Window().XMin = doc.Window().YMin = 512000;
-        doc.Window().XMax = doc.Window().YMax = -512000;
+        view.XMin = view.YMin = 512000;
+        view.XMax = view.YMax = -512000;
     } else {
-        return AppendNetwork(r, doc, v, o);
+        return AppendNetwork(r, doc, view, v, o);
     }
-    result.status = ElementReader(r, doc, s, v, o, result).Read();
+    result.status = ElementReader(r, doc, view, s, v, o, result).Read();
     return result;
 }
 
@@ -1000,14 +1001,14 @@ TReadOptions ReadOptionsForToday() {
     return options;
 }
 
-TReadResult ReadNetworkText(std::string text, TNetworkDocument& doc, TWindowSettings& s,
+TReadResult ReadNetworkText(std::string text, TNetworkDocument& doc, TModelWindow& view, TWindowSettings& s,
                             const TReadOptions& o) {
     TTextReader r(std::move(text));
-    return ReadNetwork(r, doc, s, o);
+    return ReadNetwork(r, doc, view, s, o);
 }
 
-TReadResult ReadNetworkFile(const std::string& path, TNetworkDocument& doc, TWindowSettings& s,
-                            const TReadOptions& o) {
+TReadResult ReadNetworkFile(const std::string& path, TNetworkDocument& doc, TModelWindow& view,
+                            TWindowSettings& s, const TReadOptions& o) {
     auto reader = TTextReader::FromFile(path);
     if (!reader) {
         TReadResult result;
@@ -1015,7 +1016,7 @@ TReadResult ReadNetworkFile(const std::string& path, TNetworkDocument& doc, TWin
         result.detail = "cannot open " + path;
         return result;
     }
-    return ReadNetwork(*reader, doc, s, o);
+    return ReadNetwork(*reader, doc, view, s, o);
 }
 
 } // namespace zr

@@ -53,12 +53,13 @@ struct TReadResult {
     bool HasIllegalLinks() const { return redundant > 0 || looped > 0 || missingEnds > 0; }
 };
 
-// Reads network text into `doc` and `settings` (open), or adds its nodes and links to
-// them (append).
-TReadResult ReadNetworkText(std::string text, TNetworkDocument& doc, TWindowSettings& settings,
-                            const TReadOptions& options);
-TReadResult ReadNetworkFile(const std::string& path, TNetworkDocument& doc, TWindowSettings& settings,
-                            const TReadOptions& options);
+// Reads network text into `doc`, and into the reading view `view` and its `settings`
+// (open: extents, display state, templates), or adds its nodes and links to them
+// (append: the view's extents grow to take in what was added).
+TReadResult ReadNetworkText(std::string text, TNetworkDocument& doc, TModelWindow& view,
+                            TWindowSettings& settings, const TReadOptions& options);
+TReadResult ReadNetworkFile(const std::string& path, TNetworkDocument& doc, TModelWindow& view,
+                            TWindowSettings& settings, const TReadOptions& options);
 
 struct TWriteResult {
     int status = fsOk;  // fsOk or fsWriteError
@@ -68,11 +69,12 @@ struct TWriteResult {
     bool dataDropped = false;
 };
 
-// The whole file for version v. Node serials become 1..N in file order (in memory too).
-std::string NetworkText(TNetworkDocument& doc, const TWindowSettings& settings,
+// The whole file for version v, with the settings and templates of `view`. Node
+// serials become 1..N in file order (in memory too).
+std::string NetworkText(TNetworkDocument& doc, const TModelWindow& view, const TWindowSettings& settings,
                         const TNode* polygonSearchNode, int v, int* realErrors = nullptr);
 // Writes atomically: the old file stays when anything fails.
-TWriteResult WriteNetworkFile(const std::string& path, TNetworkDocument& doc, const TWindowSettings& settings,
-                              const TNode* polygonSearchNode, int v);
+TWriteResult WriteNetworkFile(const std::string& path, TNetworkDocument& doc, const TModelWindow& view,
+                              const TWindowSettings& settings, const TNode* polygonSearchNode, int v);
 
 } // namespace zr

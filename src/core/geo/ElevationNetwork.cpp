@@ -111,11 +111,17 @@ void UnlockElevations(THashTable& hash) {
     ForEachLinkRecord(hash, [](TLinkValues& link) { link.IsFeature = false; });
 }
 
-TGeoCommandResult CalculateElevations(THashTable& hash, const TWindowSettings& s, MessageHost* host) {
+TGeoCommandResult CalculateElevations(TNetworkDocument& doc, const TWindowSettings& s, MessageHost* host) {
+    THashTable& hash = doc.Hash;
+    // Elevations show wherever labels show them: every view is drawn anew.
+    TScopedEdit edit(doc);
+    edit.DamageAll();
     switch (s.ElevationMethod) {
     case 1:
-        if (!SetPlanarElevations(hash, s.ElevationConstant, s.ElevationZeros, s.ElevationCalculateShape))
+        if (!SetPlanarElevations(hash, s.ElevationConstant, s.ElevationZeros, s.ElevationCalculateShape)) {
+            edit.Discard();
             return {"Error in Constant", true};
+        }
         break;
     case 2:
         SetShapePointElevations(hash, s.ElevationZeros, s.ElevationLockOutNodes);
@@ -126,6 +132,7 @@ TGeoCommandResult CalculateElevations(THashTable& hash, const TWindowSettings& s
         return {std::to_string(omitted) + " omitted", false};
     }
     default:
+        edit.Discard();
         break;
     }
     return {"Done", false};

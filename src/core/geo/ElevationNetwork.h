@@ -12,6 +12,7 @@
 #include "files/WindowSettings.h"
 #include "geo/GeoCommand.h"
 #include "model/HashTable.h"
+#include "model/NetworkDocument.h"
 
 #include <cstdint>
 
@@ -49,7 +50,8 @@ void UnlockElevations(THashTable& hash);
 
 // "Calculate Elevations" with the window's method and switches: the status text
 // ("Done", "Error in Constant", or the triangulation's "N omitted").
-TGeoCommandResult CalculateElevations(THashTable& hash, const TWindowSettings& settings,
+// The network is changed through one scoped edit (none when nothing was done).
+TGeoCommandResult CalculateElevations(TNetworkDocument& doc, const TWindowSettings& settings,
                                       MessageHost* host = nullptr);
 
 } // namespace zr

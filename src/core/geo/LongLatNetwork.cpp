@@ -189,7 +189,7 @@ std::optional<TLongLatSettings> LongLatSettingsOf(const TWindowSettings& s) {
 TNode* FindPivot(const THashTable& hash, const std::string& name) {
     // An empty pattern would match the first node without a label.
     if (name.empty()) return nullptr;
-    return hash.FindNodeByLabel(name, false);
+    return hash.FindNodeByLabel(name, false, nullptr);
 }
 
 namespace {
@@ -200,25 +200,39 @@ TGeoCommandResult Outcome(LongLatStatus status) {
 
 } // namespace
 
-TGeoCommandResult ComputeLongLatFromXY(THashTable& hash, const TWindowSettings& settings) {
+TGeoCommandResult ComputeLongLatFromXY(TNetworkDocument& doc, const TWindowSettings& settings) {
+    THashTable& hash = doc.Hash;
     const TNode* pivot = FindPivot(hash, settings.PivotNodeName);
     if (!pivot) return Outcome(LongLatStatus::NameNotFound);
     if (!PivotValid(pivot->long_, pivot->lat, true)) return Outcome(LongLatStatus::PivotNodeIssues);
     const auto s = LongLatSettingsOf(settings);
     if (!s) return Outcome(LongLatStatus::Failed);
+    TScopedEdit edit(doc);
+    edit.DamageAll();
     const TInverseResult r =
         s->method == ProjectionMethod::Interpolation || s->method == ProjectionMethod::LinearCosine
             ? DoInverseEquidistant(hash, pivot, *s)
             : DoInverseLambert(hash, *pivot, *s);
+    if (r.status == LongLatStatus::Failed) edit.Discard();
     return {r.StatusText(), r.status != LongLatStatus::Finished};
 }
 
-TGeoCommandResult ComputeXYFromLongLat(THashTable& hash, const TWindowSettings& settings) {
+TGeoCommandResult ComputeXYFromLongLat(TNetworkDocument& doc, const TWindowSettings& settings) {
+    THashTable& hash = doc.Hash;
     const TNode* pivot = FindPivot(hash, settings.PivotNodeName);
     if (!pivot) return Outcome(LongLatStatus::NameNotFound);
     const auto s = LongLatSettingsOf(settings);
     if (!s) return Outcome(LongLatStatus::Failed);
-    return Outcome(DoDirectProjection(hash, *pivot, s->method, s->scale));
+    TScopedEdit edit(doc);
+    const LongLatStatus status = DoDirectProjection(hash, *pivot, s->method, s->scale);
+    if (status != LongLatStatus::Finished) {
+        edit.Discard();
+        return Outcome(status);
+    }
+    edit.DamageAll();
+    if (hash.NodeXMin <= hash.NodeXMax)
+        edit.Grow({hash.NodeXMin, hash.NodeYMin, hash.NodeXMax, hash.NodeYMax});
+    return Outcome(status);
 }
 
 TGeoCommandResult EstimatePixelsPerDegree(const THashTable& hash, TWindowSettings& settings) {

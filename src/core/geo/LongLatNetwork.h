@@ -17,6 +17,7 @@
 #include "geo/GeoCommand.h"
 #include "geo/Projection.h"
 #include "model/HashTable.h"
+#include "model/NetworkDocument.h"
 
 #include <optional>
 #include <string>
@@ -83,11 +84,12 @@ std::optional<TLongLatSettings> LongLatSettingsOf(const TWindowSettings& setting
 TNode* FindPivot(const THashTable& hash, const std::string& name);
 
 // "Compute Long/Lat from XY": "Finished", "Name not found", "Pivot node issues",
-// "Failed", or method 0's "N missed".
-TGeoCommandResult ComputeLongLatFromXY(THashTable& hash, const TWindowSettings& settings);
+// "Failed", or method 0's "N missed". One scoped edit of the network.
+TGeoCommandResult ComputeLongLatFromXY(TNetworkDocument& doc, const TWindowSettings& settings);
 // "Compute XY from Long/Lat": "Finished", "Name not found", "Pivot node issues" or
-// "Failed" (method 0 has no direct form).
-TGeoCommandResult ComputeXYFromLongLat(THashTable& hash, const TWindowSettings& settings);
+// "Failed" (method 0 has no direct form). One scoped edit: every view is drawn anew
+// and grows to take in where the nodes now lie.
+TGeoCommandResult ComputeXYFromLongLat(TNetworkDocument& doc, const TWindowSettings& settings);
 // "Estimate Pixels/Degree Lat" from the pivot and the second node: "Scale computed"
 // (the scale is stored in ShapeYScale), "Scale not set", "Pivot node issue" or
 // "Second node issue".

@@ -87,17 +87,18 @@ void CopyStrings(TAttStrings& to, const TAttStrings& from, std::int32_t count) {
 } // namespace
 
 void TNode::Create(std::int32_t x, std::int32_t y, std::int32_t NumAttributes, std::int32_t cellLeft,
-                   std::int32_t cellTop, bool complete, bool NeedsInitialize, TModelWindow& window,
+                   std::int32_t cellTop, bool complete, bool NeedsInitialize, std::int32_t serial,
                    const TEntityClass* NodeDef, const TNode* from) {
     TNetworkPoint::Create(x, y, cellLeft, cellTop);
     IsActivePolygonOwner = false;
     Flag = false;
     PolyId = 0;
     if (complete) {
-        snumb = window.NumberOfNodes;
+        snumb = serial;
         NValue.Resize(NumAttributes);
         PolygonRectangle = TRect::Empty();
-        const TNode& t = from ? *from : window.InitialNode;
+        static const TNode cleared;
+        const TNode& t = from ? *from : cleared;
         alabel = t.alabel;
         Suppress = t.Suppress;
         IsFeature = t.IsFeature;
@@ -116,11 +117,10 @@ void TNode::Create(std::int32_t x, std::int32_t y, std::int32_t NumAttributes, s
             CopyStrings(AttString, t.AttString, StringCount(NodeDef, NType));
         }
     }
-    window.NoNodes = false;
 }
 
-bool TNode::ValidLayer(const TModelWindow& window) const {
-    return window.LayerShown(Layer);
+bool TNode::ValidLayer(const TModelWindow& view) const {
+    return view.LayerShown(Layer);
 }
 
 void TNode::SetActivePolygon(bool state) {

@@ -419,13 +419,13 @@ public:
     std::int16_t ValueSize() const { return NValue.size(); }
 
     // Makes the node. With `complete` (always, except for temporary points) it gets
-    // the next serial (the window's node count, already incremented by the caller),
-    // a value array of NumAttributes cells, the template node's label, flags and
-    // format fields, and with NeedsInitialize the template's values and strings,
+    // the serial `serial` (the network's node count, already incremented by the
+    // caller), a value array of NumAttributes cells, the template node's label, flags
+    // and format fields, and with NeedsInitialize the template's values and strings,
     // sized to the template type (`NodeDef` may be null: no strings then). The
-    // template is `from`, or the window's own.
+    // template is `from`, or a cleared node.
     void Create(std::int32_t x, std::int32_t y, std::int32_t NumAttributes, std::int32_t cellLeft,
-                std::int32_t cellTop, bool complete, bool NeedsInitialize, TModelWindow& window,
+                std::int32_t cellTop, bool complete, bool NeedsInitialize, std::int32_t serial,
                 const TEntityClass* NodeDef, const TNode* from = nullptr);
 
     // The chain, created on first use.
@@ -433,8 +433,8 @@ public:
     std::int32_t PolygonCount() const;
     bool OwnsPolygon() const { return PolygonCount() > 0; }
 
-    // Whether the node's layer is shown at the window's zoom state.
-    bool ValidLayer(const TModelWindow& window) const;
+    // Whether the node's layer is shown at the view's zoom state.
+    bool ValidLayer(const TModelWindow& view) const;
     // Marks this node as the owner of the polygon being edited, and its corners.
     void SetActivePolygon(bool state);
     // Recomputes PolygonRectangle from the chain's drawn points, then the node

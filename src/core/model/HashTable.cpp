@@ -76,11 +76,11 @@ void THashEntry::updatelonglat(const TNetworkPoint& p) {
 
 // --- Table ---------------------------------------------------------------------------------
 
-THashTable::THashTable(TElementStore& store, TModelWindow& window, const TEntityClass& NodeDef,
+THashTable::THashTable(TElementStore& store, TNetworkCounts& counts, const TEntityClass& NodeDef,
                        const TEntityClass& LinkDef, std::int32_t xCellSize, std::int32_t yCellSize)
     : TMySortedList<THashEntry, std::int32_t>(64, 64),
       MyXCellSize(std::clamp(xCellSize, kMinCellSize, kMaxCellSize)),
-      MyYCellSize(std::clamp(yCellSize, kMinCellSize, kMaxCellSize)), store_(&store), window_(&window),
+      MyYCellSize(std::clamp(yCellSize, kMinCellSize, kMaxCellSize)), store_(&store), counts_(&counts),
       nodeDef_(&NodeDef), linkDef_(&LinkDef) {
     Duplicates = false;
 }
@@ -154,11 +154,12 @@ TNode* THashTable::InsertNode(std::int32_t x, std::int32_t y, std::int32_t NumAt
                               bool NeedsInitialize, THashEntry** cellOut, const TModelWindow* templates) {
     if (cellOut) *cellOut = nullptr;
     if (!CanFile(x, y)) return nullptr;
-    ++window_->NumberOfNodes;
     THashEntry* cell = MakeCell(x, y);
     TNode& node = store_->NewNode();
-    node.Create(x, y, NumAttributes, cell->x1, cell->y1, true, NeedsInitialize, *window_, nodeDef_,
-                templates ? &templates->InitialNode : nullptr);
+    node.Create(x, y, NumAttributes, cell->x1, cell->y1, true, NeedsInitialize, counts_->NumberOfNodes + 1,
+                nodeDef_, templates ? &templates->InitialNode : nullptr);
+    ++counts_->NumberOfNodes;
+    counts_->NoNodes = false;
     FileInCell(*cell, node);
     NoteCellCount(*cell);
     if (cellOut) *cellOut = cell;
@@ -216,14 +217,16 @@ TLinkValues* THashTable::InsertLink(TNode* A, TNode* B, TLink** aEnd, TLink** bE
     if (bEnd) *bEnd = nullptr;
     if (!A || !B) return nullptr;
     TLinkValues& rec = store_->NewLinkValues();
-    const TModelWindow& from = templates ? *templates : *window_;
-    CopyTemplateLink(rec, from.InitialLink.LinkData ? *from.InitialLink.LinkData : from.InitialLinkRecord,
-                     NumAttributes, NeedsInitialize);
+    static const TLinkValues cleared;
+    const TLinkValues& from = !templates                        ? cleared
+                              : templates->InitialLink.LinkData ? *templates->InitialLink.LinkData
+                                                                : templates->InitialLinkRecord;
+    CopyTemplateLink(rec, from, NumAttributes, NeedsInitialize);
     rec.AEnd = A;
     rec.BEnd = B;
     rec.LinkRect = TRect::Point(A->x_cent, A->y_cent);
-    ++window_->NumberOfLinks;
-    rec.serial = window_->NumberOfLinks;
+    ++counts_->NumberOfLinks;
+    rec.serial = counts_->NumberOfLinks;
 
     TLink& b = store_->NewLinkEnd();
     b.LinkData = &rec;
@@ -314,8 +317,8 @@ bool THashTable::SearchNodePoly(std::int32_t polyId, std::string_view censusId, 
 
 // --- Search near a position ----------------------------------------------------------------------
 
-bool THashTable::TestPosition(std::int32_t a, std::int32_t b, bool shapePointsAllowed, TNode*& node,
-                              TShapePoint*& shapePoint) const {
+bool THashTable::TestPosition(const TModelWindow& view, std::int32_t a, std::int32_t b,
+                              bool shapePointsAllowed, TNode*& node, TShapePoint*& shapePoint) const {
     const THashEntry* cell = Address(a, b);
     if (!cell) return false;
     std::int32_t i = 0;
@@ -336,39 +339,39 @@ bool THashTable::TestPosition(std::int32_t a, std::int32_t b, bool shapePointsAl
             continue;
         }
         TNode* n = p->AsNode();
-        if (!n->ValidLayer(*window_)) return false;
+        if (!n->ValidLayer(view)) return false;
         node = n;
         return true;
     }
     return false;
 }
 
-bool THashTable::SearchMe(TNode*& node, TShapePoint*& shapePoint, std::int32_t x, std::int32_t y, bool once,
-                          bool shapePointsAllowed) const {
+bool THashTable::SearchMe(const TModelWindow& view, TNode*& node, TShapePoint*& shapePoint, std::int32_t x,
+                          std::int32_t y, bool once, bool shapePointsAllowed) const {
     node = nullptr;
     shapePoint = nullptr;
-    bool found = TestPosition(x, y, shapePointsAllowed, node, shapePoint);
+    bool found = TestPosition(view, x, y, shapePointsAllowed, node, shapePoint);
     if (!once) {
-        const std::int32_t extent = std::max<std::int32_t>(1, window_->NodeExtent);
+        const std::int32_t extent = std::max<std::int32_t>(1, view.NodeExtent);
         for (std::int32_t r = 1; !found && r <= extent; ++r) {
             for (std::int32_t px = x - r; !found && px <= x + r; ++px)
-                found = TestPosition(px, y - r, shapePointsAllowed, node, shapePoint);
+                found = TestPosition(view, px, y - r, shapePointsAllowed, node, shapePoint);
             for (std::int32_t px = x - r; !found && px <= x + r; ++px)
-                found = TestPosition(px, y + r, shapePointsAllowed, node, shapePoint);
+                found = TestPosition(view, px, y + r, shapePointsAllowed, node, shapePoint);
             for (std::int32_t py = y - r + 1; !found && py <= y + r - 1; ++py)
-                found = TestPosition(x - r, py, shapePointsAllowed, node, shapePoint);
+                found = TestPosition(view, x - r, py, shapePointsAllowed, node, shapePoint);
             for (std::int32_t py = y - r + 1; !found && py <= y + r - 1; ++py)
-                found = TestPosition(x + r, py, shapePointsAllowed, node, shapePoint);
+                found = TestPosition(view, x + r, py, shapePointsAllowed, node, shapePoint);
         }
     }
     return shapePointsAllowed ? (node || shapePoint) : node != nullptr;
 }
 
-bool THashTable::Plotable(const TNode& newNode) const {
-    if (!window_->LayerShown(newNode.Layer)) return false;
+bool THashTable::Plotable(const TModelWindow& view, const TNode& newNode) const {
+    if (!view.LayerShown(newNode.Layer)) return false;
     TNode* n = nullptr;
     TShapePoint* s = nullptr;
-    return !SearchMe(n, s, window_->CurPosX, window_->CurPosY, true, false);
+    return !SearchMe(view, n, s, view.CurPosX, view.CurPosY, true, false);
 }
 
 // --- Counts --------------------------------------------------------------------------------------
@@ -389,20 +392,20 @@ std::int32_t THashTable::MaxNodeNameLength() const {
     return static_cast<std::int32_t>(n);
 }
 
-void THashTable::NumberOfNodes(std::array<std::int32_t, 11>& counts) const {
+void THashTable::NumberOfNodes(const TModelWindow& view, std::array<std::int32_t, 11>& counts) const {
     counts.fill(0);
-    const TSearchFilter* f = window_->Search;
+    const TSearchFilter* f = view.Search;
     ForEachNode([&](const THashEntry&, const TNode& n) {
-        if (n.NType < 1 || n.NType > 10 || !n.IsDrawnN || !n.ValidLayer(*window_)) return;
+        if (n.NType < 1 || n.NType > 10 || !n.IsDrawnN || !n.ValidLayer(view)) return;
         if (!f || f->NodePasses(n)) ++counts[n.NType];
     });
 }
 
-void THashTable::NumberOfLinks(std::array<std::int32_t, 11>& counts) const {
+void THashTable::NumberOfLinks(const TModelWindow& view, std::array<std::int32_t, 11>& counts) const {
     counts.fill(0);
-    const TSearchFilter* f = window_->Search;
+    const TSearchFilter* f = view.Search;
     ForEachNode([&](const THashEntry&, const TNode& n) {
-        if (!n.IsDrawnN || !n.ValidLayer(*window_)) return;
+        if (!n.IsDrawnN || !n.ValidLayer(view)) return;
         for (const TLink* l : n.LinkList) {
             const TLinkValues* d = l->LinkData;
             if (!l->IsAEnd || !d || !d->IsDrawnL || d->LType < 1 || d->LType > 10) continue;
@@ -411,11 +414,11 @@ void THashTable::NumberOfLinks(std::array<std::int32_t, 11>& counts) const {
     });
 }
 
-void THashTable::NumberOfPolygons(std::array<std::int32_t, 11>& counts) const {
+void THashTable::NumberOfPolygons(const TModelWindow& view, std::array<std::int32_t, 11>& counts) const {
     counts.fill(0);
-    const TSearchFilter* f = window_->Search;
+    const TSearchFilter* f = view.Search;
     ForEachNode([&](const THashEntry&, const TNode& n) {
-        if (n.NType < 1 || n.NType > 10 || !n.IsDrawnN || !n.OwnsPolygon() || !n.ValidLayer(*window_)) return;
+        if (n.NType < 1 || n.NType > 10 || !n.IsDrawnN || !n.OwnsPolygon() || !n.ValidLayer(view)) return;
         if (!f || f->NodePasses(n)) ++counts[n.NType];
     });
 }
@@ -443,9 +446,8 @@ void THashTable::fixlonglat() {
 }
 
 void THashTable::fixrectangles() {
-    TModelWindow& w = *window_;
-    w.XMin = w.YMin = kCoordinateLimit;
-    w.XMax = w.YMax = -kCoordinateLimit;
+    NodeXMin = NodeYMin = kCoordinateLimit;
+    NodeXMax = NodeYMax = -kCoordinateLimit;
     for (THashEntry* c : *this)
         for (TNetworkPoint* p : c->NodeList) {
             TNode* n = p->AsNode();
@@ -454,10 +456,10 @@ void THashTable::fixrectangles() {
             for (TLink* l : n->LinkList)
                 if (l->IsAEnd && l->LinkData) l->LinkData->LinkRect = l->LinkData->Bounds();
             n->PolygonRectangle = n->PolygonBounds();
-            w.XMin = std::min(w.XMin, n->x_cent);
-            w.YMin = std::min(w.YMin, n->y_cent);
-            w.XMax = std::max(w.XMax, n->x_cent);
-            w.YMax = std::max(w.YMax, n->y_cent);
+            NodeXMin = std::min(NodeXMin, n->x_cent);
+            NodeYMin = std::min(NodeYMin, n->y_cent);
+            NodeXMax = std::max(NodeXMax, n->x_cent);
+            NodeYMax = std::max(NodeYMax, n->y_cent);
         }
     for (THashEntry* c : *this) {
         c->CollectPolygons();
@@ -489,13 +491,29 @@ void THashTable::ResetAttributeSizes(const TEntityClass& schema) {
     };
     if (&schema == nodeDef_) {
         ForEachNode([&](const THashEntry&, TNode& n) { fit(n.NValue, n.NType); });
-        fit(window_->InitialNode.NValue, window_->InitialNode.NType);
     } else {
         ForEachNode([&](const THashEntry&, TNode& n) {
             for (TLink* l : n.LinkList)
                 if (l->IsAEnd && l->LinkData) fit(l->LinkData->LValue, l->LinkData->LType);
         });
-        if (TLinkValues* t = window_->InitialLink.LinkData) fit(t->LValue, t->LType);
+    }
+}
+
+void THashTable::FitTemplate(TModelWindow& view) const {
+    auto values = [](TValueSlots& v, const TEntityClass& schema, int type) {
+        if (type < 0 || type >= kEntityTypes) return;
+        const std::int32_t n = std::clamp(schema.Type(type).atcount, 0, kMaxAttributes);
+        if (v.Count() != n) v.Resize(n);
+    };
+    auto strings = [](const TEntityClass& s, int type) {
+        return type >= 0 && type < kEntityTypes ? static_cast<std::int32_t>(s.Type(type).numstrings) : 0;
+    };
+    TNode& tn = view.InitialNode;
+    values(tn.NValue, *nodeDef_, tn.NType);
+    tn.AttString.Resize(strings(*nodeDef_, tn.NType));
+    if (TLinkValues* t = view.InitialLink.LinkData) {
+        values(t->LValue, *linkDef_, t->LType);
+        t->AttString.Resize(strings(*linkDef_, t->LType));
     }
 }
 
@@ -508,41 +526,43 @@ void THashTable::FixStrings() {
         for (TLink* l : n.LinkList)
             if (l->IsAEnd && l->LinkData) l->LinkData->AttString.Resize(count(*linkDef_, l->LinkData->LType));
     });
-    TNode& tn = window_->InitialNode;
-    tn.AttString.Resize(count(*nodeDef_, tn.NType));
-    if (TLinkValues* t = window_->InitialLink.LinkData) t->AttString.Resize(count(*linkDef_, t->LType));
     for (THashEntry* c : *this)
         c->updatenoderectangle();
 }
 
 // --- Visibility ------------------------------------------------------------------------------------
 
-void THashTable::Touch(const TRect& rect, bool penPlot) {
-    const TModelWindow& w = *window_;
+void THashTable::Touch(const TModelWindow& w, const TRect& rect, bool penPlot, TWorstSizes worst,
+                       TCellTouch& touch) const {
+    touch.cells.assign(static_cast<std::size_t>(Count()), 0);
     if (w.IsPlotting) return;
     if (penPlot) {
-        for (THashEntry* c : *this)
-            c->NodeTouch = c->LinkTouch = true;
+        std::fill(touch.cells.begin(), touch.cells.end(), TCellTouch::Nodes | TCellTouch::Links);
         return;
     }
-    const std::int64_t nodeWorst = w.NodeWorstSize, linkWorst = w.LinkWorstSize;
+    const std::int64_t nodeWorst = worst.node, linkWorst = worst.link;
     auto nodeSide = [&](std::int64_t extent) {
         return nodeWorst + kZoomMargin + std::max(extent + 20, nodeWorst);
     };
     auto linkSide = [&](std::int64_t extent) { return linkWorst + kZoomMargin + extent + linkWorst + 20; };
-    for (THashEntry* c : *this) {
+    for (std::int32_t i = 0; i < Count(); ++i) {
+        const THashEntry* c = items_[static_cast<std::size_t>(i)];
         TRect n = c->Box();
         n.Union(c->compositerectangle);
-        c->NodeTouch = Overlaps(std::int64_t{n.left} + w.XScroll - nodeSide(w.nodelabelxleft),
-                                std::int64_t{n.top} + w.YScroll - nodeSide(w.nodelabelytop),
-                                std::int64_t{n.right} + w.XScroll + nodeSide(w.nodelabelxright),
-                                std::int64_t{n.bottom} + w.YScroll + nodeSide(w.nodelabelybot), rect);
+        std::uint8_t f = 0;
+        if (Overlaps(std::int64_t{n.left} + w.XScroll - nodeSide(w.nodelabelxleft),
+                     std::int64_t{n.top} + w.YScroll - nodeSide(w.nodelabelytop),
+                     std::int64_t{n.right} + w.XScroll + nodeSide(w.nodelabelxright),
+                     std::int64_t{n.bottom} + w.YScroll + nodeSide(w.nodelabelybot), rect))
+            f |= TCellTouch::Nodes;
         TRect l = c->Box();
         l.Union(c->linkcomprectangle);
-        c->LinkTouch = Overlaps(std::int64_t{l.left} + w.XScroll - linkSide(w.linklabelxleft),
-                                std::int64_t{l.top} + w.YScroll - linkSide(w.linklabelytop),
-                                std::int64_t{l.right} + w.XScroll + linkSide(w.linklabelxright),
-                                std::int64_t{l.bottom} + w.YScroll + linkSide(w.linklabelybot), rect);
+        if (Overlaps(std::int64_t{l.left} + w.XScroll - linkSide(w.linklabelxleft),
+                     std::int64_t{l.top} + w.YScroll - linkSide(w.linklabelytop),
+                     std::int64_t{l.right} + w.XScroll + linkSide(w.linklabelxright),
+                     std::int64_t{l.bottom} + w.YScroll + linkSide(w.linklabelybot), rect))
+            f |= TCellTouch::Links;
+        touch.cells[static_cast<std::size_t>(i)] = f;
     }
 }
 
@@ -567,9 +587,8 @@ bool THashTable::LabelMatches(std::string_view pattern, std::string_view label) 
     return true;
 }
 
-TNode* THashTable::FindNodeByLabel(std::string_view text, bool restrictTypes) const {
+TNode* THashTable::FindNodeByLabel(std::string_view text, bool restrictTypes, const TSearchFilter* f) const {
     const std::string pattern = MakeLabelPattern(text);
-    const TSearchFilter* f = window_->Search;
     for (THashEntry* c : *this)
         for (TNetworkPoint* p : c->NodeList) {
             TNode* n = p->AsNode();
@@ -580,9 +599,8 @@ TNode* THashTable::FindNodeByLabel(std::string_view text, bool restrictTypes) co
     return nullptr;
 }
 
-TLink* THashTable::FindLinkByLabel(std::string_view text, bool restrictTypes) const {
+TLink* THashTable::FindLinkByLabel(std::string_view text, bool restrictTypes, const TSearchFilter* f) const {
     const std::string pattern = MakeLabelPattern(text);
-    const TSearchFilter* f = window_->Search;
     for (THashEntry* c : *this)
         for (TNetworkPoint* p : c->NodeList) {
             TNode* n = p->AsNode();

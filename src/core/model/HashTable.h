@@ -84,9 +84,6 @@ public:
     std::int32_t latmin = kEmptyLatMin, latmax = kEmptyLatMax;
     std::int32_t longmin = kEmptyLongMin, longmax = kEmptyLongMax;
     THashTable* MyHash = nullptr;
-    bool NodeTouch = false;
-    bool LinkTouch = false;
-    bool HasLabels = false;
     bool HasPolygons = false;
     MyKeyRecord MyKey;
     TNodeList NodeList;
@@ -109,11 +106,43 @@ public:
     }
 };
 
+// What one network has made so far, shared by all its views.
+struct TNetworkCounts {
+    // Elements created so far (node serials and link serials are taken from them).
+    std::int32_t NumberOfNodes = 0;
+    std::int32_t NumberOfLinks = 0;
+    // No node has been placed yet (menus that need nodes are greyed).
+    bool NoNodes = true;
+};
+
+// The largest drawn node and link sizes of a view, which widen every repaint decision.
+struct TWorstSizes {
+    std::int32_t node = 3;
+    std::int32_t link = 0;
+};
+
+// Which cells one paint of one view touches, by position in the table: the result of
+// Touch, and the cells where that paint placed labels. It belongs to the paint, so
+// that drawing only reads the network and one view's paint never changes another's.
+struct TCellTouch {
+    enum : std::uint8_t { Nodes = 1, Links = 2, Labels = 4 };
+    std::vector<std::uint8_t> cells;
+
+    bool Has(std::int32_t i, std::uint8_t what) const {
+        return i >= 0 && static_cast<std::size_t>(i) < cells.size() &&
+               (cells[static_cast<std::size_t>(i)] & what);
+    }
+    void Set(std::int32_t i, std::uint8_t what) {
+        if (i >= 0 && static_cast<std::size_t>(i) < cells.size()) cells[static_cast<std::size_t>(i)] |= what;
+    }
+};
+
 class THashTable : public TMySortedList<THashEntry, std::int32_t> {
 public:
-    // The table draws its elements from `store`, reads and writes `window`, and sizes
-    // value arrays and string lists by the two schemas.
-    THashTable(TElementStore& store, TModelWindow& window, const TEntityClass& NodeDef,
+    // The table draws its elements from `store`, counts them in `counts`, and sizes
+    // value arrays and string lists by the two schemas. It knows no window: what
+    // depends on a view is handed the view.
+    THashTable(TElementStore& store, TNetworkCounts& counts, const TEntityClass& NodeDef,
                const TEntityClass& LinkDef, std::int32_t xCellSize = kDefaultCellSize,
                std::int32_t yCellSize = kDefaultCellSize);
     THashTable(const THashTable&) = delete;
@@ -129,9 +158,7 @@ public:
     std::int32_t MyXCellSize = kDefaultCellSize;
     std::int32_t MyYCellSize = kDefaultCellSize;
 
-    TModelWindow& Window() const { return *window_; }
-    // Another window takes over the network (its root closed).
-    void SetWindow(TModelWindow& window) { window_ = &window; }
+    TNetworkCounts& Counts() const { return *counts_; }
     const TEntityClass& NodeDef() const { return *nodeDef_; }
     const TEntityClass& LinkDef() const { return *linkDef_; }
 
@@ -153,18 +180,18 @@ public:
     std::int32_t MaxCellCount = kMaxCells;
 
     // --- Insertion ---------------------------------------------------------------
-    // A new node at (x, y), counted in the window, filed in its cell. Null, with
+    // A new node at (x, y), counted in the network, filed in its cell. Null, with
     // nothing changed, when the cell is full, the table is full, or the position
     // lies outside the plane. It copies the template node of `templates` (each view
-    // has its own; default: the table's window).
+    // has its own; default: a cleared template).
     TNode* InsertNode(std::int32_t x, std::int32_t y, std::int32_t NumAttributes, bool NeedsInitialize,
                       THashEntry** cell = nullptr, const TModelWindow* templates = nullptr);
     // A new shape point of the link at `position` of its shape points (0 next to the
     // A node, Count appends). Null, with nothing changed, on the same limits or a
     // position out of range.
     TShapePoint* InsertShapePoint(std::int32_t x, std::int32_t y, TLink* link, std::int32_t position);
-    // A new link from A to B, counted in the window. Its record copies the template
-    // link of `templates` (default: the table's window); its end objects go to B's
+    // A new link from A to B, counted in the network. Its record copies the template
+    // link of `templates` (default: a cleared template); its end objects go to B's
     // list, then A's. Null when an end is missing.
     TLinkValues* InsertLink(TNode* A, TNode* B, TLink** aEnd, TLink** bEnd, std::int32_t NumAttributes,
                             bool NeedsInitialize, const TModelWindow* templates = nullptr);
@@ -185,35 +212,53 @@ public:
     bool SearchNodePoly(std::int32_t polyId, std::string_view censusId, TNode*& node) const;
 
     // --- Search near a position ------------------------------------------------------
-    // Tests (x, y), then unless `once` the square rings around it out to NodeExtent.
-    bool SearchMe(TNode*& node, TShapePoint*& shapePoint, std::int32_t x, std::int32_t y, bool once,
-                  bool shapePointsAllowed) const;
-    // Whether a node of the new node's layer may be placed at the drawing cursor.
-    bool Plotable(const TNode& newNode) const;
+    // Tests (x, y), then unless `once` the square rings around it out to the view's
+    // NodeExtent. Nodes count only on layers the view shows.
+    bool SearchMe(const TModelWindow& view, TNode*& node, TShapePoint*& shapePoint, std::int32_t x,
+                  std::int32_t y, bool once, bool shapePointsAllowed) const;
+    // Whether a node of the new node's layer may be placed at the view's drawing cursor.
+    bool Plotable(const TModelWindow& view, const TNode& newNode) const;
 
     // --- Counts ------------------------------------------------------------------------
     std::int32_t MaxNodeListSize() const;
     std::int32_t MaxNodeNameLength() const;
-    void NumberOfNodes(std::array<std::int32_t, 11>& counts) const;
-    void NumberOfLinks(std::array<std::int32_t, 11>& counts) const;
-    void NumberOfPolygons(std::array<std::int32_t, 11>& counts) const;
+    // Per type, what the view shows: elements on its layers passing its search.
+    void NumberOfNodes(const TModelWindow& view, std::array<std::int32_t, 11>& counts) const;
+    void NumberOfLinks(const TModelWindow& view, std::array<std::int32_t, 11>& counts) const;
+    void NumberOfPolygons(const TModelWindow& view, std::array<std::int32_t, 11>& counts) const;
 
     // --- Maintenance --------------------------------------------------------------------
     void updatepolygons();
     void fixlonglat();
+    // Recomputes the element and cell rectangles and NodeBounds.
     void fixrectangles();
+    // The box of every node (shape points excluded) as of the last fixrectangles;
+    // empty is 512000 .. -512000 on both axes.
+    std::int32_t NodeXMin = kCoordinateLimit, NodeYMin = kCoordinateLimit;
+    std::int32_t NodeXMax = -kCoordinateLimit, NodeYMax = -kCoordinateLimit;
     void ResetDistances();
+    // Resizes the value arrays of the schema's elements; FitTemplate does the same for
+    // the templates of each view.
     void ResetAttributeSizes(const TEntityClass& schema);
     void FixStrings();
+    // Fits the view's template node and link to the schemas: value arrays to their
+    // types' attribute counts, string lists to their string counts.
+    void FitTemplate(TModelWindow& view) const;
 
     // --- Visibility -----------------------------------------------------------------------
-    void Touch(const TRect& rect, bool penPlot);
+    // Marks in `touch` the cells whose nodes, resp. links, may show in `rect` (canvas
+    // units of the view: network coordinates plus its scroll offsets), widened by the
+    // worst sizes and the view's label extents. Nothing is touched while the view plots.
+    void Touch(const TModelWindow& view, const TRect& rect, bool penPlot, TWorstSizes worst,
+               TCellTouch& touch) const;
 
     // --- Label searches -----------------------------------------------------------------------
     static std::string MakeLabelPattern(std::string_view text);
     static bool LabelMatches(std::string_view pattern, std::string_view label);
-    TNode* FindNodeByLabel(std::string_view text, bool restrictTypes) const;
-    TLink* FindLinkByLabel(std::string_view text, bool restrictTypes) const;
+    // With restrictTypes, only elements of a nonzero type qualify, and of those only
+    // types selected in `search` (a view's active search; null: every type).
+    TNode* FindNodeByLabel(std::string_view text, bool restrictTypes, const TSearchFilter* search) const;
+    TLink* FindLinkByLabel(std::string_view text, bool restrictTypes, const TSearchFilter* search) const;
     TLink* FindLinkBySerial(std::int32_t serial, std::int32_t x, std::int32_t y) const;
 
     // --- Name tables (transient, for reading reports back) --------------------------------------
@@ -266,13 +311,13 @@ private:
         else
             cell.NodeList.InsertSort(&p);
     }
-    bool TestPosition(std::int32_t a, std::int32_t b, bool shapePointsAllowed, TNode*& node,
-                      TShapePoint*& shapePoint) const;
+    bool TestPosition(const TModelWindow& view, std::int32_t a, std::int32_t b, bool shapePointsAllowed,
+                      TNode*& node, TShapePoint*& shapePoint) const;
     void CopyTemplateLink(TLinkValues& rec, const TLinkValues& t, std::int32_t NumAttributes,
                           bool NeedsInitialize);
 
     TElementStore* store_;
-    TModelWindow* window_;
+    TNetworkCounts* counts_;
     const TEntityClass* nodeDef_;
     const TEntityClass* linkDef_;
     std::vector<std::unique_ptr<THashEntry>> cells_;

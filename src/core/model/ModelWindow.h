@@ -1,9 +1,11 @@
 #pragma once
-// The part of a sketch pad window that the network model reads and writes: counts,
-// extents, zoom state and layer thresholds, scale, drawing-cursor position, the node
-// extent, the repaint margins, the template node and link, and the active search.
-// The sketch pad window derives from it; the model is handed this part and never
-// looks a window up by its index.
+// The part of a sketch pad window (a view of a network) that the network model reads:
+// extents and scroll offsets, zoom state and layer thresholds, scale, drawing-cursor
+// position, the node extent, the repaint margins, the template node and link, and the
+// active search. The sketch pad window derives from it. Every model query that
+// depends on a view (hit tests, visibility, counts by layer and search, label
+// searches) is handed the view it answers for; the network itself keeps no pointer
+// to any window, so several views of one network each get their own answers.
 
 #include "model/Elements.h"
 #include "model/PolygonList.h"
@@ -39,12 +41,6 @@ struct TModelWindow {
 
     // 1-based index in the window registry; 0 while unregistered.
     int MyIndex = 0;
-
-    // Elements created so far (node serials and link serials are taken from them).
-    std::int32_t NumberOfNodes = 0;
-    std::int32_t NumberOfLinks = 0;
-    // No node has been placed yet (menus that need nodes are greyed).
-    bool NoNodes = true;
 
     // Extent of the drawing area in network units, and the scroll offsets
     // (10 - XMin, 10 - YMin).

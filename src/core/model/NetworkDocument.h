@@ -1,18 +1,29 @@
 #pragma once
-// The network document: everything one view group shares. It owns every point, link
-// end, link record and shape point of the network in an object store with stable
-// addresses, the three schemas, the network-wide values and strings, and the cell
-// table that files the points. Lists and cells hold plain pointers into the store;
-// nothing is released before the document is, so records of deleted elements (and
-// other views) never hold a dangling pointer. An element that is "destroyed" is
-// retired: detached from its lists and flagged as not drawn.
+// The network document: everything the views of one network share. It owns every
+// point, link end, link record and shape point of the network in an object store with
+// stable addresses, the three schemas, the network-wide values and strings, the counts
+// of elements made, and the cell table that files the points. Lists and cells hold
+// plain pointers into the store; nothing is released before the document is, so
+// records of deleted elements (and other views) never hold a dangling pointer. An
+// element that is "destroyed" is retired: detached from its lists and flagged as not
+// drawn.
 //
-// The document is handed the window part of its root window (TModelWindow), whose
-// counts, extents, templates and display state the model reads and writes.
+// The document knows its views only as listeners (TNetworkView): it keeps no window
+// state. Whatever depends on a view (zoom, scroll, layers, templates, search) is
+// handed that view by the caller.
+//
+// Two scoped states run through the document:
+// - TScopedEdit: every change of the network runs inside one. It collects the damaged
+//   areas in network coordinates and whether the network is now changed (unsaved), and
+//   when the outermost scope ends it sends one TNetworkChange to every view of this
+//   network, and to no other. Views only record the damage (schedule a repaint) in
+//   their handler; nothing may open a new edit from inside a notice.
+// - TBusyGuard: a long operation (reading, appending, saving, later calculating) holds
+//   one for its whole run. Every input path asks Busy() and refuses while it is set, so
+//   events pumped by a progress box cannot start a second operation on the network.
 
 #include "model/Elements.h"
 #include "model/HashTable.h"
-#include "model/ModelWindow.h"
 #include "schema/EntityClasses.h"
 
 #include <array>
@@ -21,11 +32,38 @@
 
 namespace zr {
 
+class TScopedEdit;
+
+// What one scoped edit did to a network, sent once when the scope closes.
+struct TNetworkChange {
+    // Areas to repaint, in network coordinates (each already widened by whatever
+    // the edit draws around its elements).
+    std::vector<TRect> damage;
+    // The whole network may look different (a read, an append, a schema change).
+    bool everything = false;
+    // The network now differs from its file: every view shows the changed mark.
+    bool changed = false;
+    // The box of what the edit added, in network coordinates, or empty: views grow
+    // their drawing area to contain it, so that they can scroll to it.
+    TRect grown = TRect::Empty();
+};
+
+// A window showing the network. The sketch pad window implements it; tests record it.
+class TNetworkView {
+public:
+    virtual ~TNetworkView() = default;
+    virtual void NetworkChanged(const TNetworkChange& change) = 0;
+};
+
+// What a long operation is busy with (for status text; any of them refuses input).
+enum class TBusyKind { Reading, Appending, Saving, Calculating, Plotting };
+
 class TNetworkDocument {
 public:
-    explicit TNetworkDocument(TModelWindow& root) : Hash(Store, root, NodeDef, LinkDef) {}
+    TNetworkDocument() : Hash(Store, Counts, NodeDef, LinkDef) {}
     TNetworkDocument(const TNetworkDocument&) = delete;
     TNetworkDocument& operator=(const TNetworkDocument&) = delete;
+    ~TNetworkDocument();
 
     // Declared first so that it is released last, after every list pointing into it.
     TElementStore Store;
@@ -35,9 +73,77 @@ public:
     // The network-wide attribute values and their string list (by stringloc).
     std::array<TValueCell, kSystemAttributes> Systemwide{};
     std::vector<std::string> systemstrings;
+    // Nodes and links made so far: every view of the network reads the same counts.
+    TNetworkCounts Counts;
     THashTable Hash;
 
-    TModelWindow& Window() const { return Hash.Window(); }
+    // --- Views -------------------------------------------------------------------
+    void AttachView(TNetworkView& view);
+    void DetachView(TNetworkView& view);
+    const std::vector<TNetworkView*>& Views() const { return views_; }
+
+    // --- Busy state ----------------------------------------------------------------
+    bool Busy() const { return !busy_.empty(); }
+    // The innermost long operation running (meaningful while Busy()).
+    TBusyKind BusyWith() const { return busy_.empty() ? TBusyKind::Reading : busy_.back(); }
+
+    // --- Edits -------------------------------------------------------------------
+    // An edit scope is open (an operation is changing the network).
+    bool Editing() const { return !scopes_.empty(); }
+    // A change notice is being delivered.
+    bool Notifying() const { return notifying_; }
+
+private:
+    friend class TScopedEdit;
+    friend class TBusyGuard;
+    void Deliver(const TNetworkChange& change);
+
+    std::vector<TNetworkView*> views_;
+    std::vector<TBusyKind> busy_;
+    // Open edit scopes, outermost first.
+    std::vector<TScopedEdit*> scopes_;
+    bool notifying_ = false;
+};
+
+// One change of the network (RAII). Scopes nest: an inner scope hands what it collected
+// to the scope around it, and the outermost one sends the notice, with the damage in
+// the order it was reported. An operation that ends up changing nothing calls
+// Discard; a notice goes out only when something was kept.
+class TScopedEdit {
+public:
+    // `marksChanged`: the edit makes the network differ from its file (everything but
+    // a read of the file itself).
+    explicit TScopedEdit(TNetworkDocument& doc, bool marksChanged = true);
+    TScopedEdit(const TScopedEdit&) = delete;
+    TScopedEdit& operator=(const TScopedEdit&) = delete;
+    ~TScopedEdit();
+
+    // Adds an area to repaint, in network coordinates.
+    void Damage(const TRect& area);
+    // The whole network is to be repainted.
+    void DamageAll();
+    // The views' drawing area is to contain `box` (network coordinates).
+    void Grow(const TRect& box);
+    // Nothing changed after all (nor in any scope inside this one, which already
+    // handed its part to this one): this scope adds nothing to the notice.
+    void Discard() { discarded_ = true; }
+
+private:
+    TNetworkDocument& doc_;
+    TNetworkChange mine_;
+    bool discarded_ = false;
+};
+
+// The network is busy with a long operation for the guard's lifetime (RAII).
+class TBusyGuard {
+public:
+    TBusyGuard(TNetworkDocument& doc, TBusyKind kind);
+    TBusyGuard(const TBusyGuard&) = delete;
+    TBusyGuard& operator=(const TBusyGuard&) = delete;
+    ~TBusyGuard();
+
+private:
+    TNetworkDocument& doc_;
 };
 
 } // namespace zr

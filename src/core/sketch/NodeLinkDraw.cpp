@@ -108,9 +108,16 @@ const TBitmap& TStampCache::Stamp(const TBitmap& texture, double degrees) {
 
 // --- The painter -----------------------------------------------------------------------------------
 
-TNetworkPainter::TNetworkPainter(Canvas& canvas, TSketchPadWindow& window, TPaintSession& session,
-                                 bool penPlot, std::int32_t horzbarpos, std::int32_t vertbarpos)
-    : canvas_(canvas), window_(window), s_(window.Settings), session_(session), penPlot_(penPlot),
+TNetworkPainter::TNetworkPainter(Canvas& canvas, const TSketchPadWindow& window, TPaintSession& session,
+                                 bool penPlot, std::int32_t horzbarpos, std::int32_t vertbarpos,
+                                 TPaintScratch* scratch)
+    : canvas_(canvas), window_(window), s_(window.Settings),
+      session_(session), ownScratch_{.worst = {window.NodeWorstSize, window.LinkWorstSize},
+                                     .touch = {},
+                                     .linkLabels = {},
+                                     .nodeLabels = {}},
+      scratch_(scratch ? *scratch : ownScratch_), bigNodes_(scratch_.worst.node > 20),
+      bigLinks_(scratch_.worst.link > 20), penPlot_(penPlot),
       monochrome_(penPlot && window.Settings.Monochrome),
       offX_(std::int64_t{window.XScroll} - (penPlot ? 0 : horzbarpos)),
       offY_(std::int64_t{window.YScroll} - (penPlot ? 0 : vertbarpos)),
@@ -128,8 +135,8 @@ Colour TNetworkPainter::PaletteColour(std::int32_t index) const {
 bool TNetworkPainter::ShouldStop() {
     if (aborted_) return true;
     if (!interruptable_) return false;
-    if ((session_.PollAbort && session_.PollAbort()) || window_.UserAbort) {
-        window_.UserAbort = true;
+    if (session_.Aborted || (session_.PollAbort && session_.PollAbort())) {
+        session_.Aborted = true;
         aborted_ = true;
     }
     return aborted_;
@@ -774,8 +781,8 @@ bool TNetworkPainter::node_okay(std::int32_t x, std::int32_t y, int type, const 
     std::int64_t l = nodeMargin_, r = nodeMargin_, t = nodeMargin_, b = nodeMargin_;
     if (!isShapePoint) {
         const auto& codes = At(s_.Labels.labelnodes, TypeIndex(type));
-        const std::int64_t worst = window_.NodeWorstSize;
-        if (window_.BigNodes) {
+        const std::int64_t worst = scratch_.worst.node;
+        if (bigNodes_) {
             l = r = t = b = worst;
         } else if (codes[0] != 0 || codes[1] != 0) {
             l = std::max<std::int64_t>(window_.nodelabelxleft, worst);
@@ -795,8 +802,8 @@ bool TNetworkPainter::link_okay(const TRect& linkRect, int type, const TRect& re
     if (codes[0] != 0 || codes[1] != 0) {
         l = window_.linklabelxleft, r = window_.linklabelxright;
         t = window_.linklabelytop, b = window_.linklabelybot;
-    } else if (window_.BigLinks) {
-        l = r = t = b = window_.LinkWorstSize;
+    } else if (bigLinks_) {
+        l = r = t = b = scratch_.worst.link;
     }
     l = std::max<std::int64_t>(l, 10), r = std::max<std::int64_t>(r, 10);
     t = std::max<std::int64_t>(t, 10), b = std::max<std::int64_t>(b, 10);
@@ -864,11 +871,22 @@ namespace {
 } // namespace
 
 bool TNetworkPainter::LinkPass(const TRect& rect, bool labelPass) {
+    if (labelPass) {
+        // The links whose labels the first pass found, in the order it drew them.
+        for (const TPaintScratch::TLinkLabel& l : scratch_.linkLabels) {
+            if (ShouldStop()) return false;
+            if (session_.Labels)
+                session_.Labels->labellink(canvas_, window_, *l.end, l.width, false, monochrome_, penPlot_);
+        }
+        return true;
+    }
     const bool ranges = LinkRangesExist();
     const widthdata& wd = s_.wd;
-    for (THashEntry* cell : window_.Document().Hash) {
-        if (!cell->LinkTouch || (labelPass && !cell->HasLabels)) continue;
+    const THashTable& hash = window_.Document().Hash;
+    for (std::int32_t ci = 0; ci < hash.Count(); ++ci) {
+        if (!scratch_.touch.Has(ci, TCellTouch::Links)) continue;
         if (ShouldStop()) return false;
+        const THashEntry* cell = hash.At(ci);
         const TNodeList& points = cell->NodeList;
         for (std::int32_t k = 0; k < points.Count(); ++k) {
             PrefetchAhead(points, k);
@@ -881,13 +899,12 @@ bool TNetworkPainter::LinkPass(const TRect& rect, bool labelPass) {
                 TLink* end = links[i];
                 TLinkValues* rec = end->LinkData;
                 if (!rec || !rec->IsDrawnL) continue;
-                if (labelPass && !rec->HasALabel) continue;
                 TNode* far = end->OppEndNode;
                 if (!far || !window_.LayerShown(far->Layer)) continue;
                 const CanvasPoint a = ToCanvas(node->x_cent, node->y_cent),
                                   b = ToCanvas(far->x_cent, far->y_cent);
                 if (ranges && !window_.Search->LinkPasses(*end, *node)) {
-                    if (!labelPass && s_.GhostDrawLinks) {
+                    if (s_.GhostDrawLinks) {
                         canvas_.SetPen({PaletteColour(std::clamp(s_.GhostColor, 0, DrawingPaletteSize - 1)),
                                         1, PenStyle::Solid, PenMode::Copy});
                         if (Inside(a) && Inside(b)) canvas_.DrawLine(a, b);
@@ -896,12 +913,13 @@ bool TNetworkPainter::LinkPass(const TRect& rect, bool labelPass) {
                 }
                 TLinkLook look = linkshape(*rec);
                 if (!link_okay(rec->LinkRect, rec->LType, rect) && !penPlot_) continue;
-                if (labelPass || look.colour < 1) {
+                if (look.colour < 1) {
                     if (session_.Labels)
-                        session_.Labels->labellink(canvas_, window_, *end, look.width, !labelPass,
-                                                   monochrome_, penPlot_);
+                        session_.Labels->labellink(canvas_, window_, *end, look.width, true, monochrome_,
+                                                   penPlot_);
                     continue;
                 }
+                const std::int32_t labelWidth = look.width;
                 if (monochrome_) look.colour = 1;
                 if (rec->BitmapOverride != 0 && (wd.linkwidthstatus != widthh || wd.showaend == linkbitmap))
                     look.width = rec->BitmapOverride + (wd.linkwidthstatus == nonee ? 10 : 0);
@@ -911,8 +929,10 @@ bool TNetworkPainter::LinkPass(const TRect& rect, bool labelPass) {
                     std::span<TShapePoint* const>(rec->ShapePoints.begin(),
                                                   static_cast<std::size_t>(rec->ShapePoints.Count())),
                     et.hasarrow);
-                rec->HasALabel = linklabelcheck(*rec);
-                if (rec->HasALabel) cell->HasLabels = labelsPending_ = true;
+                if (linklabelcheck(*rec)) {
+                    scratch_.linkLabels.push_back({end, labelWidth});
+                    labelsPending_ = true;
+                }
             }
         }
     }
@@ -920,28 +940,33 @@ bool TNetworkPainter::LinkPass(const TRect& rect, bool labelPass) {
 }
 
 bool TNetworkPainter::NodePass(const TRect& rect, bool labelPass) {
+    if (labelPass) {
+        for (const TNode* node : scratch_.nodeLabels) {
+            if (ShouldStop()) return false;
+            if (session_.Labels) session_.Labels->labelnode(canvas_, window_, *node, monochrome_, penPlot_);
+        }
+        return true;
+    }
     const bool ranges = NodeRangesExist();
     CanvasPoint last{std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min()};
-    for (THashEntry* cell : window_.Document().Hash) {
-        if (!cell->NodeTouch || (labelPass && !cell->HasLabels)) continue;
+    const THashTable& hash = window_.Document().Hash;
+    for (std::int32_t ci = 0; ci < hash.Count(); ++ci) {
+        if (!scratch_.touch.Has(ci, TCellTouch::Nodes)) continue;
         if (ShouldStop()) return false;
-        for (TNetworkPoint* p : cell->NodeList) {
-            TNode* node = p->AsNode();
-            if (!node || (labelPass && !node->HasALabel)) continue;
+        for (const TNetworkPoint* p : hash.At(ci)->NodeList) {
+            const TNode* node = p->AsNode();
+            if (!node) continue;
             if (!node->IsDrawnN || !node->ValidLayer(window_)) continue;
             if (ranges && !window_.Search->NodePasses(*node)) continue;
             if (!node_okay(node->x_cent, node->y_cent, node->NType, rect, false) && !penPlot_) continue;
-            if (labelPass) {
-                if (session_.Labels)
-                    session_.Labels->labelnode(canvas_, window_, *node, monochrome_, penPlot_);
-                continue;
-            }
             const CanvasPoint here{node->x_cent, node->y_cent};
             const bool multiple = here == last;
             last = here;
             drawthenode(*node, multiple);
-            node->HasALabel = nodelabelcheck(*node);
-            if (node->HasALabel) cell->HasLabels = labelsPending_ = true;
+            if (nodelabelcheck(*node)) {
+                scratch_.nodeLabels.push_back(node);
+                labelsPending_ = true;
+            }
         }
     }
     return true;
@@ -953,7 +978,7 @@ bool TNetworkPainter::PolygonPass(const TRect& rect) {
     auto meets = [&](const TRect& r) {
         return !r.IsEmpty() && Meets(r.left + xs, r.top + ys, r.right + xs, r.bottom + ys, rect);
     };
-    for (THashEntry* cell : window_.Document().Hash) {
+    for (const THashEntry* cell : window_.Document().Hash) {
         if (!cell->HasPolygons || (!penPlot_ && !meets(cell->compositerectangle))) continue;
         if (ShouldStop()) return false;
         for (TNetworkPoint* p : cell->NodeList) {
@@ -984,39 +1009,37 @@ void TNetworkPainter::DrawBackgrounds() {
 
 // --- The routine -----------------------------------------------------------------------------------
 
-bool RedrawNetwork(Canvas& canvas, TSketchPadWindow& window, const TRect& rect, bool IsPenPlot,
+bool RedrawNetwork(Canvas& canvas, const TSketchPadWindow& window, const TRect& rect, bool IsPenPlot,
                    bool IsInterruptable, std::int32_t horzbarpos, std::int32_t vertbarpos, double factor,
-                   TPaintSession& session) {
+                   TPaintSession& session, TPaintScratch& scratch) {
     session.Drawn.insert(&window);
     if (factor > 0) canvas.SetMapping(FactorMapping(factor));
-    const std::int32_t savedH = window.horzbarpos, savedV = window.vertbarpos;
-    window.horzbarpos = horzbarpos;
-    window.vertbarpos = vertbarpos;
-    if (IsInterruptable) window.UserAbort = false;
-    TWindowSettings& s = window.Settings;
+    if (IsInterruptable) session.Aborted = false;
+    const TWindowSettings& s = window.Settings;
     bool ok = true;
     if (!s.SuppressAll && s.CurrentUnderlay > 0 && session.Windows) {
-        TSketchPadWindow* under = session.Windows->At(s.CurrentUnderlay);
+        const TSketchPadWindow* under = session.Windows->At(s.CurrentUnderlay);
         if (under && !session.Drawn.count(under)) {
-            ComputeWorstSizes(*under, session.Bitmaps);
-            under->Document().Hash.Touch(rect, IsPenPlot);
+            // The underlay is drawn with its own settings, into a scratch of its own.
+            TPaintScratch own;
+            own.worst = WorstSizes(*under, session.Bitmaps);
+            under->Document().Hash.Touch(*under, rect, IsPenPlot, own.worst, own.touch);
             ok = RedrawNetwork(canvas, *under, rect, IsPenPlot, IsInterruptable, horzbarpos, vertbarpos,
-                               factor, session);
+                               factor, session, own);
         }
     }
     // Link segments reach the device in batches; everything else goes straight through.
     TLineBatchCanvas batched(canvas);
-    TNetworkPainter painter(batched, window, session, IsPenPlot, horzbarpos, vertbarpos);
+    TNetworkPainter painter(batched, window, session, IsPenPlot, horzbarpos, vertbarpos, &scratch);
     painter.SetInterruptable(IsInterruptable);
     const bool nodesDrawn = s.wd.GlobalShape != nodraw;
     if (ok) {
         if (!s.SuppressAll) painter.DrawBackgrounds();
-        THashTable& hash = window.Document().Hash;
+        const THashTable& hash = window.Document().Hash;
         if (s.PolygonLayerIsFirst && hash.HasPolygons) painter.PolygonPass(rect);
-        // Labels are recomputed by this paint; cells the link pass does not visit must
-        // not keep the marks of an earlier one.
-        for (THashEntry* cell : hash)
-            cell->HasLabels = false;
+        // Labels are found anew by this paint's first pass.
+        scratch.linkLabels.clear();
+        scratch.nodeLabels.clear();
         if (!painter.Aborted()) painter.LinkPass(rect, false);
         if (!painter.Aborted() && nodesDrawn) painter.NodePass(rect, false);
         if (!s.PolygonLayerIsFirst && hash.HasPolygons && !painter.Aborted()) painter.PolygonPass(rect);
@@ -1027,8 +1050,6 @@ bool RedrawNetwork(Canvas& canvas, TSketchPadWindow& window, const TRect& rect, 
         ok = !painter.Aborted();
     }
     batched.Flush();
-    window.horzbarpos = savedH;
-    window.vertbarpos = savedV;
     return ok;
 }
 
@@ -1036,12 +1057,24 @@ bool PaintNetwork(Canvas& canvas, TSketchPadWindow& window, const TRect& rect, b
                   bool IsInterruptable, std::int32_t horzbarpos, std::int32_t vertbarpos, double factor,
                   TPaintSession& session) {
     ComputeWorstSizes(window, session.Bitmaps);
-    window.Document().Hash.Touch(rect, IsPenPlot);
-    return RedrawNetwork(canvas, window, rect, IsPenPlot, IsInterruptable, horzbarpos, vertbarpos, factor,
-                         session);
+    TPaintScratch scratch;
+    scratch.worst = {window.NodeWorstSize, window.LinkWorstSize};
+    window.Document().Hash.Touch(window, rect, IsPenPlot, scratch.worst, scratch.touch);
+    const bool ok = RedrawNetwork(canvas, window, rect, IsPenPlot, IsInterruptable, horzbarpos, vertbarpos,
+                                  factor, session, scratch);
+    if (IsInterruptable) window.UserAbort = !ok;
+    return ok;
 }
 
 void ComputeWorstSizes(TSketchPadWindow& window, const TBitmapLibrary* bitmaps) {
+    const TWorstSizes w = WorstSizes(window, bitmaps);
+    window.LinkWorstSize = w.link;
+    window.NodeWorstSize = w.node;
+    window.BigNodes = w.node > 20;
+    window.BigLinks = w.link > 20;
+}
+
+TWorstSizes WorstSizes(const TSketchPadWindow& window, const TBitmapLibrary* bitmaps) {
     const widthdata& wd = window.Settings.wd;
     const TEntityClass& nodes = window.Document().NodeDef;
     const TEntityClass& links = window.Document().LinkDef;
@@ -1092,10 +1125,7 @@ void ComputeWorstSizes(TSketchPadWindow& window, const TBitmapLibrary* bitmaps) 
         }
         nodeWorst = std::max(nodeWorst, m / 2 + 1);
     }
-    window.LinkWorstSize = linkWorst;
-    window.NodeWorstSize = nodeWorst;
-    window.BigNodes = nodeWorst > 20;
-    window.BigLinks = linkWorst > 20;
+    return {nodeWorst, linkWorst};
 }
 
 void LoadJpegBackgrounds(TSketchPadWindow& window, const std::string& folder) {

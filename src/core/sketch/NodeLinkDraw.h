@@ -27,13 +27,14 @@ namespace zr {
 
 constexpr std::int32_t kCanvasLimit = 320000;
 
-// Draws the labels the label pass asks for. Implemented by the labels subsystem.
+// Draws the labels the label pass asks for. Implemented by the labels subsystem. Like
+// all drawing it reads the network and the window and changes neither.
 class TLabelPainter {
 public:
     virtual ~TLabelPainter() = default;
-    virtual void labellink(Canvas& canvas, TSketchPadWindow& window, TLink& link, std::int32_t width,
-                           bool firstPass, bool monochrome, bool penPlot) = 0;
-    virtual void labelnode(Canvas& canvas, TSketchPadWindow& window, TNode& node, bool monochrome,
+    virtual void labellink(Canvas& canvas, const TSketchPadWindow& window, const TLink& link,
+                           std::int32_t width, bool firstPass, bool monochrome, bool penPlot) = 0;
+    virtual void labelnode(Canvas& canvas, const TSketchPadWindow& window, const TNode& node, bool monochrome,
                            bool penPlot) = 0;
 };
 
@@ -65,6 +66,8 @@ struct TPaintSession {
     // Pumps pending events and answers true when the person asked to stop; asked
     // between cells of an interruptible redraw.
     std::function<bool()> PollAbort;
+    // The person stopped this paint.
+    bool Aborted = false;
     // The system window colour (palette entry 0).
     Colour WindowColour = 0xFFFFFF;
     // Draws labels in the label pass (may be null).
@@ -75,21 +78,38 @@ struct TPaintSession {
     std::set<const TSketchPadWindow*> Drawn;
 };
 
-// Draws everything of `window` whose cells were touched for `rect` (canvas units
-// before the scroll-bar subtraction: network coordinates plus XScroll/YScroll). A
-// positive `factor` sets the canvas mapping of that many pixels per unit; 0 leaves
-// the caller's mapping. Returns false when the person stopped an interruptible
-// redraw.
-bool RedrawNetwork(Canvas& canvas, TSketchPadWindow& window, const TRect& rect, bool IsPenPlot,
-                   bool IsInterruptable, std::int32_t horzbarpos, std::int32_t vertbarpos, double factor,
-                   TPaintSession& session);
+// What one paint of one view keeps while it runs: the worst sizes it draws with, the
+// cells it touches, and the elements whose labels its first pass found. Drawing
+// writes here and nowhere else: never into the network, never into a window.
+struct TPaintScratch {
+    TWorstSizes worst;
+    TCellTouch touch;
+    struct TLinkLabel {
+        const TLink* end;
+        std::int32_t width;
+    };
+    std::vector<TLinkLabel> linkLabels;
+    std::vector<const TNode*> nodeLabels;
+};
 
-// A whole paint of one window: worst sizes, the cells touched by `rect`, then
-// RedrawNetwork.
+// Draws everything of `window` whose cells `scratch.touch` marks for `rect` (canvas
+// units before the scroll-bar subtraction: network coordinates plus XScroll/YScroll).
+// A positive `factor` sets the canvas mapping of that many pixels per unit; 0 leaves
+// the caller's mapping. Returns false when the person stopped an interruptible
+// redraw. The network and the windows are only read.
+bool RedrawNetwork(Canvas& canvas, const TSketchPadWindow& window, const TRect& rect, bool IsPenPlot,
+                   bool IsInterruptable, std::int32_t horzbarpos, std::int32_t vertbarpos, double factor,
+                   TPaintSession& session, TPaintScratch& scratch);
+
+// A whole paint of one window: its worst sizes (kept in the window for its repaint
+// margins), the cells touched by `rect`, then RedrawNetwork. Besides the worst sizes
+// it records only UserAbort of this window.
 bool PaintNetwork(Canvas& canvas, TSketchPadWindow& window, const TRect& rect, bool IsPenPlot,
                   bool IsInterruptable, std::int32_t horzbarpos, std::int32_t vertbarpos, double factor,
                   TPaintSession& session);
 
+// The largest node and link sizes the window's settings draw.
+TWorstSizes WorstSizes(const TSketchPadWindow& window, const TBitmapLibrary* bitmaps);
 // Refreshes NodeWorstSize, LinkWorstSize, BigNodes and BigLinks of the window.
 void ComputeWorstSizes(TSketchPadWindow& window, const TBitmapLibrary* bitmaps);
 
@@ -112,8 +132,10 @@ struct TLinkLook {
 // legends, the editing modes and the tests.
 class TNetworkPainter {
 public:
-    TNetworkPainter(Canvas& canvas, TSketchPadWindow& window, TPaintSession& session, bool penPlot,
-                    std::int32_t horzbarpos, std::int32_t vertbarpos);
+    // Draws with `scratch` (its worst sizes and touched cells); without one, with a
+    // scratch of its own holding the window's stored worst sizes and no cell touched.
+    TNetworkPainter(Canvas& canvas, const TSketchPadWindow& window, TPaintSession& session, bool penPlot,
+                    std::int32_t horzbarpos, std::int32_t vertbarpos, TPaintScratch* scratch = nullptr);
 
     bool Monochrome() const { return monochrome_; }
     // Logical position of a network point.
@@ -183,9 +205,12 @@ private:
     void DrawTexturedSegment(CanvasPoint a, CanvasPoint b, const TBitmap& texture);
 
     Canvas& canvas_;
-    TSketchPadWindow& window_;
-    TWindowSettings& s_;
+    const TSketchPadWindow& window_;
+    const TWindowSettings& s_;
     TPaintSession& session_;
+    TPaintScratch ownScratch_;
+    TPaintScratch& scratch_;
+    bool bigNodes_, bigLinks_;
     bool penPlot_;
     bool monochrome_;
     bool interruptable_ = false;

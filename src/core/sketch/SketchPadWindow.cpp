@@ -9,6 +9,7 @@ TSketchPadWindow::TSketchPadWindow() {
 }
 
 TSketchPadWindow::~TSketchPadWindow() {
+    if (doc_) doc_->DetachView(*this);
     LeaveGroup();
     // The registry closes a root's views before the root; a view left over would
     // still point at this window.
@@ -16,7 +17,6 @@ TSketchPadWindow::~TSketchPadWindow() {
         v->BaseSketchPad = nullptr;
         v->HasBase = false;
     }
-    // The network goes before the window part it points at.
     doc_.reset();
 }
 
@@ -30,10 +30,9 @@ std::string TSketchPadWindow::Caption() const {
 
 void TSketchPadWindow::InitNetwork() {
     PolygonSearchNode = nullptr;
+    if (doc_) doc_->DetachView(*this);
     doc_.reset();
     // The window part the model reads starts afresh too.
-    NumberOfNodes = NumberOfLinks = 0;
-    NoNodes = true;
     XMin = YMin = XMax = YMax = 0;
     XScroll = YScroll = 10;
     CurPosX = CurPosY = 10;
@@ -46,7 +45,8 @@ void TSketchPadWindow::InitNetwork() {
     Settings.SetDefaults();
     CurrentName = kUntitledName;
     AllowClose = true;
-    doc_ = std::make_shared<TNetworkDocument>(*this);
+    doc_ = std::make_shared<TNetworkDocument>();
+    doc_->AttachView(*this);
     // A new network has 35 empty real network-wide attributes.
     for (int i = 1; i <= kSystemAttributes; ++i)
         doc_->SystemDef.NewAttribute(1, i);
@@ -54,49 +54,69 @@ void TSketchPadWindow::InitNetwork() {
 
 TReadResult TSketchPadWindow::OpenFile(const std::string& path, const TReadOptions& options) {
     InitNetwork();
-    TReadResult r = ReadNetworkFile(path, *doc_, Settings, options);
-    if (r.status == fsReadError) {
-        InitNetwork();
-        return r;
+    TReadResult r;
+    {
+        TBusyGuard busy(*doc_, TBusyKind::Reading);
+        // Reading the file makes no unsaved change; every view is drawn anew.
+        TScopedEdit edit(*doc_, false);
+        edit.DamageAll();
+        r = ReadNetworkFile(path, *doc_, *this, Settings, options);
+        if (r.status != fsReadError) {
+            PolygonSearchNode = r.PolygonSearchNode;
+            CurrentName = r.status == fsOk ? path : kUntitledName;
+            XScroll = 10 - XMin;
+            YScroll = 10 - YMin;
+            CurPosX = XMin + 10;
+            CurPosY = YMin + 10;
+            doc_->Counts.NoNodes = doc_->Counts.NumberOfNodes == 0;
+            doc_->Hash.FixStrings();
+            doc_->Hash.FitTemplate(*this);
+            AllowClose = true;
+        }
     }
-    PolygonSearchNode = r.PolygonSearchNode;
-    CurrentName = r.status == fsOk ? path : kUntitledName;
-    XScroll = 10 - XMin;
-    YScroll = 10 - YMin;
-    CurPosX = XMin + 10;
-    CurPosY = YMin + 10;
-    NoNodes = NumberOfNodes == 0;
-    doc_->Hash.FixStrings();
-    AllowClose = true;
+    if (r.status == fsReadError) InitNetwork();
     return r;
 }
 
 TReadResult TSketchPadWindow::AppendFile(const std::string& path, TReadOptions options) {
     options.append = true;
-    TReadResult r = ReadNetworkFile(path, *doc_, Settings, options);
-    if (r.status == fsReadError) return r;
+    TBusyGuard busy(*doc_, TBusyKind::Appending);
+    TScopedEdit edit(*doc_);
+    TReadResult r = ReadNetworkFile(path, *doc_, *this, Settings, options);
+    if (r.status == fsReadError) {
+        // The network is as it was.
+        edit.Discard();
+        return r;
+    }
     XScroll = 10 - XMin;
     YScroll = 10 - YMin;
     CurPosX = XMin + 10;
     CurPosY = YMin + 10;
-    NoNodes = NumberOfNodes == 0;
-    // A view's extent follows what was added through it.
-    if (HasBase) {
-        const TModelWindow& root = Root();
-        XMin = std::min(XMin, root.XMin);
-        YMin = std::min(YMin, root.YMin);
-        XMax = std::max(XMax, root.XMax);
-        YMax = std::max(YMax, root.YMax);
+    doc_->Counts.NoNodes = doc_->Counts.NumberOfNodes == 0;
+    // Every view of the network is drawn anew, marked changed, and grows to take in
+    // what was added.
+    edit.DamageAll();
+    if (XMin <= XMax && YMin <= YMax) edit.Grow({XMin, YMin, XMax, YMax});
+    return r;
+}
+
+void TSketchPadWindow::NetworkChanged(const TNetworkChange& change) {
+    if (change.changed) AllowClose = false;
+    if (!change.grown.IsEmpty()) {
+        XMin = std::min(XMin, change.grown.left);
+        YMin = std::min(YMin, change.grown.top);
+        XMax = std::max(XMax, change.grown.right);
+        YMax = std::max(YMax, change.grown.bottom);
         XScroll = 10 - XMin;
         YScroll = 10 - YMin;
     }
-    SetAllowClose(false);
-    return r;
+    if (Host) Host->NetworkChanged(change);
 }
 
 TWriteResult TSketchPadWindow::WriteCopy(const std::string& path, int v) {
     TWriteResult w;
-    const std::string text = NetworkText(*doc_, Settings, PolygonSearchNode, v, &w.realErrors);
+    TBusyGuard busy(*doc_, TBusyKind::Saving);
+    const std::string text = NetworkText(*doc_, *this, Settings, PolygonSearchNode, v, &w.realErrors);
     switch (AtomicWriteFileOutcome(path, text)) {
     case TWriteOutcome::Written:
         break;
@@ -159,23 +179,17 @@ void TSketchPadWindow::SetAllowClose(bool value) {
         w->AllowClose = value;
 }
 
-bool TSketchPadWindow::GroupBusy() {
-    const auto group = Group();
-    return std::any_of(group.begin(), group.end(), [](const TSketchPadWindow* w) { return w->Busy; });
-}
-
 void TSketchPadWindow::SetBaseData(TSketchPadWindow& base) {
     TSketchPadWindow& root = base.Root();
     // The new window's own (empty) network goes; the group's is shared.
     PolygonSearchNode = base.PolygonSearchNode;
+    if (doc_) doc_->DetachView(*this);
     doc_ = base.doc_;
+    doc_->AttachView(*this);
     BaseSketchPad = &root;
     HasBase = true;
     root.IsBase = true;
     root.views_.push_back(this);
-    NumberOfNodes = root.NumberOfNodes;
-    NumberOfLinks = root.NumberOfLinks;
-    NoNodes = root.NoNodes;
     XMin = base.XMin;
     YMin = base.YMin;
     XMax = base.XMax;
@@ -209,7 +223,7 @@ void TSketchPadWindow::LeaveGroup() {
 }
 
 bool TSketchPadWindow::IsPristine() const {
-    if (!IsUntitled() || HasBase || IsBase || NumberOfNodes > 0 || !NoNodes) return false;
+    if (!IsUntitled() || HasBase || IsBase || Counts().NumberOfNodes > 0 || !Counts().NoNodes) return false;
     const TNetworkDocument& d = *doc_;
     if (d.NodeDef.DefinedTypes() > 0 || d.LinkDef.DefinedTypes() > 0) return false;
     const TEntityType& system = d.SystemDef.Classs[1];
@@ -222,10 +236,10 @@ bool TSketchPadWindow::DropsData(const std::string& text) {
     TSketchPadWindow back;
     TReadOptions options;
     options.load = [](bool, int, const std::string&) { return true; };
-    const TReadResult r = ReadNetworkText(text, back.Document(), back.Settings, options);
+    const TReadResult r = ReadNetworkText(text, back.Document(), back, back.Settings, options);
     if (r.status != fsOk) return true;
-    return NetworkText(back.Document(), back.Settings, r.PolygonSearchNode, kCurrentVersion) !=
-           NetworkText(*doc_, Settings, PolygonSearchNode, kCurrentVersion);
+    return NetworkText(back.Document(), back, back.Settings, r.PolygonSearchNode, kCurrentVersion) !=
+           NetworkText(*doc_, *this, Settings, PolygonSearchNode, kCurrentVersion);
 }
 
 } // namespace zr

@@ -1,8 +1,11 @@
 #pragma once
 // The state of one sketch pad window, without any widget: the network it shows, the
 // settings that travel in the network file, the viewport and the edit mode. The part
-// the network model reads (counts, extents, zoom and layers, templates) is its
-// TModelWindow base. The GUI's window widget hosts one of these and forwards its
+// the network model reads (extents, zoom and layers, templates) is its TModelWindow
+// base; the network itself, with its counts, is the shared document. The window is one
+// of the document's views: every change of the network, made through any window of
+// the group, reaches it as a change notice, which it passes on to its Host (the
+// widget, or a test). The GUI's window widget hosts one of these and forwards its
 // events to it; the command line and the tests use it directly.
 
 #include "canvas/Bitmap.h"
@@ -24,7 +27,7 @@ namespace zr {
 // The name of a window that has no file yet.
 inline constexpr const char* kUntitledName = "noname.DTA";
 
-class TSketchPadWindow : public TModelWindow {
+class TSketchPadWindow : public TModelWindow, public TNetworkView {
 public:
     // A pristine window: untitled, with an empty network of its own.
     TSketchPadWindow();
@@ -69,9 +72,6 @@ public:
     std::int64_t createtime = 0;
     // Painting is allowed (false while the window is being made or taken down).
     bool PaintOK = true;
-    // A long read, write or plot is running on this window: it cannot be closed and
-    // no other command may start on its network.
-    bool Busy = false;
     // "Auto Backup" is ticked.
     bool AutoBackup = true;
     // Which of the six tool bars (Sketch Modes, Sketch Operations, Labels, Widths and
@@ -97,6 +97,12 @@ public:
     std::array<std::array<std::int32_t, 2>, 11> MetafileSizes{};
 
     TNetworkDocument& Document() const { return *doc_; }
+    // Elements made so far in the network (all views see the same counts).
+    const TNetworkCounts& Counts() const { return doc_->Counts; }
+    // Told of every change of the network after this window's own bookkeeping (the
+    // changed mark, the drawing area): the widget repaints, tests record.
+    TNetworkView* Host = nullptr;
+    void NetworkChanged(const TNetworkChange& change) override;
     bool IsUntitled() const { return CurrentName == kUntitledName; }
     // The caption: the file name without its folder, at most 80 characters; for a
     // view "View n of " and its root's file name.
@@ -109,8 +115,9 @@ public:
     std::vector<TSketchPadWindow*> Group();
     // Sets AllowClose of every window of the group: they show one network.
     void SetAllowClose(bool value);
-    // Whether a window of the group is busy with a long read, write or plot.
-    bool GroupBusy();
+    // A long operation (read, append, save, plot) runs on the group's network: it
+    // cannot be closed and no other command may start on it.
+    bool GroupBusy() const { return doc_->Busy(); }
     // Makes this (new) window a view of `base`'s network: drops its own network and
     // shares the base's, joins the base's group and copies the base's extent and
     // display settings.

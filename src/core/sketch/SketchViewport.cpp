@@ -252,7 +252,7 @@ void DrawPlotCursor(Canvas& canvas, const TSketchPadWindow& w, const TClientScro
 std::optional<std::string> GenerateHint(TSketchPadWindow& w) {
     TNode* node = nullptr;
     TShapePoint* shape = nullptr;
-    if (!w.Document().Hash.SearchMe(node, shape, w.LastMouseX, w.LastMouseY, false, true))
+    if (!w.Document().Hash.SearchMe(w, node, shape, w.LastMouseX, w.LastMouseY, false, true))
         return std::nullopt;
     const TNetworkPoint* point = node ? static_cast<const TNetworkPoint*>(node) : shape;
     if (!point) return std::nullopt;

@@ -26,7 +26,7 @@ TEST(FileCommandsTest, ReadErrorsAndIllegalLinksAreReported) {
     TSketchPadWindow source;
     source.Document().NodeDef.Type(1).ename = "N";
     source.Document().LinkDef.Type(1).ename = "L";
-    std::string text = NetworkText(source.Document(), source.Settings, nullptr, 9);
+    std::string text = NetworkText(source.Document(), source, source.Settings, nullptr, 9);
     text = text.substr(0, text.find("END OF APPLICATION\r\n") + 20) +
            "1 0 0 1 1 1 0 0 0 0\r\nA\r\n0 0 0 0 0 0 0 0 0 0\r\n1 0 0 9 9 1 1 2 0 0\r\nL\r\n0 0 0 0 0 0 0 0 0 "
            "0\r\n";

@@ -11,9 +11,9 @@ TEST(NetworkGeneratorTest, SameSeedSameNetworkAndSound) {
     ASSERT_TRUE(GenerateNetwork(a, {3000, 5}));
     ASSERT_TRUE(GenerateNetwork(b, {3000, 5}));
     ASSERT_TRUE(GenerateNetwork(c, {3000, 6}));
-    const std::string ta = NetworkText(a.Document(), a.Settings, nullptr, 9);
-    EXPECT_EQ(ta, NetworkText(b.Document(), b.Settings, nullptr, 9));
-    EXPECT_NE(ta, NetworkText(c.Document(), c.Settings, nullptr, 9));
+    const std::string ta = NetworkText(a.Document(), a, a.Settings, nullptr, 9);
+    EXPECT_EQ(ta, NetworkText(b.Document(), b, b.Settings, nullptr, 9));
+    EXPECT_NE(ta, NetworkText(c.Document(), c, c.Settings, nullptr, 9));
     EXPECT_EQ(CheckNetwork(a.Document()), std::vector<std::string>{});
 
     std::int64_t links = 0, bent = 0, zones = 0;
@@ -34,7 +34,7 @@ TEST(NetworkGeneratorTest, SameSeedSameNetworkAndSound) {
     TSketchPadWindow read;
     TReadOptions o;
     o.load = [](bool, int, const std::string&) { return true; };
-    const TReadResult r = ReadNetworkText(ta, read.Document(), read.Settings, o);
+    const TReadResult r = ReadNetworkText(ta, read.Document(), read, read.Settings, o);
     EXPECT_EQ(r.status, fsOk);
     EXPECT_FALSE(r.HasIllegalLinks());
     EXPECT_FALSE(GenerateNetwork(read, {0, 1}));

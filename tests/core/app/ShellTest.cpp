@@ -195,15 +195,15 @@ TEST_F(ShellTest, AReadStoppedByThePersonReportsNothing) {
     EXPECT_EQ(calls, 3);
     EXPECT_TRUE(host.shown.empty());
     EXPECT_TRUE(w->IsUntitled());
-    EXPECT_EQ(w->NumberOfNodes, 0);
+    EXPECT_EQ(w->Counts().NumberOfNodes, 0);
 
     // A stopped append leaves the network as it was.
     ASSERT_TRUE(OpenNetwork(context, *w, path));
-    const std::int32_t nodes = w->NumberOfNodes;
+    const std::int32_t nodes = w->Counts().NumberOfNodes;
     calls = 0;
     EXPECT_FALSE(
         AppendNetwork(context, *w, path, nullptr, [&](std::size_t, std::size_t) { return ++calls < 2; }));
-    EXPECT_EQ(w->NumberOfNodes, nodes);
+    EXPECT_EQ(w->Counts().NumberOfNodes, nodes);
     EXPECT_TRUE(w->AllowClose);
     EXPECT_TRUE(host.shown.empty());
 }

@@ -58,7 +58,7 @@ TEST_F(GeoCommandsTest, LongLatFromPositionsAndBackGivesThePositions) {
 
     TSketchPadWindow w;
     Open(w, ll);
-    const TNode* c2 = w.Document().Hash.FindNodeByLabel("c2", false);
+    const TNode* c2 = w.Document().Hash.FindNodeByLabel("c2", false, nullptr);
     ASSERT_NE(c2, nullptr);
     EXPECT_EQ(c2->lat, 377149000); // 600 units north of the pivot at 10,000 units a degree
     EXPECT_EQ(w.Settings.ProjectionMethod, 1);

@@ -118,7 +118,7 @@ TEST_F(AppendTest, AppendedNodesFollowTheWindowsSerialsWithTheirPolygonsAndForma
         EXPECT_EQ(w.PolygonSearchNode, search);
         EXPECT_EQ(w.Settings.PolygonSearchString, "mine");
         EXPECT_EQ(w.InitialNode.alabel.view(), "my template");
-        EXPECT_EQ(w.NumberOfNodes, 103);
+        EXPECT_EQ(w.Counts().NumberOfNodes, 103);
         EXPECT_EQ(w.Document().Systemwide[0].Real(), useAppended ? 2040 : 2030);
         EXPECT_EQ(w.Document().systemstrings,
                   std::vector<std::string>{useAppended ? "Appended scenario" : "Base scenario"});
@@ -148,7 +148,7 @@ TEST_F(AppendTest, AppendedNodesFollowTheWindowsSerialsWithTheirPolygonsAndForma
         ASSERT_EQ(w.SaveFile(Path("both.dta")).status, fsOk);
         TSketchPadWindow back;
         ASSERT_EQ(back.OpenFile(Path("both.dta"), {}).status, fsOk);
-        EXPECT_EQ(back.NumberOfNodes, 103);
+        EXPECT_EQ(back.Counts().NumberOfNodes, 103);
         const std::string text = ReadAll(Path("both.dta"));
         EXPECT_NE(text.find("\r\n102 11000 11000 0 0 0 0 0 0 3 "), std::string::npos);
     }

@@ -33,7 +33,7 @@ std::string Front() {
 std::string SampleText(int v) {
     TSketchPadWindow w;
     testing::BuildSampleNetwork(w);
-    return NetworkText(w.Document(), w.Settings, w.PolygonSearchNode, v);
+    return NetworkText(w.Document(), w, w.Settings, w.PolygonSearchNode, v);
 }
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
@@ -118,7 +118,7 @@ TEST(HostileInputTest, MalformedFilesAreRefusedOrClamped) {
     const char* corpus = std::getenv("ZR_WRITE_CORPUS");
     for (const Case& c : Cases()) {
         TSketchPadWindow w;
-        const TReadResult r = ReadNetworkText(c.text, w.Document(), w.Settings, Options());
+        const TReadResult r = ReadNetworkText(c.text, w.Document(), w, w.Settings, Options());
         EXPECT_EQ(r.status, c.status) << c.name << ": " << r.detail;
         if (r.status == fsReadError) {
             EXPECT_FALSE(r.detail.empty()) << c.name;
@@ -127,8 +127,8 @@ TEST(HostileInputTest, MalformedFilesAreRefusedOrClamped) {
             EXPECT_EQ(CheckNetwork(w.Document()), std::vector<std::string>{}) << c.name;
             // Whatever was accepted can be written and read again.
             TSketchPadWindow again;
-            EXPECT_EQ(ReadNetworkText(NetworkText(w.Document(), w.Settings, r.PolygonSearchNode, 9),
-                                      again.Document(), again.Settings, Options())
+            EXPECT_EQ(ReadNetworkText(NetworkText(w.Document(), w, w.Settings, r.PolygonSearchNode, 9),
+                                      again.Document(), again, again.Settings, Options())
                           .status,
                       fsOk)
                 << c.name;
@@ -154,7 +154,7 @@ TEST(HostileInputTest, ClampedValues) {
     };
     TSketchPadWindow w;
     ASSERT_EQ(
-        ReadNetworkText(find("out-of-range codes in records"), w.Document(), w.Settings, Options()).status,
+        ReadNetworkText(find("out-of-range codes in records"), w.Document(), w, w.Settings, Options()).status,
         fsOk);
     const TNode* node = nullptr;
     w.Document().Hash.ForEachNode([&](const THashEntry&, const TNode& n) { node = &n; });
@@ -170,21 +170,23 @@ TEST(HostileInputTest, ClampedValues) {
     EXPECT_EQ(node->notes.view(), "notes");
 
     TSketchPadWindow labels;
-    ASSERT_EQ(
-        ReadNetworkText(find("label position out of range"), labels.Document(), labels.Settings, Options())
-            .status,
-        fsOk);
+    ASSERT_EQ(ReadNetworkText(find("label position out of range"), labels.Document(), labels, labels.Settings,
+                              Options())
+                  .status,
+              fsOk);
     EXPECT_EQ(labels.Settings.Labels.NodeLabelPosition, 1);
 
     TSketchPadWindow values;
-    ASSERT_EQ(ReadNetworkText(find("NaN as a value"), values.Document(), values.Settings, Options()).status,
-              fsOk);
+    ASSERT_EQ(
+        ReadNetworkText(find("NaN as a value"), values.Document(), values, values.Settings, Options()).status,
+        fsOk);
     values.Document().Hash.ForEachNode(
         [&](const THashEntry&, const TNode& n) { EXPECT_EQ(n.NValue.data()[0].Real(), 0.0); });
 
     TSketchPadWindow label;
-    ASSERT_EQ(ReadNetworkText(find("overlong label"), label.Document(), label.Settings, Options()).status,
-              fsOk);
+    ASSERT_EQ(
+        ReadNetworkText(find("overlong label"), label.Document(), label, label.Settings, Options()).status,
+        fsOk);
     label.Document().Hash.ForEachNode(
         [&](const THashEntry&, const TNode& n) { EXPECT_EQ(n.alabel.view(), std::string(255, 'L')); });
 }
@@ -197,7 +199,8 @@ TEST(HostileInputTest, EveryVersionCutShortIsARefusal) {
         ASSERT_NE(linksEnd, std::string::npos) << v;
         for (std::size_t cut = 0; cut < linksEnd; cut += linksEnd / 41 + 1) {
             TSketchPadWindow w;
-            const TReadResult r = ReadNetworkText(full.substr(0, cut), w.Document(), w.Settings, Options());
+            const TReadResult r =
+                ReadNetworkText(full.substr(0, cut), w.Document(), w, w.Settings, Options());
             EXPECT_EQ(r.status, fsReadError) << "version " << v << " cut at " << cut;
         }
     }
@@ -210,7 +213,7 @@ TEST(HostileInputTest, TwoHundredThousandCoincidentNodesStopAtTheCellLimit) {
         text += "1 5 5 1 " + std::to_string(i) + " 2 0 0 0 0\r\nx\r\n";
     text += kEnd;
     TSketchPadWindow w;
-    const TReadResult r = ReadNetworkText(text, w.Document(), w.Settings, Options());
+    const TReadResult r = ReadNetworkText(text, w.Document(), w, w.Settings, Options());
     EXPECT_EQ(r.status, fsMemory);
     EXPECT_EQ(w.Document().Hash.MaxNodeListSize(), kMaxCellPoints);
     // The stack keeps file order.

@@ -307,7 +307,7 @@ TEST_F(NetworkFileTest, SerialsAreRenumberedInFileOrderAndStayUnique) {
                          "five to twelve", "0 0 0 0 0 0 0 0 0 0"});
     TSketchPadWindow w;
     ASSERT_EQ(w.OpenFile(Write("serials.dta", text), Options()).status, fsOk);
-    EXPECT_GE(w.NumberOfNodes, 12); // new nodes must not reuse a serial
+    EXPECT_GE(w.Counts().NumberOfNodes, 12); // new nodes must not reuse a serial
     ASSERT_EQ(w.SaveFile(Path("out.dta")).status, fsOk);
     const std::string out = ReadAll(Path("out.dta"));
     EXPECT_NE(out.find("1 0 0 1 1 2 0 0 0 0\r\nfive"), std::string::npos);
@@ -321,7 +321,7 @@ TEST_F(NetworkFileTest, MemoryLimitsKeepWhatWasRead) {
     TSketchPadWindow w;
     w.Document().Hash.MaxCellCount = 1;
     TReadOptions o = Options();
-    const TReadResult r = ReadNetworkText(text, w.Document(), w.Settings, o);
+    const TReadResult r = ReadNetworkText(text, w.Document(), w, w.Settings, o);
     EXPECT_EQ(r.status, fsMemory);
     std::int32_t nodes = 0;
     w.Document().Hash.ForEachNode([&](const THashEntry&, const TNode&) { ++nodes; });

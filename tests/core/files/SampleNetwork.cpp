@@ -324,7 +324,7 @@ std::string SmallFront() {
     doc.NodeDef.Type(1).atcount = 1;
     doc.NodeDef.NewAttribute(1, 1).atname = "Value";
     doc.LinkDef.Type(1).ename = "Road";
-    const std::string text = NetworkText(doc, w.Settings, nullptr, 9);
+    const std::string text = NetworkText(doc, w, w.Settings, nullptr, 9);
     return text.substr(0, text.find("END OF APPLICATION\r\n") + 20);
 }
 

@@ -45,7 +45,7 @@ TEST(ElevationNetworkTest, TriangulationReadsAndWritesTheLockFlags) {
     TWindowSettings s = Method(3);
     s.ElevationLockOutNodes = false;
     // Unfilled: outside, a, b (outside the hull of the drawn unlocked nodes).
-    EXPECT_EQ(CalculateElevations(net.hash, s).status, "3 omitted");
+    EXPECT_EQ(CalculateElevations(net.doc, s).status, "3 omitted");
     EXPECT_EQ(inside->elev, 175000);
     EXPECT_EQ(deleted->elev, 130000);
     EXPECT_EQ(outside->elev, 0);
@@ -59,7 +59,7 @@ TEST(ElevationNetworkTest, TriangulationReadsAndWritesTheLockFlags) {
     link->LinkData->IsFeature = true;
     s.ElevationUseShape = s.ElevationCalculateShape = true;
     s.ElevationLockOutNodes = true;
-    EXPECT_EQ(CalculateElevations(net.hash, s).status, "3 omitted");
+    EXPECT_EQ(CalculateElevations(net.doc, s).status, "3 omitted");
     EXPECT_EQ(low->elev, 180000);
     EXPECT_TRUE(inside->IsFeature);
     EXPECT_FALSE(outside->IsFeature);
@@ -90,7 +90,7 @@ TEST(ElevationNetworkTest, ShapePointsAlongTheirLinks) {
     TWindowSettings s = Method(2);
     s.ElevationZeros = true;
     s.ElevationLockOutNodes = true;
-    EXPECT_EQ(CalculateElevations(net.hash, s).status, "Done");
+    EXPECT_EQ(CalculateElevations(net.doc, s).status, "Done");
     EXPECT_EQ(link->LinkData->ShapePoints[0]->elev, 250000);
     EXPECT_TRUE(link->LinkData->IsFeature);
     EXPECT_FALSE(straight->LinkData->IsFeature); // nothing set on it
@@ -121,14 +121,14 @@ TEST(ElevationNetworkTest, ConstantAndStatuses) {
 
     TWindowSettings s = Method(1);
     s.ElevationConstant = 200000; // beyond what an elevation holds
-    const TGeoCommandResult bad = CalculateElevations(net.hash, s);
+    const TGeoCommandResult bad = CalculateElevations(net.doc, s);
     EXPECT_EQ(bad.status, "Error in Constant");
     EXPECT_TRUE(bad.failed);
     EXPECT_EQ(known->elev, 7);
 
     s.ElevationConstant = 12.5;
     s.ElevationZeros = true;
-    EXPECT_EQ(CalculateElevations(net.hash, s).status, "Done");
+    EXPECT_EQ(CalculateElevations(net.doc, s).status, "Done");
     EXPECT_EQ(free->elev, 125000);
     EXPECT_EQ(locked->elev, 0);
     EXPECT_EQ(known->elev, 7);
@@ -137,13 +137,13 @@ TEST(ElevationNetworkTest, ConstantAndStatuses) {
     s.ElevationZeros = false;
     s.ElevationCalculateShape = true;
     s.ElevationConstant = -2.5;
-    CalculateElevations(net.hash, s);
+    CalculateElevations(net.doc, s);
     EXPECT_EQ(known->elev, -25000);
     EXPECT_EQ(bend->elev, -25000);
     EXPECT_EQ(locked->elev, 0);
 
     // "None" changes nothing.
-    const TGeoCommandResult none = CalculateElevations(net.hash, Method(0));
+    const TGeoCommandResult none = CalculateElevations(net.doc, Method(0));
     EXPECT_EQ(none.status, "Done");
     EXPECT_EQ(free->elev, -25000);
 }

@@ -45,7 +45,7 @@ TEST(LongLatNetworkTest, LinearCosineFillsTheNetworkAndItsCellRanges) {
     TNode* north = net.Node(0, -1000);
     TNode* east = net.Node(1000, 0);
     TNode* far = net.Node(5000, 3000); // another cell
-    const TGeoCommandResult r = ComputeLongLatFromXY(net.hash, Settings(1, -1000));
+    const TGeoCommandResult r = ComputeLongLatFromXY(net.doc, Settings(1, -1000));
     EXPECT_EQ(r.status, "Finished");
     EXPECT_FALSE(r.failed);
     EXPECT_EQ(north->lat, Deg(41));
@@ -76,7 +76,7 @@ TEST(LongLatNetworkTest, SelectionAndDeletedPoints) {
     TWindowSettings s = Settings(1, -1000);
     s.OnlyFreeNodes = true;
     s.ProjectionZeros = true;
-    EXPECT_EQ(ComputeLongLatFromXY(net.hash, s).status, "Finished");
+    EXPECT_EQ(ComputeLongLatFromXY(net.doc, s).status, "Finished");
     // Only nodes without drawn links, known or not; a linked node keeps its zeros.
     EXPECT_EQ(linked->lat, 0);
     EXPECT_EQ(bend->lat, 0);
@@ -86,13 +86,13 @@ TEST(LongLatNetworkTest, SelectionAndDeletedPoints) {
 
     known->lat = Deg(30);
     s.OnlyFreeNodes = false;
-    ComputeLongLatFromXY(net.hash, s);
+    ComputeLongLatFromXY(net.doc, s);
     EXPECT_EQ(known->lat, Deg(30)); // both values known: skipped
     EXPECT_EQ(bend->lat, Deg(39.95));
     EXPECT_EQ(linked->lat, Deg(40));
 
     s.ProjectionZeros = false;
-    ComputeLongLatFromXY(net.hash, s);
+    ComputeLongLatFromXY(net.doc, s);
     EXPECT_EQ(known->lat, Deg(39.8));
     EXPECT_EQ(deleted->lat, 0);
 }
@@ -125,7 +125,7 @@ TEST(LongLatNetworkTest, CommandFaults) {
         TNode* q = Labelled(net, 10, 10, "", -79, 41);
         const TWindowSettings s = Settings(c.method, c.scale, c.pivot);
         const TGeoCommandResult r =
-            c.direct ? ComputeXYFromLongLat(net.hash, s) : ComputeLongLatFromXY(net.hash, s);
+            c.direct ? ComputeXYFromLongLat(net.doc, s) : ComputeLongLatFromXY(net.doc, s);
         EXPECT_EQ(r.status, c.status);
         EXPECT_TRUE(r.failed);
         EXPECT_EQ(std::tie(q->x_cent, q->y_cent, q->long_, q->lat),
@@ -149,7 +149,7 @@ TEST(LongLatNetworkTest, MethodZeroUsesReferencesKnownAtTheStartAcrossCells) {
     Labelled(net, 0, 5500, "", -80, 34.5);
     TNode* lonely = net.Node(0, 5000); // one reference in range
 
-    const TGeoCommandResult r = ComputeLongLatFromXY(net.hash, Settings(0, -12000)); // 5 minutes: 1000 units
+    const TGeoCommandResult r = ComputeLongLatFromXY(net.doc, Settings(0, -12000)); // 5 minutes: 1000 units
     EXPECT_EQ(r.status, "2 missed");
     EXPECT_FALSE(r.failed);
     EXPECT_NE(middle->long_, 0);
@@ -204,7 +204,7 @@ TEST(LongLatNetworkTest, DirectProjectionMovesEveryKnownPointAndRefilesThem) {
     gone->IsDrawnN = false;        // moved too, so that it comes back where the network now lies
     net.hash.MaxPointsPerCell = 3; // the new positions crowd the first cell: it splits
 
-    EXPECT_EQ(ComputeXYFromLongLat(net.hash, Settings(1, -1000)).status, "Finished");
+    EXPECT_EQ(ComputeXYFromLongLat(net.doc, Settings(1, -1000)).status, "Finished");
     EXPECT_EQ(std::tie(pivot->x_cent, pivot->y_cent), std::make_tuple(100, 100));
     EXPECT_NEAR(a->xreal, 100 + 1000 * std::cos(40 * std::numbers::pi / 180), 1e-9);
     EXPECT_EQ(a->x_cent, 866);
@@ -220,7 +220,7 @@ TEST(LongLatNetworkTest, DirectProjectionMovesEveryKnownPointAndRefilesThem) {
     // A point that would land beyond the plane stops the whole projection.
     TNode* distant = Labelled(net, 0, 0, "", 100, 40);
     const auto before = std::make_tuple(a->xreal, b->yreal, distant->x_cent);
-    const TGeoCommandResult r = ComputeXYFromLongLat(net.hash, Settings(1, -10000));
+    const TGeoCommandResult r = ComputeXYFromLongLat(net.doc, Settings(1, -10000));
     EXPECT_EQ(r.status, "Failed");
     EXPECT_EQ(std::make_tuple(a->xreal, b->yreal, distant->x_cent), before);
 }
@@ -281,14 +281,14 @@ TEST(LongLatNetworkTest, MercatorAndLambertInverseOverTheNetwork) {
         Network net;
         Labelled(net, 1000, 1000, "P", -122.4, 37.7);
         TNode* q = Labelled(net, 0, 0, "", -122.9, 38.3);
-        const TNode* pivot = net.hash.FindNodeByLabel("P", false);
+        const TNode* pivot = net.hash.FindNodeByLabel("P", false, nullptr);
         const auto proj = TProjection::Create(static_cast<ProjectionMethod>(method), PivotOf(*pivot), -10000);
         const TPlanePosition at = *proj->Forward({q->long_, q->lat});
         const std::int32_t lon = q->long_, lat = q->lat;
         q->long_ = q->lat = 0;
         q->xreal = at.xreal;
         q->yreal = at.yreal;
-        EXPECT_EQ(ComputeLongLatFromXY(net.hash, Settings(method, -10000)).status, "Finished");
+        EXPECT_EQ(ComputeLongLatFromXY(net.doc, Settings(method, -10000)).status, "Finished");
         EXPECT_NEAR(q->long_, lon, 1);
         EXPECT_NEAR(q->lat, lat, 1);
         // The named drivers keep to their methods.

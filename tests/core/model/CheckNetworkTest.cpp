@@ -23,10 +23,10 @@ struct Sample {
         testing::DefineType(net.doc.LinkDef, 1, "R");
         net.win.InitialNode.NType = 1;
         net.win.InitialLinkRecord.LType = 1;
-        a = net.hash.InsertNode(0, 0, 0, true);
-        b = net.hash.InsertNode(100, 0, 0, true);
-        c = net.hash.InsertNode(100, 100, 0, true);
-        d = net.hash.InsertNode(2000, 50, 0, true);
+        a = net.hash.InsertNode(0, 0, 0, true, nullptr, &net.win);
+        b = net.hash.InsertNode(100, 0, 0, true, nullptr, &net.win);
+        c = net.hash.InsertNode(100, 100, 0, true, nullptr, &net.win);
+        d = net.hash.InsertNode(2000, 50, 0, true, nullptr, &net.win);
         ab = Link(a, b);
         s = net.hash.InsertShapePoint(50, -20, ab, 0);
         bc = Link(b, c);
@@ -35,7 +35,7 @@ struct Sample {
     }
     TLink* Link(TNode* from, TNode* to) {
         TLink* aEnd = nullptr;
-        net.hash.InsertLink(from, to, &aEnd, nullptr, 0, true);
+        net.hash.InsertLink(from, to, &aEnd, nullptr, 0, true, &net.win);
         return aEnd;
     }
     TLink* BEnd(TLink* aEnd) {

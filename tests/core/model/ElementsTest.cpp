@@ -56,7 +56,7 @@ TEST(LinkGeometry, MidPointAndLength) {
         TNode* b = net.Node(c.b.x, c.b.y);
         TLink* l = nullptr;
         TLink* bEnd = nullptr;
-        net.hash.InsertLink(a, b, &l, &bEnd, 0, false);
+        net.hash.InsertLink(a, b, &l, &bEnd, 0, false, &net.win);
         for (const TPolyPoint& p : c.bends)
             net.hash.InsertShapePoint(p.x, p.y, l, l->LinkData->ShapePoints.Count());
         std::int32_t x = -1, y = -1;
@@ -159,7 +159,7 @@ TEST(Elements, NewElementsCopyTheirTemplate) {
     t.NValue.Resize(1);
     t.NValue.data()[0] = TValueCell::FromReal(7.5);
 
-    TNode* plain = net.hash.InsertNode(5, 5, 0, false);
+    TNode* plain = net.hash.InsertNode(5, 5, 0, false, nullptr, &net.win);
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->NValue.data(), nullptr); // no attributes: no array
     EXPECT_EQ(plain->ValueSize(), 0);
@@ -167,7 +167,7 @@ TEST(Elements, NewElementsCopyTheirTemplate) {
     EXPECT_EQ(plain->Layer, 4);
     EXPECT_EQ(plain->snumb, 1);
 
-    TNode* init = net.hash.InsertNode(6, 6, 0, true);
+    TNode* init = net.hash.InsertNode(6, 6, 0, true, nullptr, &net.win);
     ASSERT_NE(init, nullptr);
     EXPECT_EQ(init->snumb, 2);
     ASSERT_EQ(init->NValue.Count(), 3);
@@ -175,8 +175,8 @@ TEST(Elements, NewElementsCopyTheirTemplate) {
     EXPECT_EQ(init->NValue.data()[0].Real(), 7.5);
     EXPECT_EQ(init->NValue.data()[2].Real(), 0.0);
     EXPECT_EQ(init->AttString.Count(), 1);
-    EXPECT_FALSE(net.win.NoNodes);
-    EXPECT_EQ(net.win.NumberOfNodes, 2);
+    EXPECT_FALSE(net.doc.Counts.NoNodes);
+    EXPECT_EQ(net.doc.Counts.NumberOfNodes, 2);
 
     // A view of the network plots with its own templates; counts stay with the network.
     TModelWindow view;
@@ -190,15 +190,14 @@ TEST(Elements, NewElementsCopyTheirTemplate) {
     EXPECT_EQ(link->alabel, "View link");
     EXPECT_EQ(link->Font, 3);
     EXPECT_EQ(link->serial, 1);
-    EXPECT_EQ(net.win.NumberOfLinks, 1);
-    EXPECT_EQ(view.NumberOfNodes, 0);
+    EXPECT_EQ(net.doc.Counts.NumberOfLinks, 1);
 }
 
 TEST(Elements, ReinitializeSnapshotRestores) {
     Network net;
     testing::DefineType(net.doc.NodeDef, 1, "RR");
     net.win.InitialNode.NType = 1;
-    TNode* n = net.hash.InsertNode(0, 0, 2, true);
+    TNode* n = net.hash.InsertNode(0, 0, 2, true, nullptr, &net.win);
     n->NValue.data()[1] = TValueCell::FromReal(3);
     n->alabel = "before";
     const TReinitializeData snap = TReinitializeData::Create(n, nullptr, net.doc.NodeDef);

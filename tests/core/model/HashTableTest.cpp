@@ -61,10 +61,10 @@ TEST(InsertNode, StackedNodesAreKeptLatestFirst) {
     EXPECT_EQ(WalkOrder(net.hash), (std::vector<TNetworkPoint*>{second, first}));
     TNode* n = nullptr;
     TShapePoint* s = nullptr;
-    ASSERT_TRUE(net.hash.SearchMe(n, s, 100, 100, true, false));
+    ASSERT_TRUE(net.hash.SearchMe(net.win, n, s, 100, 100, true, false));
     EXPECT_EQ(n, second);
     second->IsDrawnN = false; // a deleted node is passed over
-    ASSERT_TRUE(net.hash.SearchMe(n, s, 100, 100, true, false));
+    ASSERT_TRUE(net.hash.SearchMe(net.win, n, s, 100, 100, true, false));
     EXPECT_EQ(n, first);
     // SearchInput finds the requested serial even when it is not the first there.
     ASSERT_TRUE(net.hash.SearchInput(n, 100, 100, first->snumb));
@@ -91,7 +91,7 @@ TEST(InsertNode, LimitsLeaveEverythingUnchanged) {
     EXPECT_NE(net.Node(2000, 0), nullptr);
     EXPECT_EQ(net.Node(4000, 0), nullptr);   // the table is full
     EXPECT_EQ(net.Node(600000, 0), nullptr); // off the plane
-    EXPECT_EQ(net.win.NumberOfNodes, 4);
+    EXPECT_EQ(net.doc.Counts.NumberOfNodes, 4);
     EXPECT_EQ(net.hash.Count(), 2);
     EXPECT_EQ(net.hash.MaxNodeListSize(), 3);
 }
@@ -109,9 +109,9 @@ TEST(SearchMe, RingsReachTheNodeExtent) {
         TNode* target = net.Node(1000 + c.dx, 1000 + c.dy);
         TNode* n = nullptr;
         TShapePoint* s = nullptr;
-        EXPECT_EQ(net.hash.SearchMe(n, s, 1000, 1000, false, false), c.found) << c.dx << "," << c.dy;
+        EXPECT_EQ(net.hash.SearchMe(net.win, n, s, 1000, 1000, false, false), c.found) << c.dx << "," << c.dy;
         EXPECT_EQ(n, c.found ? target : nullptr);
-        EXPECT_FALSE(net.hash.SearchMe(n, s, 1000, 1000, true, false)); // once: the position only
+        EXPECT_FALSE(net.hash.SearchMe(net.win, n, s, 1000, 1000, true, false)); // once: the position only
     }
 }
 
@@ -121,21 +121,21 @@ TEST(SearchMe, RingOrderLayersAndShapePoints) {
     TNode* above = net.Node(11, 9); // the top row is tested first
     TNode* n = nullptr;
     TShapePoint* s = nullptr;
-    ASSERT_TRUE(net.hash.SearchMe(n, s, 10, 10, false, false));
+    ASSERT_TRUE(net.hash.SearchMe(net.win, n, s, 10, 10, false, false));
     EXPECT_EQ(n, above);
 
     above->Layer = 3;
     net.win.selectedlayers[3] = 0; // layer 3 hidden: its node is not found
-    ASSERT_TRUE(net.hash.SearchMe(n, s, 10, 10, false, false));
+    ASSERT_TRUE(net.hash.SearchMe(net.win, n, s, 10, 10, false, false));
     EXPECT_EQ(n, below);
 
     TLink* l = net.Link(below, net.Node(30, 30), {{20, 20}});
-    ASSERT_TRUE(net.hash.SearchMe(n, s, 20, 21, false, true));
+    ASSERT_TRUE(net.hash.SearchMe(net.win, n, s, 20, 21, false, true));
     EXPECT_EQ(s, l->LinkData->ShapePoints[0]);
     EXPECT_EQ(n, nullptr);
-    EXPECT_FALSE(net.hash.SearchMe(n, s, 20, 21, false, false)); // shape points not allowed
+    EXPECT_FALSE(net.hash.SearchMe(net.win, n, s, 20, 21, false, false)); // shape points not allowed
     l->LinkData->IsDrawnL = false;
-    EXPECT_FALSE(net.hash.SearchMe(n, s, 20, 21, false, true)); // nor those of deleted links
+    EXPECT_FALSE(net.hash.SearchMe(net.win, n, s, 20, 21, false, true)); // nor those of deleted links
 }
 
 TEST(Plotable, LayerAndOccupiedPosition) {
@@ -144,14 +144,14 @@ TEST(Plotable, LayerAndOccupiedPosition) {
     net.win.CurPosY = 60;
     TNode probe;
     probe.Layer = 2;
-    EXPECT_TRUE(net.hash.Plotable(probe));
+    EXPECT_TRUE(net.hash.Plotable(net.win, probe));
     net.win.selectedlayers[2] = 14; // shown only from zoom state 14
-    EXPECT_FALSE(net.hash.Plotable(probe));
+    EXPECT_FALSE(net.hash.Plotable(net.win, probe));
     net.win.selectedlayers[2] = 1;
     net.Node(50, 60);
-    EXPECT_FALSE(net.hash.Plotable(probe));
+    EXPECT_FALSE(net.hash.Plotable(net.win, probe));
     net.win.CurPosX = 51;
-    EXPECT_TRUE(net.hash.Plotable(probe)); // only the exact position counts
+    EXPECT_TRUE(net.hash.Plotable(net.win, probe)); // only the exact position counts
 }
 
 TEST(SearchLongLat, OnlyInTheCellRangesAndByPolygonId) {
@@ -197,11 +197,11 @@ TEST(Counts, PerTypeOnShownLayers) {
     net.Polygon(a, {b, c, d});
 
     std::array<std::int32_t, 11> counts{};
-    net.hash.NumberOfNodes(counts);
+    net.hash.NumberOfNodes(net.win, counts);
     EXPECT_EQ(counts, (std::array<std::int32_t, 11>{0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
-    net.hash.NumberOfLinks(counts);
+    net.hash.NumberOfLinks(net.win, counts);
     EXPECT_EQ(counts, (std::array<std::int32_t, 11>{0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
-    net.hash.NumberOfPolygons(counts);
+    net.hash.NumberOfPolygons(net.win, counts);
     EXPECT_EQ(counts, (std::array<std::int32_t, 11>{0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_TRUE(net.hash.HasPolygons);
     a->IsDrawnN = false; // the only owner goes
@@ -240,12 +240,12 @@ TEST(Labels, FindByLabelSerialAndNameTables) {
     b->alabel = "Main Square";
     TLink* l = net.Link(a, b);
     l->LinkData->alabel = "Bridge";
-    EXPECT_EQ(net.hash.FindNodeByLabel("Main S*", false), a);
+    EXPECT_EQ(net.hash.FindNodeByLabel("Main S*", false, nullptr), a);
     a->IsDrawnN = false;
-    EXPECT_EQ(net.hash.FindNodeByLabel("Main S*", false), b);
-    EXPECT_EQ(net.hash.FindNodeByLabel("Main S*", true), nullptr); // type 0 excluded
+    EXPECT_EQ(net.hash.FindNodeByLabel("Main S*", false, nullptr), b);
+    EXPECT_EQ(net.hash.FindNodeByLabel("Main S*", true, nullptr), nullptr); // type 0 excluded
     a->IsDrawnN = true;
-    EXPECT_EQ(net.hash.FindLinkByLabel("Bri*", false), l);
+    EXPECT_EQ(net.hash.FindLinkByLabel("Bri*", false, nullptr), l);
     EXPECT_EQ(net.hash.FindLinkBySerial(l->LinkData->serial, 5000, 0), l);
     EXPECT_EQ(net.hash.FindLinkBySerial(l->LinkData->serial + 1, 5000, 0), nullptr);
 
@@ -295,12 +295,12 @@ TEST(Schema, ResizingValuesAndStringsReachesTemplates) {
     testing::DefineType(net.doc.LinkDef, 1, "S");
     net.win.InitialNode.NType = 1;
     net.win.InitialLinkRecord.LType = 1;
-    TNode* a = net.hash.InsertNode(0, 0, 2, true);
-    TNode* b = net.hash.InsertNode(9, 0, 2, true);
+    TNode* a = net.hash.InsertNode(0, 0, 2, true, nullptr, &net.win);
+    TNode* b = net.hash.InsertNode(9, 0, 2, true, nullptr, &net.win);
     a->NValue.data()[0] = TValueCell::FromReal(4);
     a->AttString[0] = "kept";
     TLink* aEnd = nullptr;
-    net.hash.InsertLink(a, b, &aEnd, nullptr, 1, true);
+    net.hash.InsertLink(a, b, &aEnd, nullptr, 1, true, &net.win);
     EXPECT_TRUE(CheckNetwork(net.doc).empty());
 
     testing::DefineType(net.doc.NodeDef, 1, "RSRS");
@@ -310,6 +310,7 @@ TEST(Schema, ResizingValuesAndStringsReachesTemplates) {
     net.hash.ResetAttributeSizes(net.doc.NodeDef);
     net.hash.ResetAttributeSizes(net.doc.LinkDef);
     net.hash.FixStrings();
+    net.hash.FitTemplate(net.win);
     EXPECT_TRUE(CheckNetwork(net.doc).empty()) << CheckNetwork(net.doc).front();
     ASSERT_EQ(a->NValue.Count(), 4);
     EXPECT_EQ(a->NValue.data()[0].Real(), 4.0);
@@ -328,21 +329,33 @@ TEST(Touch, CellBoxesWithMargins) {
     TNode* a = net.Node(100, 100);
     TNode* b = net.Node(5000, 100);
     net.Link(a, b);
-    THashEntry* cellA = net.hash.CellOf(*a);
-    THashEntry* cellB = net.hash.CellOf(*b);
+    const std::int32_t cellA = net.hash.IndexOf(net.hash.CellOf(*a));
+    const std::int32_t cellB = net.hash.IndexOf(net.hash.CellOf(*b));
+    const TWorstSizes worst{3, 0};
+    TCellTouch t;
     // Just right of cell A's box plus margins (3 + 8 + max(0 + 20, 3) = 31).
-    net.hash.Touch(TRect{1600 + 30, 0, 1700, 10}, false);
-    EXPECT_TRUE(cellA->NodeTouch);
-    EXPECT_TRUE(cellA->LinkTouch); // the link reaches out to x 5000
-    EXPECT_FALSE(cellB->NodeTouch);
-    net.hash.Touch(TRect{1600 + 31, 0, 1700, 10}, false);
-    EXPECT_FALSE(cellA->NodeTouch);
+    net.hash.Touch(net.win, TRect{1600 + 30, 0, 1700, 10}, false, worst, t);
+    EXPECT_TRUE(t.Has(cellA, TCellTouch::Nodes));
+    EXPECT_TRUE(t.Has(cellA, TCellTouch::Links)); // the link reaches out to x 5000
+    EXPECT_FALSE(t.Has(cellB, TCellTouch::Nodes));
+    net.hash.Touch(net.win, TRect{1600 + 31, 0, 1700, 10}, false, worst, t);
+    EXPECT_FALSE(t.Has(cellA, TCellTouch::Nodes));
+    // Another view scrolled by 31 units meets the same rectangle; the first view's
+    // answer does not change with it.
+    TModelWindow scrolled;
+    scrolled.XScroll = -31;
+    scrolled.YScroll = 0;
+    TCellTouch other;
+    net.hash.Touch(scrolled, TRect{1600, 0, 1700, 10}, false, worst, other);
+    EXPECT_FALSE(other.Has(cellA, TCellTouch::Nodes));
+    net.hash.Touch(net.win, TRect{1600, 0, 1700, 10}, false, worst, t);
+    EXPECT_TRUE(t.Has(cellA, TCellTouch::Nodes));
     net.win.IsPlotting = true;
-    net.hash.Touch(TRect{0, 0, 10, 10}, false); // left alone while plotting
-    EXPECT_FALSE(cellA->NodeTouch);
+    net.hash.Touch(net.win, TRect{0, 0, 10, 10}, false, worst, t); // nothing while plotting
+    EXPECT_FALSE(t.Has(cellA, TCellTouch::Nodes));
     net.win.IsPlotting = false;
-    net.hash.Touch(TRect{0, 0, 0, 0}, true);
-    EXPECT_TRUE(cellB->NodeTouch && cellB->LinkTouch);
+    net.hash.Touch(net.win, TRect{0, 0, 0, 0}, true, worst, t);
+    EXPECT_TRUE(t.Has(cellB, TCellTouch::Nodes) && t.Has(cellB, TCellTouch::Links));
 }
 
 TEST(RebuildCells, RefilesEverythingInPlace) {
@@ -362,8 +375,8 @@ TEST(RebuildCells, RefilesEverythingInPlace) {
     ASSERT_TRUE(net.hash.SearchInput(n, 3000, 20, c->snumb));
     EXPECT_EQ(n, c);
     EXPECT_EQ(net.hash.CellOf(*a)->xdist, 3010);
-    EXPECT_EQ(net.win.XMin, -10);
-    EXPECT_EQ(net.win.XMax, 3000);
+    EXPECT_EQ(net.hash.NodeXMin, -10);
+    EXPECT_EQ(net.hash.NodeXMax, 3000);
     net.hash.RebuildCells(0, -5); // sizes are kept within 16 .. 32767
     EXPECT_EQ(net.hash.MyXCellSize, kMinCellSize);
     EXPECT_TRUE(CheckNetwork(net.doc).empty());
@@ -454,7 +467,7 @@ TEST(BalanceCells, HalvesSpreadPointsAndStopsOnStackedOnes) {
     EXPECT_EQ(placed, 2000);
     EXPECT_GE(stacked.hash.MyXCellSize, kMinCellSize);
     EXPECT_TRUE(stacked.hash.HalvingStuck);
-    EXPECT_EQ(stacked.win.NumberOfNodes, 2000);
+    EXPECT_EQ(stacked.doc.Counts.NumberOfNodes, 2000);
 
     Network many;
     many.hash.MaxCellCount = 8;

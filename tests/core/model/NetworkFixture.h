@@ -32,11 +32,11 @@ inline std::string Joined(const std::vector<std::string>& problems) {
 
 struct Network {
     TModelWindow win;
-    TNetworkDocument doc{win};
+    TNetworkDocument doc;
     THashTable& hash = doc.Hash;
 
     TNode* Node(std::int32_t x, std::int32_t y, std::uint8_t layer = 1) {
-        TNode* n = hash.InsertNode(x, y, 0, false);
+        TNode* n = hash.InsertNode(x, y, 0, false, nullptr, &win);
         if (n) n->Layer = layer;
         return n;
     }
@@ -44,7 +44,7 @@ struct Network {
     TLink* Link(TNode* a, TNode* b, std::initializer_list<TPolyPoint> bends = {}) {
         TLink* aEnd = nullptr;
         TLink* bEnd = nullptr;
-        hash.InsertLink(a, b, &aEnd, &bEnd, 0, false);
+        hash.InsertLink(a, b, &aEnd, &bEnd, 0, false, &win);
         for (const TPolyPoint& p : bends)
             hash.InsertShapePoint(p.x, p.y, aEnd, aEnd->LinkData->ShapePoints.Count());
         return aEnd;

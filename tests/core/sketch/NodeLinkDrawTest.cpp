@@ -66,11 +66,11 @@ std::string PenText(Colour c, int width = 1) {
 
 struct RecordingLabels : TLabelPainter {
     std::vector<std::string> calls;
-    void labellink(Canvas&, TSketchPadWindow&, TLink& link, std::int32_t, bool firstPass, bool,
+    void labellink(Canvas&, const TSketchPadWindow&, const TLink& link, std::int32_t, bool firstPass, bool,
                    bool) override {
         calls.push_back("link " + std::to_string(link.LinkData->serial) + (firstPass ? " first" : " label"));
     }
-    void labelnode(Canvas&, TSketchPadWindow&, TNode& node, bool, bool) override {
+    void labelnode(Canvas&, const TSketchPadWindow&, const TNode& node, bool, bool) override {
         calls.push_back("node " + std::to_string(node.snumb));
     }
 };
@@ -282,7 +282,8 @@ TEST(NodeLinkDraw, NoDrawHidesNodesButKeepsLinksAndTheirLabels) {
     f.Paint();
     EXPECT_EQ(f.Count("line "), 1u);
     EXPECT_EQ(f.Count("rectangle ") + f.Count("polygon "), 0u);
-    EXPECT_TRUE(l->LinkData->HasALabel);
+    // The paint keeps the labels it found to itself: the link is as it was.
+    EXPECT_FALSE(l->LinkData->HasALabel);
     EXPECT_EQ(labels.calls,
               std::vector<std::string>{"link " + std::to_string(l->LinkData->serial) + " label"});
 }

@@ -80,8 +80,8 @@ TEST(ViewGroupTest, OnlyUntouchedUntitledWindowsArePristine) {
     TSketchPadWindow* system = context.NewWindow();
     system->Document().SystemDef.Type(1).Att(3)->atname = "Year";
     TSketchPadWindow* noded = context.NewWindow();
-    noded->NumberOfNodes = 1;
-    noded->NoNodes = false;
+    noded->Document().Counts.NumberOfNodes = 1;
+    noded->Document().Counts.NoNodes = false;
     TSketchPadWindow* base = context.NewWindow();
     TSketchPadWindow* view = context.NewView(*base);
     // The base of a view just made, and the view, are never closed automatically.
