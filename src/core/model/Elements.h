@@ -284,7 +284,8 @@ public:
     bool Flag = false;
     bool IsActivePolygonCorner = false;
 
-    TNetworkPoint() = default;
+    // Made and destroyed where the polygon lists are complete types (Elements.cpp).
+    TNetworkPoint();
     TNetworkPoint(const TNetworkPoint&) = delete;
     TNetworkPoint& operator=(const TNetworkPoint&) = delete;
     ~TNetworkPoint();
@@ -419,7 +420,7 @@ public:
     TLink* NLink = nullptr;
     TRect PolygonRectangle;
 
-    TNode() = default;
+    TNode();
     ~TNode();
 
     std::int16_t ValueSize() const { return NValue.size(); }
