@@ -1,5 +1,7 @@
 #include "Cli.h"
 
+#include "base/Expected.h"
+#include "base/Messages.h"
 #include "base/Version.h"
 
 #include <ostream>
@@ -55,6 +57,18 @@ const std::vector<Command>& Commands() {
     return commands;
 }
 
+int RunCommandGuarded(std::string_view name, CliIo& io, const std::function<int()>& work) {
+    const TExpected<int> code = CatchAll(work);
+    if (code) return *code;
+    const TError& e = code.error();
+    io.err << "zorurad-cli " << name << ": ";
+    if (e.messageId == msgMemoryLimitsExceeded)
+        io.err << "memory ran out; the job was not finished\n";
+    else
+        io.err << "the job failed: " << e.text << "\n";
+    return 1;
+}
+
 int RunCli(const std::vector<std::string>& args, CliIo& io) {
     if (args.empty()) {
         PrintHelp(io.err);
@@ -70,7 +84,10 @@ int RunCli(const std::vector<std::string>& args, CliIo& io) {
         return 0;
     }
     for (const Command& c : Commands())
-        if (c.name == name) return c.run(std::vector<std::string>(args.begin() + 1, args.end()), io);
+        if (c.name == name)
+            return RunCommandGuarded(c.name, io, [&] {
+                return c.run(std::vector<std::string>(args.begin() + 1, args.end()), io);
+            });
     io.err << "zorurad-cli: unknown command '" << name << "' (see zorurad-cli --help)\n";
     return 2;
 }

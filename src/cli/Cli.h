@@ -2,6 +2,7 @@
 // zorurad-cli: the editor's core without a window, for batch jobs, scripts and tests.
 // Each command is an entry of one table; RunCli dispatches on the first argument.
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -13,9 +14,13 @@ class TImageWriter;
 
 namespace zr::cli {
 
+// What a command reads and writes besides files: its two streams, and the drawing
+// device pictures are written with (the program hands one in when it is built with
+// the GUI toolkit; none: render reports that it cannot).
 struct CliIo {
     std::ostream& out;
     std::ostream& err;
+    TImageWriter* pictures = nullptr;
 };
 
 using CommandFn = int (*)(const std::vector<std::string>& args, CliIo& io);
@@ -33,12 +38,12 @@ const std::vector<Command>& Commands();
 // The commands' handlers.
 int RunEval(const std::vector<std::string>& args, CliIo& io);
 
-// The drawing device the render command writes pictures with (the program installs
-// one when it is built with the GUI toolkit; none: render reports that it cannot).
-void SetImageWriter(TImageWriter* writer);
-
 // Runs the command line (without the program name). Returns the process exit code:
 // 0 success, 1 failure of the job, 2 a usage error.
 int RunCli(const std::vector<std::string>& args, CliIo& io);
+
+// Runs one command's work, reporting on io.err whatever it throws (running out of
+// memory says so) with exit code 1, so that no command ends the program abruptly.
+int RunCommandGuarded(std::string_view name, CliIo& io, const std::function<int()>& work);
 
 } // namespace zr::cli

@@ -14,8 +14,6 @@ namespace zr::cli {
 
 namespace {
 
-TImageWriter* g_writer = nullptr;
-
 std::optional<ImageFormat> FormatOf(const std::string& path) {
     std::string ext = std::filesystem::path(path).extension().string();
     for (char& c : ext)
@@ -34,10 +32,6 @@ std::filesystem::path ProgramFolder() {
 }
 
 } // namespace
-
-void SetImageWriter(TImageWriter* writer) {
-    g_writer = writer;
-}
 
 int RenderCommand(const std::vector<std::string>& args, CliIo& io) {
     const char* usage =
@@ -73,7 +67,7 @@ int RenderCommand(const std::vector<std::string>& args, CliIo& io) {
         io.err << "zorurad-cli render: the output must end in .png, .svg or .pdf\n";
         return 2;
     }
-    if (!g_writer) {
+    if (!io.pictures) {
         io.err << "zorurad-cli render: this build has no drawing device for pictures\n";
         return 1;
     }
@@ -90,7 +84,7 @@ int RenderCommand(const std::vector<std::string>& args, CliIo& io) {
     bitmaps.Load(ProgramFolder());
     const TRenderLayout layout = RenderLayout(window, zoom, width, height);
     std::string error;
-    if (!WriteNetworkPicture(window, layout, &bitmaps, *g_writer, files[1], *format, error)) {
+    if (!WriteNetworkPicture(window, layout, &bitmaps, *io.pictures, files[1], *format, error)) {
         io.err << "zorurad-cli render: " << error << "\n";
         return 1;
     }

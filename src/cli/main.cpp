@@ -12,8 +12,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     zr::cli::CliIo io{std::cout, std::cerr};
 #ifdef ZR_CLI_QT_PICTURES
-    zr::gui::QtImageWriter writer;
-    zr::cli::SetImageWriter(&writer);
+    zr::gui::QtImageWriter pictures;
+    io.pictures = &pictures;
 #endif
     return zr::cli::RunCli(args, io);
 }

@@ -1,3 +1,4 @@
+#include "Application.h"
 #include "MainWindow.h"
 #include "QtMessageHost.h"
 #include "SketchPadWidget.h"
@@ -35,7 +36,7 @@ QPixmap SplashPicture() {
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    zr::gui::Application app(argc, argv);
     // Numbers are read and written with "." whatever the user's locale; Qt sets the
     // C library's locale from the environment when the application is created.
     std::setlocale(LC_NUMERIC, "C");
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     context.Bitmaps().Load(QCoreApplication::applicationDirPath().toStdString());
     zr::gui::MainWindow window(context);
     host.SetParent(&window);
+    app.SetMessageHost(&host);
     window.show();
     splash.finish(&window);
     zr::gui::SketchPadWidget* pad = window.NewSketchPad();
@@ -64,5 +66,7 @@ int main(int argc, char** argv) {
         std::error_code ec;
         if (std::filesystem::is_regular_file(path, ec)) window.OpenFile(zr::gui::FromModel(path));
     }
-    return app.exec();
+    const int code = app.exec();
+    app.SetMessageHost(nullptr); // the host goes before the windows do
+    return code;
 }

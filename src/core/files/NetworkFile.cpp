@@ -40,6 +40,8 @@
 
 #include "files/NetworkFile.h"
 
+#include "base/Expected.h"
+#include "base/Messages.h"
 #include "base/Numbers.h"
 #include "model/PolygonList.h"
 
@@ -321,6 +323,23 @@ private:
 // ---------------------------------------------------------------------------------
 // Reading
 
+// Stacked points keep the order they were written in: while a file is read, a point
+// goes behind the points already at its position, not in front as an interactive
+// insert does.
+class FileOrderScope {
+public:
+    explicit FileOrderScope(THashTable& hash) : hash_(hash), was_(hash.FileBehindEqual) {
+        hash.FileBehindEqual = true;
+    }
+    FileOrderScope(const FileOrderScope&) = delete;
+    FileOrderScope& operator=(const FileOrderScope&) = delete;
+    ~FileOrderScope() { hash_.FileBehindEqual = was_; }
+
+private:
+    THashTable& hash_;
+    bool was_;
+};
+
 // Reads the elements section into a network being opened, or into the staging
 // network of an append; either way serials are taken as written.
 class ElementReader {
@@ -331,15 +350,7 @@ public:
           res_(result) {}
 
     int Read() {
-        // Stacked points keep the order they were written in: a point read goes
-        // behind the points already at its position, not in front as an interactive
-        // insert does.
-        struct FileBehind {
-            THashTable& h;
-            bool was;
-            explicit FileBehind(THashTable& t) : h(t), was(t.FileBehindEqual) { h.FileBehindEqual = true; }
-            ~FileBehind() { h.FileBehindEqual = was; }
-        } behind(hash_);
+        const FileOrderScope fileOrder(hash_);
         hash_.ClearBalanceMarks();
         if (int st = ReadNodes(); st != fsOk) return st;
         if (doc_.Counts.NumberOfNodes == 0) win_.XMin = win_.XMax = win_.YMin = win_.YMax = 0;
@@ -447,24 +458,30 @@ private:
             r_.SkipLine();
             if (!Ok() || n < 0 || n > kMaxAttributes) return Fail("node records");
             const std::int32_t type = TypeOf(doc_.NodeDef, rawType);
-            if (serial == -1) {
-                TNode& t = win_.InitialNode;
-                t.NType = static_cast<std::uint8_t>(type);
-                t.alabel = r_.ReadLine(255);
-                if (!ReadValues(doc_.NodeDef, type, n, t.NValue, t.AttString)) return Fail("template node");
-                continue;
+            const bool isTemplate = serial == -1;
+            if (!isTemplate && !InPlane(x, y)) return Fail("node records (coordinates outside the plane)");
+            // Label and values are read aside and moved into the node in steps that
+            // cannot fail: running out of memory never leaves a node half-made.
+            TShortText label(r_.ReadLine(255));
+            TValueSlots values;
+            TAttStrings strings;
+            if (!ReadValues(doc_.NodeDef, type, n, values, strings))
+                return Fail(isTemplate ? "template node" : "node values");
+            TNode* node = &win_.InitialNode;
+            if (!isTemplate) {
+                hash_.BalanceCells();
+                node = hash_.InsertNode(x, y, 0, false);
+                if (!node) {
+                    res_.detail = "no room for more nodes near line " + std::to_string(r_.LineNumber());
+                    return fsMemory;
+                }
             }
-            if (!InPlane(x, y)) return Fail("node records (coordinates outside the plane)");
-            hash_.BalanceCells();
-            TNode* node = hash_.InsertNode(x, y, doc_.NodeDef.Type(type).atcount, false);
-            if (!node) {
-                res_.detail = "no room for more nodes near line " + std::to_string(r_.LineNumber());
-                return fsMemory;
-            }
-            node->alabel = r_.ReadLine(255);
-            if (!ReadValues(doc_.NodeDef, type, n, node->NValue, node->AttString)) return Fail("node values");
-            node->snumb = serial;
             node->NType = static_cast<std::uint8_t>(type);
+            node->alabel = std::move(label);
+            node->NValue = std::move(values);
+            node->AttString = std::move(strings);
+            if (isTemplate) continue;
+            node->snumb = serial;
             node->xreal = x;
             node->yreal = y;
             node->long_ = lon;
@@ -497,9 +514,9 @@ private:
             r_.SkipLine();
             if (!Ok() || n < 0 || n > kMaxAttributes || s < 0) return Fail("link records");
             const std::int32_t type = TypeOf(doc_.LinkDef, rawType);
-            TLinkValues scratch;
+            // Read aside, like nodes (see ReadNodes).
+            TLinkValues target;
             const bool isTemplate = as == -1 && bs == -1;
-            TLinkValues& target = isTemplate ? *win_.InitialLink.LinkData : scratch;
             target.LType = static_cast<std::uint8_t>(type);
             target.alabel = r_.ReadLine(255);
             if (!ReadValues(doc_.LinkDef, type, n, target.LValue, target.AttString))
@@ -518,7 +535,14 @@ private:
                 if (!InPlane(p.x, p.y)) return Fail("shape points (coordinates outside the plane)");
                 shapes.push_back(p);
             }
-            if (isTemplate) continue;
+            if (isTemplate) {
+                TLinkValues& t = *win_.InitialLink.LinkData;
+                t.LType = target.LType;
+                t.alabel = std::move(target.alabel);
+                t.LValue = std::move(target.LValue);
+                t.AttString = std::move(target.AttString);
+                continue;
+            }
             if (!InPlane(ax, ay) || !InPlane(bx, by))
                 return Fail("link records (coordinates outside the plane)");
             TNode* a = nullptr;
@@ -811,8 +835,7 @@ void MoveLinkContent(TLinkValues& from, TLinkValues& to) {
 // network is full (what was added so far stays).
 bool MergeNetwork(TNetworkDocument& staged, TNetworkDocument& doc, std::int32_t offset, std::string& detail) {
     THashTable& hash = doc.Hash;
-    const bool behind = hash.FileBehindEqual;
-    hash.FileBehindEqual = true;
+    const FileOrderScope fileOrder(hash);
     hash.ClearBalanceMarks();
     std::unordered_map<const TNetworkPoint*, TNetworkPoint*> map;
     std::int32_t maxSerial = 0;
@@ -878,7 +901,6 @@ bool MergeNetwork(TNetworkDocument& staged, TNetworkDocument& doc, std::int32_t 
         if (o.PolygonCount() > 0) o.UpdateRectangle(hash);
     });
     doc.Counts.NumberOfNodes = std::max(doc.Counts.NumberOfNodes, maxSerial);
-    hash.FileBehindEqual = behind;
     return ok;
 }
 
@@ -886,23 +908,21 @@ bool MergeNetwork(TNetworkDocument& staged, TNetworkDocument& doc, std::int32_t 
 // settings are skipped, and its elements are read into a staging network that uses
 // the window's schemas. Only a file read without error is added to the window's
 // network; after a read error the window's network is as it was.
-TReadResult AppendNetwork(TTextReader& r, TNetworkDocument& doc, TModelWindow& win, int v,
-                          const TReadOptions& o) {
-    TReadResult result;
-    result.version = v;
+void AppendNetwork(TTextReader& r, TNetworkDocument& doc, TModelWindow& win, int v, const TReadOptions& o,
+                   TReadResult& result) {
     TEntityClass heldDef;
     TSystemValues held;
     if (ReadSystemAttributes(r, heldDef, held, v, o.today) != fsOk) {
         result.status = fsReadError;
         result.detail = "malformed or cut short in the network-wide attributes near line " +
                         std::to_string(r.LineNumber());
-        return result;
+        return;
     }
     while (r.ReadLine() != kEndOfApplication) {
         if (r.EndSeen()) {
             result.status = fsReadError;
             result.detail = "\"END OF APPLICATION\" missing";
-            return result;
+            return;
         }
     }
     TModelWindow stagingWindow;
@@ -918,7 +938,7 @@ TReadResult AppendNetwork(TTextReader& r, TNetworkDocument& doc, TModelWindow& w
     open.append = false;
     result.status = ElementReader(r, staged, stagingWindow, ignored, v, open, result).Read();
     result.PolygonSearchNode = nullptr; // the window keeps its own polygon search
-    if (result.status == fsReadError) return result;
+    if (result.status == fsReadError) return;
 
     const std::int32_t offset = doc.Counts.NumberOfNodes;
     std::string detail;
@@ -947,19 +967,19 @@ TReadResult AppendNetwork(TTextReader& r, TNetworkDocument& doc, TModelWindow& w
         doc.systemstrings = held.systemstrings;
         doc.systemstrings.resize(own.numstrings);
     }
-    return result;
 }
 
-TReadResult ReadNetwork(TTextReader& r, TNetworkDocument& doc, TModelWindow& view, TWindowSettings& s,
-                        const TReadOptions& o) {
-    TReadResult result;
+// Fills `result` as it goes, so that what is known stays known when an exception
+// ends the read.
+void ReadNetwork(TTextReader& r, TNetworkDocument& doc, TModelWindow& view, TWindowSettings& s,
+                 const TReadOptions& o, TReadResult& result) {
     const std::string header = r.ReadChars(30);
     r.SkipLine();
     result.version = VersionOfHeader(header);
     if (result.version == 0) {
         result.status = fsReadError;
         result.detail = "not a network file (unknown header)";
-        return result;
+        return;
     }
     const int v = result.version;
     if (!o.append) {
@@ -977,20 +997,41 @@ TReadResult ReadNetwork(TTextReader& r, TNetworkDocument& doc, TModelWindow& vie
             result.status = st;
             result.detail =
                 "malformed or cut short before the elements, near line " + std::to_string(r.LineNumber());
-            return result;
+            return;
         }
         if (r.ReadLine() != kEndOfApplication) {
             result.status = fsReadError;
             result.detail = "\"END OF APPLICATION\" missing near line " + std::to_string(r.LineNumber());
-            return result;
+            return;
         }
         view.XMin = view.YMin = 512000;
         view.XMax = view.YMax = -512000;
     } else {
-        return AppendNetwork(r, doc, view, v, o);
+        AppendNetwork(r, doc, view, v, o, result);
+        return;
     }
     result.status = ElementReader(r, doc, view, s, v, o, result).Read();
-    return result;
+}
+
+// An exception ended the read: memory ran out (error 30) or anything else went wrong
+// (error 1). What was read stays, with the serial count, rectangles and extents a
+// finished read leaves; every element in the network was linked whole. Uses no
+// memory of its own, as none may be left.
+void KeepPartialRead(const TError& error, TNetworkDocument& doc, TModelWindow& view, TReadResult& result) {
+    result.status = error.messageId == msgMemoryLimitsExceeded ? fsMemory : fsReadError;
+    result.detail = error.text;
+    doc.Hash.ForEachNode([&](THashEntry&, TNode& n) {
+        doc.Counts.NumberOfNodes = std::max(doc.Counts.NumberOfNodes, n.snumb);
+    });
+    doc.Hash.fixrectangles();
+    const THashTable& h = doc.Hash;
+    if (h.NodeXMin <= h.NodeXMax && h.NodeYMin <= h.NodeYMax) {
+        view.XMin = std::min(view.XMin, h.NodeXMin);
+        view.YMin = std::min(view.YMin, h.NodeYMin);
+        view.XMax = std::max(view.XMax, h.NodeXMax);
+        view.YMax = std::max(view.YMax, h.NodeYMax);
+    }
+    if (view.XMin > view.XMax || view.YMin > view.YMax) view.XMin = view.XMax = view.YMin = view.YMax = 0;
 }
 
 } // namespace
@@ -1003,20 +1044,29 @@ TReadOptions ReadOptionsForToday() {
 
 TReadResult ReadNetworkText(std::string text, TNetworkDocument& doc, TModelWindow& view, TWindowSettings& s,
                             const TReadOptions& o) {
-    TTextReader r(std::move(text));
-    return ReadNetwork(r, doc, view, s, o);
+    TReadResult result;
+    const TExpected<void> read = CatchAll([&] {
+        TTextReader r(std::move(text));
+        ReadNetwork(r, doc, view, s, o, result);
+    });
+    if (!read) KeepPartialRead(read.error(), doc, view, result);
+    return result;
 }
 
 TReadResult ReadNetworkFile(const std::string& path, TNetworkDocument& doc, TModelWindow& view,
                             TWindowSettings& s, const TReadOptions& o) {
-    auto reader = TTextReader::FromFile(path);
-    if (!reader) {
-        TReadResult result;
-        result.status = fsReadError;
-        result.detail = "cannot open " + path;
-        return result;
-    }
-    return ReadNetwork(*reader, doc, view, s, o);
+    TReadResult result;
+    const TExpected<void> read = CatchAll([&] {
+        auto reader = TTextReader::FromFile(path);
+        if (!reader) {
+            result.status = fsReadError;
+            result.detail = "cannot open " + path;
+            return;
+        }
+        ReadNetwork(*reader, doc, view, s, o, result);
+    });
+    if (!read) KeepPartialRead(read.error(), doc, view, result);
+    return result;
 }
 
 } // namespace zr

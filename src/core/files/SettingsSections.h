@@ -64,8 +64,8 @@ int ReadSettingsSections(TTextReader& r, TModelWindow& win, TWindowSettings& s, 
 // Widths files: a header line, then the widths section. "Put Widths" writes the
 // current layout; "Get Widths" reads both header forms.
 std::string WidthsFileText(const TWindowSettings& s);
-// fsOk, or fsReadError for a file that is not a valid widths file (the record may be
-// partly updated, as the old program did).
+// fsOk, or fsReadError for a file that is not a valid widths file; the widths are then
+// left as they were.
 int ReadWidthsFileText(const std::string& text, TWindowSettings& s);
 
 } // namespace zr

@@ -10,6 +10,7 @@
 // list full; the vector underneath may grow geometrically, so a large cell does not
 // reallocate on every insertion.
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -24,8 +25,7 @@ public:
     explicit CollException(const std::string& message) : std::runtime_error(message) {}
 };
 
-template <typename T>
-class TMyList {
+template <typename T> class TMyList {
 public:
     using ItemPtr = T*;
 
@@ -68,6 +68,13 @@ public:
     virtual std::int32_t IndexOf(ItemPtr item) const { return IdentityIndexOf(item); }
 
     virtual void Add(ItemPtr item) { Insert(Count(), item); }
+
+    // Room for n items underneath, so that inserting up to n cannot run out of memory
+    // (growing geometrically, as insertion does).
+    void Reserve(std::int32_t n) {
+        const auto want = static_cast<std::size_t>(n > 0 ? n : 0);
+        if (want > items_.capacity()) items_.reserve(std::max(want, 2 * items_.capacity()));
+    }
 
     virtual void SetLimit(std::int32_t ALimit) {
         if (ALimit < Count()) {
@@ -131,8 +138,7 @@ protected:
 };
 
 // A list kept in key order. Key defaults to the item reference itself.
-template <typename T, typename Key = const T*>
-class TMySortedList : public TMyList<T> {
+template <typename T, typename Key = const T*> class TMySortedList : public TMyList<T> {
 public:
     using typename TMyList<T>::ItemPtr;
     using TMyList<T>::Count;
@@ -182,7 +188,8 @@ public:
         std::int32_t I = 0;
         if (!Search(KeyOf(item), I)) return -1;
         if (Duplicates)
-            while (I < Count() && At(I) != item) ++I;
+            while (I < Count() && At(I) != item)
+                ++I;
         return I < Count() ? I : -1;
     }
 

@@ -30,6 +30,7 @@ void TValueSlots::CopyFrom(const TValueSlots& from, std::int32_t count) {
     if (from.Count() > 0 && Count() > 0) std::copy_n(from.data(), std::min(Count(), from.Count()), data());
 }
 
+TNetworkPoint::TNetworkPoint() = default;
 TNetworkPoint::~TNetworkPoint() = default;
 
 void TNetworkPoint::Create(std::int32_t x, std::int32_t y, std::int32_t cellLeft, std::int32_t cellTop) {
@@ -53,6 +54,7 @@ std::int32_t TNetworkPoint::YourPolygonCount() const {
     return YourPolygonList ? YourPolygonList->Count() : 0;
 }
 
+TNode::TNode() = default;
 TNode::~TNode() = default;
 
 TMyPolygonList& TNode::MyPolygons() {

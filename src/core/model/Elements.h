@@ -153,17 +153,21 @@ public:
     T* const* end() const { return items_ + count_; }
 
     void Add(T* item) { Insert(Count(), item); }
+    // Room for n items, so that inserting up to n cannot run out of memory. Either
+    // grows or, when memory runs out, leaves the list as it was.
+    void Reserve(std::int32_t n) {
+        if (n <= 0 || static_cast<std::uint32_t>(n) <= cap_) return;
+        const std::uint32_t cap = std::max(static_cast<std::uint32_t>(n), cap_ * 2);
+        T** grown = new T*[cap];
+        std::copy(items_, items_ + count_, grown);
+        delete[] items_;
+        items_ = grown;
+        cap_ = cap;
+    }
     // Inserts at 0 <= index <= Count; returns false for any other index.
     bool Insert(std::int32_t index, T* item) {
         if (index < 0 || index > Count()) return false;
-        if (count_ == cap_) {
-            const std::uint32_t cap = cap_ == 0 ? 2 : cap_ * 2;
-            T** grown = new T*[cap];
-            std::copy(items_, items_ + count_, grown);
-            delete[] items_;
-            items_ = grown;
-            cap_ = cap;
-        }
+        if (count_ == cap_) Reserve(cap_ == 0 ? 2 : static_cast<std::int32_t>(cap_ * 2));
         std::copy_backward(items_ + index, items_ + count_, items_ + count_ + 1);
         items_[index] = item;
         ++count_;
@@ -280,7 +284,8 @@ public:
     bool Flag = false;
     bool IsActivePolygonCorner = false;
 
-    TNetworkPoint() = default;
+    // Made and destroyed where the polygon lists are complete types (Elements.cpp).
+    TNetworkPoint();
     TNetworkPoint(const TNetworkPoint&) = delete;
     TNetworkPoint& operator=(const TNetworkPoint&) = delete;
     ~TNetworkPoint();
@@ -360,6 +365,8 @@ public:
 
     // `end` must have its side (IsAEnd) set.
     void Add(TLink* end) { items_.Add(Tagged(end)); }
+    // Room for n entries (see TPtrVector::Reserve).
+    void Reserve(std::int32_t n) { items_.Reserve(n); }
     bool Insert(std::int32_t index, TLink* end) { return items_.Insert(index, Tagged(end)); }
     std::int32_t IndexOf(const TLink* end) const { return end ? items_.IndexOf(Tagged(end)) : -1; }
     void Delete(std::int32_t index) { items_.Delete(index); }
@@ -413,7 +420,7 @@ public:
     TLink* NLink = nullptr;
     TRect PolygonRectangle;
 
-    TNode() = default;
+    TNode();
     ~TNode();
 
     std::int16_t ValueSize() const { return NValue.size(); }
@@ -577,9 +584,13 @@ public:
     }
 
     T& New() {
-        if (size_ == chunks_.size() * ChunkSize)
+        if (size_ == chunks_.size() * ChunkSize) {
+            // Room for the chunk's address first: a chunk is never left unrecorded.
+            if (chunks_.size() == chunks_.capacity())
+                chunks_.reserve(std::max<std::size_t>(8, 2 * chunks_.size()));
             chunks_.push_back(
                 static_cast<T*>(::operator new(sizeof(T) * ChunkSize, std::align_val_t(alignof(T)))));
+        }
         T* p = new (Slot(size_)) T();
         ++size_;
         return *p;

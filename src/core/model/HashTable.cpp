@@ -122,8 +122,9 @@ THashEntry* THashTable::MakeCell(std::int32_t x, std::int32_t y) {
     cell->x2 = cell->x1 + MyXCellSize - 1;
     cell->y2 = cell->y1 + MyYCellSize - 1;
     cell->MyHash = this;
-    Insert(i, cell.get());
+    // Owned before it is listed: running out of memory leaves at most an unlisted cell.
     cells_.push_back(std::move(cell));
+    Insert(i, cells_.back().get());
     return At(i);
 }
 
@@ -156,11 +157,13 @@ TNode* THashTable::InsertNode(std::int32_t x, std::int32_t y, std::int32_t NumAt
     if (!CanFile(x, y)) return nullptr;
     THashEntry* cell = MakeCell(x, y);
     TNode& node = store_->NewNode();
+    // The node takes the next serial; when memory runs out before it is filed, the
+    // count stays and the unfiled node stays unused in the store.
     node.Create(x, y, NumAttributes, cell->x1, cell->y1, true, NeedsInitialize, counts_->NumberOfNodes + 1,
                 nodeDef_, templates ? &templates->InitialNode : nullptr);
+    FileInCell(*cell, node);
     ++counts_->NumberOfNodes;
     counts_->NoNodes = false;
-    FileInCell(*cell, node);
     NoteCellCount(*cell);
     if (cellOut) *cellOut = cell;
     return &node;
@@ -174,6 +177,8 @@ TShapePoint* THashTable::InsertShapePoint(std::int32_t x, std::int32_t y, TLink*
     THashEntry* cell = MakeCell(x, y);
     TShapePoint& s = store_->NewShapePoint();
     s.Create(x, y, cell->x1, cell->y1);
+    // Room in the link first, so that a filed point always belongs to its link.
+    link->LinkData->ShapePoints.Reserve(link->LinkData->ShapePoints.Count() + 1);
     FileInCell(*cell, s);
     NoteCellCount(*cell);
     link->LinkData->ShapePoints.Insert(position, &s);
@@ -225,15 +230,19 @@ TLinkValues* THashTable::InsertLink(TNode* A, TNode* B, TLink** aEnd, TLink** bE
     rec.AEnd = A;
     rec.BEnd = B;
     rec.LinkRect = TRect::Point(A->x_cent, A->y_cent);
+    TLink& b = store_->NewLinkEnd();
+    TLink& a = store_->NewLinkEnd();
+    // Everything that can run out of memory comes before the first change: a link is
+    // attached at both ends or not at all.
+    B->LinkList.Reserve(B->LinkList.Count() + 1);
+    A->LinkList.Reserve(A->LinkList.Count() + (A == B ? 2 : 1));
     ++counts_->NumberOfLinks;
     rec.serial = counts_->NumberOfLinks;
 
-    TLink& b = store_->NewLinkEnd();
     b.LinkData = &rec;
     b.IsAEnd = false;
     b.OppEndNode = A;
     B->LinkList.Add(&b);
-    TLink& a = store_->NewLinkEnd();
     a.LinkData = &rec;
     a.IsAEnd = true;
     a.OppEndNode = B;
@@ -707,22 +716,60 @@ std::int32_t THashTable::ReplaceNames(std::string_view from, std::string_view to
 // --- Re-celling ---------------------------------------------------------------------------------------
 
 void THashTable::RebuildCells(std::int32_t xSize, std::int32_t ySize) {
-    std::vector<TNetworkPoint*> points;
-    ForEachPoint([&](const THashEntry&, TNetworkPoint& p) { points.push_back(&p); });
-    // The table is rebuilt in place: callers (the reader among them) keep using it.
+    xSize = std::clamp(xSize, kMinCellSize, kMaxCellSize);
+    ySize = std::clamp(ySize, kMinCellSize, kMaxCellSize);
+    // The new cells are built aside and swapped in once complete, so that running out
+    // of memory half-way leaves the table as it was. Points go by cell key, then by
+    // in-cell key, stacked points keeping their order: the one the pointer finds first
+    // stays first.
+    struct Refiled {
+        MyKeyRecord cell, inCell;
+        TNetworkPoint* point;
+    };
+    std::size_t total = 0;
+    for (const THashEntry* c : *this)
+        total += static_cast<std::size_t>(c->NodeList.Count());
+    std::vector<Refiled> points;
+    points.reserve(total);
+    ForEachPoint([&](const THashEntry&, TNetworkPoint& p) {
+        const MyKeyRecord k = MyKeyRecord::Make(CellIndex(p.x_cent, xSize), CellIndex(p.y_cent, ySize));
+        const std::int32_t x1 = static_cast<std::int32_t>(k.xkey()) * xSize;
+        const std::int32_t y1 = static_cast<std::int32_t>(k.ykey()) * ySize;
+        points.push_back({k, MyKeyRecord::Make(p.x_cent - x1, p.y_cent - y1), &p});
+    });
+    std::stable_sort(points.begin(), points.end(), [](const Refiled& a, const Refiled& b) {
+        return a.cell.whole != b.cell.whole ? a.cell.whole < b.cell.whole : a.inCell.whole < b.inCell.whole;
+    });
+    std::vector<std::unique_ptr<THashEntry>> cells;
+    for (const Refiled& r : points) {
+        if (cells.empty() || cells.back()->MyKey != r.cell) {
+            auto cell = std::make_unique<THashEntry>();
+            cell->MyKey = r.cell;
+            cell->x1 = static_cast<std::int32_t>(r.cell.xkey()) * xSize;
+            cell->y1 = static_cast<std::int32_t>(r.cell.ykey()) * ySize;
+            cell->x2 = cell->x1 + xSize - 1;
+            cell->y2 = cell->y1 + ySize - 1;
+            cell->MyHash = this;
+            cells.push_back(std::move(cell));
+        }
+        cells.back()->NodeList.Add(r.point);
+    }
+    this->Reserve(static_cast<std::int32_t>(cells.size()));
+
+    // From here on nothing allocates. The table object stays: callers (the reader
+    // among them) keep using it.
     Clear();
-    cells_.clear();
     maxCellPoints_ = 0;
     maxStale_ = false;
-    MyXCellSize = std::clamp(xSize, kMinCellSize, kMaxCellSize);
-    MyYCellSize = std::clamp(ySize, kMinCellSize, kMaxCellSize);
-    for (TNetworkPoint* p : points) {
-        THashEntry* cell = MakeCell(p->x_cent, p->y_cent);
-        p->setkey(p->x_cent, p->y_cent, cell->x1, cell->y1);
-        // Stacked points keep their order: the one the pointer finds first stays first.
-        cell->NodeList.InsertBehind(p);
+    for (const auto& cell : cells) {
+        Insert(Count(), cell.get());
         NoteCellCount(*cell);
     }
+    cells_ = std::move(cells);
+    MyXCellSize = xSize;
+    MyYCellSize = ySize;
+    for (const Refiled& r : points)
+        r.point->MyKey = r.inCell;
     ResetDistances();
     fixrectangles();
     fixlonglat();

@@ -15,12 +15,16 @@ void TNetworkDocument::DetachView(TNetworkView& view) {
     views_.erase(std::remove(views_.begin(), views_.end(), &view), views_.end());
 }
 
-void TNetworkDocument::Deliver(const TNetworkChange& change) {
+void TNetworkDocument::Deliver(const TNetworkChange& change) noexcept {
     notifying_ = true;
-    // A view may leave while it is told (its window closes): walk a copy.
-    const std::vector<TNetworkView*> views = views_;
-    for (TNetworkView* v : views)
-        if (std::find(views_.begin(), views_.end(), v) != views_.end()) v->NetworkChanged(change);
+    // Runs in a destructor, perhaps with no memory left: nothing here allocates, and a
+    // view that cannot schedule its repaint now is repainted at its next paint anyway.
+    for (std::size_t i = 0; i < views_.size(); ++i) {
+        try {
+            views_[i]->NetworkChanged(change);
+        } catch (...) {
+        }
+    }
     notifying_ = false;
 }
 
@@ -39,7 +43,12 @@ TScopedEdit::~TScopedEdit() {
     if (discarded_) return;
     if (!doc_.scopes_.empty()) {
         TNetworkChange& outer = doc_.scopes_.back()->mine_;
-        outer.damage.insert(outer.damage.end(), mine_.damage.begin(), mine_.damage.end());
+        try {
+            outer.damage.insert(outer.damage.end(), mine_.damage.begin(), mine_.damage.end());
+        } catch (...) {
+            // No memory for the list: the whole network is repainted instead.
+            outer.everything = true;
+        }
         outer.everything = outer.everything || mine_.everything;
         outer.changed = outer.changed || mine_.changed;
         outer.grown.Union(mine_.grown);
@@ -51,7 +60,12 @@ TScopedEdit::~TScopedEdit() {
 }
 
 void TScopedEdit::Damage(const TRect& area) {
-    if (!area.IsEmpty()) mine_.damage.push_back(area);
+    if (area.IsEmpty() || mine_.everything) return;
+    try {
+        mine_.damage.push_back(area);
+    } catch (...) {
+        mine_.everything = true;
+    }
 }
 
 void TScopedEdit::DamageAll() {

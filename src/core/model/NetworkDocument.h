@@ -96,7 +96,7 @@ public:
 private:
     friend class TScopedEdit;
     friend class TBusyGuard;
-    void Deliver(const TNetworkChange& change);
+    void Deliver(const TNetworkChange& change) noexcept;
 
     std::vector<TNetworkView*> views_;
     std::vector<TBusyKind> busy_;

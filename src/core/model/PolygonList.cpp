@@ -105,8 +105,11 @@ bool AddPolygonPoint(TNode& owner, TNetworkPoint& point, std::int32_t position) 
     std::int32_t at = 0;
     if (chain.IsInList(&point, at)) return false;
     if (position < 0 || position > chain.Count()) position = chain.Count();
+    // Room on both sides first: the point joins the chain and the owner list, or neither.
+    TYourPolygonList& owners = point.YourPolygons();
+    owners.Reserve(owners.Count() + 1);
     chain.Insert(position, &point);
-    point.YourPolygons().Add(&owner);
+    owners.Add(&owner);
     return true;
 }
 

@@ -5,8 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
+#include <streambuf>
 
 namespace zr::cli {
 namespace {
@@ -90,6 +93,40 @@ TEST(CliTest, EvalReadsANetworkAndItsElements) {
             EXPECT_EQ(r.out, c.out) << c.args[1];
         }
     }
+}
+
+// Whatever a command throws is reported on the error stream with exit code 1.
+TEST(CliTest, ACommandThatThrowsReportsAndFails) {
+    struct Case {
+        const char* what;
+        std::function<int()> work;
+        int code;
+        std::string err;
+    } cases[] = {
+        {"memory", []() -> int { throw std::bad_alloc(); }, 1,
+         "zorurad-cli info: memory ran out; the job was not finished\n"},
+        {"standard", []() -> int { throw std::out_of_range("vector index"); }, 1,
+         "zorurad-cli info: the job failed: vector index\n"},
+        {"other", []() -> int { throw 3; }, 1, "zorurad-cli info: the job failed: unknown error\n"},
+        {"none", [] { return 2; }, 2, ""},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out, err;
+        CliIo io{out, err};
+        EXPECT_EQ(RunCommandGuarded("info", io, c.work), c.code) << c.what;
+        EXPECT_EQ(err.str(), c.err) << c.what;
+    }
+
+    // A real command whose output stream fails mid-way.
+    struct Refusing : std::streambuf {
+        int overflow(int) override { return traits_type::eof(); }
+    } refusing;
+    std::ostream out(&refusing);
+    out.exceptions(std::ios::badbit);
+    std::ostringstream err;
+    CliIo io{out, err};
+    EXPECT_EQ(RunCli({"info", std::string(ZR_SOURCE_DIR) + "/samples/sample.dta"}, io), 1);
+    EXPECT_EQ(err.str().rfind("zorurad-cli info: the job failed: ", 0), 0u) << err.str();
 }
 
 } // namespace

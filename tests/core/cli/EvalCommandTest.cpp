@@ -21,7 +21,10 @@ TEST(EvalCommandTest, PrintsTheValueOrTheMarkedText) {
         {{"eval", "'ABC' = 'A?C'"}, 0, "1\n"},
         {{"eval", "1/0"}, 1, "1/0 \xC2\xBB\xC2\xBB \n"},
         {{"eval", "(1+2"}, 1, "(1+2 \xC2\xBB\xC2\xBB \n"},
-        {{"eval", "'\xC3\xA9' + 1"}, 1, "'\xC3\xA9' +  \xC2\xBB\xC2\xBB" "1 \n"},
+        {{"eval", "'\xC3\xA9' + 1"},
+         1,
+         "'\xC3\xA9' +  \xC2\xBB\xC2\xBB"
+         "1 \n"},
         {{"eval"}, 2, ""},
         {{"eval", "1", "2"}, 2, ""},
         {{"eval", "1", "--param", "36=1"}, 2, ""},

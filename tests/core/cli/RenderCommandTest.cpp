@@ -32,10 +32,10 @@ struct RenderRun {
     std::string out, err;
 };
 
-RenderRun Render(std::vector<std::string> args) {
+RenderRun Render(std::vector<std::string> args, TImageWriter* pictures) {
     args.insert(args.begin(), "render");
     std::ostringstream out, err;
-    CliIo io{out, err};
+    CliIo io{out, err, pictures};
     const int code = RunCli(args, io);
     return {code, out.str(), err.str()};
 }
@@ -44,7 +44,6 @@ const std::string kSample = std::string(ZR_SOURCE_DIR) + "/samples/sample.dta";
 
 TEST(RenderCommand, LaysOutTheWholeExtentOrAZoomState) {
     FakeWriter writer;
-    SetImageWriter(&writer);
     struct Case {
         std::vector<std::string> extra;
         std::string out;
@@ -61,7 +60,7 @@ TEST(RenderCommand, LaysOutTheWholeExtentOrAZoomState) {
         std::vector<std::string> args{kSample, c.out};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         writer.canvas.ClearLog();
-        const RenderRun r = Render(args);
+        const RenderRun r = Render(args, &writer);
         EXPECT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(writer.path, c.out);
         EXPECT_EQ(writer.format, c.format);
@@ -69,12 +68,10 @@ TEST(RenderCommand, LaysOutTheWholeExtentOrAZoomState) {
         EXPECT_EQ(writer.height, c.height) << c.out;
         EXPECT_FALSE(writer.canvas.Entries("line ").empty()) << "the links were drawn";
     }
-    SetImageWriter(nullptr);
 }
 
 TEST(RenderCommand, RefusesBadArguments) {
     FakeWriter writer;
-    SetImageWriter(&writer);
     const std::vector<std::string> bad[] = {
         {kSample},
         {kSample, "out.bmp"},
@@ -83,10 +80,9 @@ TEST(RenderCommand, RefusesBadArguments) {
         {kSample, "out.png", "--height"},
     };
     for (const auto& args : bad)
-        EXPECT_EQ(Render(args).code, 2) << args.back();
-    EXPECT_EQ(Render({"/no/such/file.dta", "out.png"}).code, 1);
-    SetImageWriter(nullptr);
-    EXPECT_EQ(Render({kSample, "out.png"}).code, 1) << "no drawing device";
+        EXPECT_EQ(Render(args, &writer).code, 2) << args.back();
+    EXPECT_EQ(Render({"/no/such/file.dta", "out.png"}, &writer).code, 1);
+    EXPECT_EQ(Render({kSample, "out.png"}, nullptr).code, 1) << "no drawing device";
 }
 
 // The program itself writes a PNG without a display.

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 namespace zr {
 namespace {
@@ -224,6 +225,31 @@ TEST(HostileInputTest, TwoHundredThousandCoincidentNodesStopAtTheCellLimit) {
         last = n.snumb;
     });
     EXPECT_TRUE(ordered);
+}
+
+// Anything thrown from inside the read (here by the progress callback) ends it with a
+// read error that says what happened, never out of the reader.
+TEST(HostileInputTest, AnExceptionDuringTheReadIsReadError1) {
+    std::string text = Front();
+    for (int i = 1; i <= 600; ++i)
+        text += "1 " + std::to_string(i * 10) + " 5 1 " + std::to_string(i) + " 2 0 0 0 0\r\nx\r\n";
+    text += kEnd;
+    TReadOptions options = Options();
+    options.progress = [](std::size_t, std::size_t) -> bool { throw std::length_error("list too long"); };
+    TSketchPadWindow w;
+    const TReadResult r = ReadNetworkText(text, w.Document(), w, w.Settings, options);
+    EXPECT_EQ(r.status, fsReadError);
+    EXPECT_EQ(r.detail, "list too long");
+    EXPECT_EQ(r.version, 9);
+    EXPECT_TRUE(CheckNetwork(w.Document()).empty());
+
+    const auto path = std::filesystem::temp_directory_path() / "zr-read-exception.dta";
+    std::ofstream(path, std::ios::binary) << text;
+    TSketchPadWindow opened;
+    const TReadResult o = opened.OpenFile(path.string(), options);
+    EXPECT_EQ(o.status, fsReadError);
+    EXPECT_EQ(o.detail, "list too long");
+    std::filesystem::remove(path);
 }
 
 } // namespace
