@@ -336,6 +336,82 @@ private slots:
             QVERIFY(s.window->grab().save(QString::fromLocal8Bit(out) + "/two-views.png"));
     }
 
+    // A view scrolled and widened apart from its root draws exactly what a window of
+    // its own on the same file draws with the same settings.
+    void aViewDrawsAsAWindowOfItsOwn() {
+        Shell s;
+        s.window->resize(1400, 900);
+        const QString file = s.Sample("sample.dta");
+        SketchPadWidget* root = s.window->OpenFile(file);
+        QVERIFY(root);
+        root->ResetZoomCheck(7);
+        SketchPadWidget* view = s.window->NewView();
+        SketchPadWidget* alone = s.window->OpenFile(s.Sample("alone.dta"));
+        QVERIFY(view && alone);
+        QImage pictures[2];
+        int i = 0;
+        for (SketchPadWidget* p : {view, alone}) {
+            s.Sub(p)->resize(520, 420);
+            p->ResetZoomCheck(9);
+            p->EastButton();
+            p->EastButton();
+            p->SouthButton();
+            p->SetScrollPositions(60, 40);
+            QCoreApplication::processEvents();
+            pictures[i++] = p->viewport()->grab().toImage();
+        }
+        QCOMPARE(view->Window().XScroll, alone->Window().XScroll);
+        QCOMPARE(pictures[0].size(), pictures[1].size());
+        QVERIFY(!pictures[0].isNull());
+        QVERIFY(pictures[0] == pictures[1]);
+        // Something of the network is in the picture.
+        bool drawn = false;
+        for (int y = 0; y < pictures[0].height() && !drawn; ++y)
+            for (int x = 0; x < pictures[0].width() && !drawn; ++x)
+                drawn = pictures[0].pixel(x, y) != qRgb(255, 255, 255);
+        QVERIFY(drawn);
+        if (const QByteArray out = qgetenv("ZR_SCREENSHOT_DIR"); !out.isEmpty()) {
+            s.Sub(alone)->close();
+            for (QAction* a : s.window->menuBar()->actions())
+                if (a->menu() && a->text() == "Window")
+                    for (QAction* item : a->menu()->actions())
+                        if (item->text() == "Tile &Vertical") item->trigger();
+            QCoreApplication::processEvents();
+            QVERIFY(s.window->grab().save(QString::fromLocal8Bit(out) + "/views-apart.png"));
+        }
+    }
+
+    // While a long operation runs on a network, none of its windows takes input.
+    void inputIsRefusedWhileTheNetworkIsBusy() {
+        Shell s;
+        SketchPadWidget* root = s.window->OpenFile(s.Sample("sample.dta"));
+        QVERIFY(root);
+        SketchPadWidget* view = s.window->NewView();
+        QVERIFY(view);
+        view->setFocus();
+        const TSketchPadWindow& w = view->Window();
+        const auto state = [&w] {
+            return std::vector<std::int32_t>{w.XMin,    w.XMax,    w.YMin,      w.YMax,
+                                             w.CurPosX, w.CurPosY, w.ZoomState, w.currentmode};
+        };
+        const std::vector<std::int32_t> before = state();
+        {
+            TBusyGuard busy(root->Window().Document(), TBusyKind::Reading);
+            QTest::keyClick(view, Qt::Key_Right, Qt::ControlModifier);
+            QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier);
+            QTest::keyClick(view, Qt::Key_Right);
+            s.window->ModeAction(nodeplotmode)->trigger();
+            view->ResetZoomCheck(3);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(30, 30));
+            QCOMPARE(state(), before);
+            QVERIFY(!s.Sub(view)->close());
+            QVERIFY(!s.Sub(root)->close());
+        }
+        // Once the operation is over, the same keys work.
+        QTest::keyClick(view, Qt::Key_Right, Qt::ControlModifier);
+        QVERIFY(state() != before);
+    }
+
     void noWindowBeyondOneHundred() {
         Shell s;
         const QString net = s.Sample("net.dta");
