@@ -176,7 +176,7 @@ int LongLatCommand(const std::vector<std::string>& args, CliIo& io) {
         io.out << (direct ? "xy: " : "long/lat: ") << r.status << "\n";
         if (r.failed) return 1;
     }
-    window.AllowClose = false;
+    window.File.AllowClose = false;
     return WriteNetwork(window, "longlat", files[1], io);
 }
 
@@ -230,7 +230,7 @@ int ElevationsCommand(const std::vector<std::string>& args, CliIo& io) {
     const TGeoCommandResult r = CalculateElevations(window.Document(), s, &host);
     io.out << "elevations: " << r.status << "\n";
     if (r.failed) return 1;
-    window.AllowClose = false;
+    window.File.AllowClose = false;
     return WriteNetwork(window, "elevations", files[1], io);
 }
 

@@ -6,6 +6,7 @@
 #include "app/FileCommands.h"
 #include "base/Round.h"
 #include "base/Version.h"
+#include "edit/EditState.h"
 #include "sketch/EditModes.h"
 #include "sketch/NodeLinkDraw.h"
 
@@ -182,8 +183,8 @@ SketchPadWidget* MainWindow::AddPad(TSketchPadWindow& window) {
     // A zoom click has been used up: the zoom buttons come up again.
     connect(pad, &SketchPadWidget::ZoomChanged, this, [this, pad] {
         if (pad != ActivePad()) return;
-        zoomIn_->setChecked(pad->Window().NextClickIsInZoom);
-        zoomOut_->setChecked(pad->Window().NextClickIsOutZoom);
+        zoomIn_->setChecked(pad->Window().Screen.NextClickIsInZoom);
+        zoomOut_->setChecked(pad->Window().Screen.NextClickIsOutZoom);
     });
     sub->show();
     mdi_->setActiveSubWindow(sub);
@@ -238,7 +239,7 @@ QList<SketchPadWidget*> MainWindow::SketchPads() const {
 }
 
 SketchPadWidget* MainWindow::ActivePad() const {
-    TSketchPadWindow* active = context_.Windows().Active;
+    TSketchPadWindow* active = context_.Windows().Active();
     if (!active) return nullptr;
     QMdiSubWindow* sub = SubWindowOf(*active);
     return sub ? qobject_cast<SketchPadWidget*>(sub->widget()) : nullptr;
@@ -249,7 +250,7 @@ void MainWindow::Activated(QMdiSubWindow* sub) {
     if (!pad) {
         // Focus went to another top-level window: the active sketch pad stays.
         if (!mdi_->subWindowList().isEmpty()) return;
-        context_.Windows().Active = nullptr;
+        context_.Windows().Activate(nullptr);
         for (int b = 0; b < BarCount; ++b)
             bars_[static_cast<std::size_t>(b)]->hide();
         for (int p = PanelMode; p <= PanelBackup; ++p)
@@ -257,15 +258,13 @@ void MainWindow::Activated(QMdiSubWindow* sub) {
         RebuildMenus();
         return;
     }
-    TSketchPadWindow* previous = context_.Windows().Active;
-    if (previous && previous != &pad->Window()) {
-        previous->NextClickIsInZoom = previous->NextClickIsOutZoom = false;
+    if (context_.Windows().Active() != &pad->Window()) {
         zoomIn_->setChecked(false);
         zoomOut_->setChecked(false);
     }
-    context_.Windows().Active = &pad->Window();
+    context_.Windows().Activate(&pad->Window());
     RebuildMenus();
-    SetButtons(pad->Window().currentmode, pad, true);
+    SetButtons(pad->Window().Edit.currentmode, pad, true);
     pad->ResetZoomCheck(pad->Window().ZoomState);
     ShowToolBars(pad);
     setsnap(context_.SnapDistance);
@@ -299,8 +298,8 @@ void MainWindow::BuildActions() {
         connect(a, &QAction::triggered, this, [this, in] {
             OnActive([in](SketchPadWidget* p) { p->SetZoomClick(in); });
             const SketchPadWidget* p = ActivePad();
-            zoomIn_->setChecked(p && p->Window().NextClickIsInZoom);
-            zoomOut_->setChecked(p && p->Window().NextClickIsOutZoom);
+            zoomIn_->setChecked(p && p->Window().Screen.NextClickIsInZoom);
+            zoomOut_->setChecked(p && p->Window().Screen.NextClickIsOutZoom);
         });
         return a;
     };
@@ -501,9 +500,9 @@ void MainWindow::BuildFileMenu(QMenu* file, bool sketch) {
         file->addAction(tr("Preferences..."), this, &MainWindow::PreferencesDialog);
         QAction* backup = file->addAction(tr("Auto Backup"));
         backup->setCheckable(true);
-        backup->setChecked(ActivePad()->Window().AutoBackup);
+        backup->setChecked(ActivePad()->Window().File.AutoBackup);
         connect(backup, &QAction::triggered, this, [this](bool on) {
-            if (SketchPadWidget* p = ActivePad()) p->Window().AutoBackup = on;
+            if (SketchPadWidget* p = ActivePad()) p->Window().File.AutoBackup = on;
         });
         file->addSeparator();
         file->addAction(tr("&Close"), this, [this] {
@@ -532,12 +531,12 @@ void MainWindow::RebuildMenus() {
             zoom->addAction(a);
         QAction* dark = view->addAction(tr("&Dark Cursor"));
         dark->setCheckable(true);
-        dark->setChecked(w.DarkCursor);
+        dark->setChecked(w.Screen.DarkCursor);
         connect(dark, &QAction::triggered, this,
                 [this] { OnActive([](SketchPadWidget* p) { p->ToggleDarkCursor(); }); });
         QAction* margins = view->addAction(tr("Show Plot &Margins"));
         margins->setCheckable(true);
-        margins->setChecked(w.ShowMargins);
+        margins->setChecked(w.Screen.ShowMargins);
         connect(margins, &QAction::triggered, this,
                 [this] { OnActive([](SketchPadWidget* p) { p->ToggleShowMargins(); }); });
         view->addAction(tr("&Refresh"), this,
@@ -655,7 +654,7 @@ QString MainWindow::PanelText(int panel) const {
 
 void MainWindow::UpdatePanelColour() {
     SketchPadWidget* pad = ActivePad();
-    const int mode = pad ? int(pad->Window().currentmode) : int(noaction);
+    const int mode = pad ? int(pad->Window().Edit.currentmode) : int(noaction);
     const bool red = mode == nodereinitialize || mode == linkreinitialize;
     panels_[PanelMode]->setStyleSheet(red ? QStringLiteral("color: red") : QString());
 }
@@ -679,7 +678,7 @@ void MainWindow::StatusDoubleClick(int x) {
     if (!pad) return;
     if (x > 130 && x < 220) SnapDialog();
     if (x > 0 && x < 180) {
-        const int mode = pad->Window().currentmode;
+        const int mode = pad->Window().Edit.currentmode;
         if (mode == nodeplotmode || mode == nodeplotopen || mode == noderestoremode || mode == nodelinkplot)
             CoordinatesDialog();
     }
@@ -707,14 +706,10 @@ void MainWindow::PreferencesDialog() {
 // ---- modes --------------------------------------------------------------------------
 
 void MainWindow::SetButtons(int mode, SketchPadWidget* pad, bool press) {
-    if (!pad || !ValidMode(mode) || pad->Window().GroupBusy()) return;
+    if (!pad) return;
     TSketchPadWindow& w = pad->Window();
-    const int old = w.currentmode;
-    w.currentmode = static_cast<std::uint8_t>(mode);
-    if (mode == noaction) {
-        w.LastNode = nullptr;
-        w.LastSp = nullptr;
-    }
+    const int old = w.Edit.currentmode;
+    if (!SetMode(w, mode)) return;
     const QString hint = FromModel(ModeHint(mode));
     statusBar()->setToolTip(hint);
     for (QAction* a : modeActions_)
@@ -722,7 +717,6 @@ void MainWindow::SetButtons(int mode, SketchPadWidget* pad, bool press) {
     if (QAction* a = modeActions_[static_cast<std::size_t>(mode)]; a && press) a->setChecked(true);
     zoomIn_->setChecked(false);
     zoomOut_->setChecked(false);
-    w.NextClickIsInZoom = w.NextClickIsOutZoom = false;
     pad->ModeChanged(old, mode);
     if (IsPlotCursorMode(mode))
         WriteCoordinates(w.CurPosX, w.CurPosY);
@@ -743,7 +737,6 @@ SketchPadWidget* MainWindow::OpenFile(const QString& path) {
     SketchPadWidget* pad = AddPad(*window);
     ClosePristineWindows(window);
     const std::string name = ToModel(path);
-    window->PaintOK = false;
     bool ok = false;
     {
         ReadProgressBox progress(this, tr("Reading %1").arg(QFileInfo(path).fileName()));
@@ -751,7 +744,6 @@ SketchPadWidget* MainWindow::OpenFile(const QString& path) {
         ok = OpenNetwork(context_, *window, name, progress.Callback());
         QApplication::restoreOverrideCursor();
     }
-    window->PaintOK = true;
     if (!ok) {
         // The reader failed: the window goes again, without a question.
         delete SubWindowOf(*window);
@@ -794,7 +786,7 @@ bool MainWindow::Save(SketchPadWidget* pad) {
 bool MainWindow::SaveAs(SketchPadWidget* pad) {
     if (!pad || pad->Window().GroupBusy()) return false;
     TSketchPadWindow& w = pad->Window();
-    const QString proposed = FromModel(w.IsUntitled() || w.HasBase ? w.Caption() : w.CurrentName);
+    const QString proposed = FromModel(w.IsUntitled() || w.HasBase ? w.Caption() : w.File.CurrentName);
     int type = 0;
     const QString chosen = dialogs_.save(proposed, type);
     if (chosen.isEmpty()) return false;
@@ -858,13 +850,13 @@ TPreferences MainWindow::PreferencesOf(SketchPadWidget* pad) const {
     TPreferences p;
     const TSketchPadWindow& w = pad->Window();
     p.ZoomState = w.ZoomState;
-    p.DarkCursor = w.DarkCursor;
-    p.ShowMargins = w.ShowMargins;
+    p.DarkCursor = w.Screen.DarkCursor;
+    p.ShowMargins = w.Screen.ShowMargins;
     const QPoint scroll = pad->ScrollPositions();
     p.horzPosition = scroll.x();
     p.vertPosition = scroll.y();
     p.snapDistance = context_.SnapDistance;
-    if (w.currentmode != noaction) p.mode = w.currentmode;
+    if (w.Edit.currentmode != noaction) p.mode = w.Edit.currentmode;
     // Dock rows are counted from the top; positions are offsets within the row.
     std::vector<int> rowTops;
     for (int b = 0; b < BarCount; ++b)
@@ -886,15 +878,15 @@ TPreferences MainWindow::PreferencesOf(SketchPadWidget* pad) const {
             place.position = kBarPositions[b];
         }
     }
-    p.autoBackup = w.AutoBackup;
+    p.autoBackup = w.File.AutoBackup;
     return p;
 }
 
 void MainWindow::ApplyPreferences(SketchPadWidget* pad, const TPreferences& p) {
     TSketchPadWindow& w = pad->Window();
     pad->ResetZoomCheck(p.ZoomState);
-    if (w.DarkCursor != p.DarkCursor) pad->ToggleDarkCursor();
-    if (w.ShowMargins != p.ShowMargins) pad->ToggleShowMargins();
+    if (w.Screen.DarkCursor != p.DarkCursor) pad->ToggleDarkCursor();
+    if (w.Screen.ShowMargins != p.ShowMargins) pad->ToggleShowMargins();
     pad->SetScrollPositions(p.horzPosition, p.vertPosition);
     setsnap(p.snapDistance);
     if (p.mode) SetButtons(*p.mode, pad, true);
@@ -918,7 +910,7 @@ void MainWindow::ApplyPreferences(SketchPadWidget* pad, const TPreferences& p) {
         row = r;
         addToolBar(Qt::TopToolBarArea, bar);
     }
-    w.AutoBackup = p.autoBackup;
+    w.File.AutoBackup = p.autoBackup;
     if (pad == ActivePad()) ShowToolBars(pad);
     RebuildMenus();
 }
@@ -952,7 +944,7 @@ bool MainWindow::QueryClose(SketchPadWidget* pad) {
         return false;
     }
     if (!CloseQuery(context_, w, false, [this, pad] { return SaveAs(pad); })) return false;
-    recent_.Record(w.CurrentName, createprefstring(PreferencesOf(pad)), w.IsUntitled());
+    recent_.Record(w.File.CurrentName, createprefstring(PreferencesOf(pad)), w.IsUntitled());
     RebuildReopenEntries();
     return true;
 }

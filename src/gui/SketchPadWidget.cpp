@@ -129,7 +129,7 @@ void SketchPadWidget::ApplyScroll(const TClientScroll& s) {
 }
 
 void SketchPadWidget::SetScrollRanges() {
-    window_.ViewportFactor = ZoomFactor(window_.ZoomState);
+    window_.Screen.ViewportFactor = ZoomFactor(window_.ZoomState);
     TClientScroll s = Scroll();
     SetScrollRange(window_, s);
     s.hIncrement = s.vIncrement = ZoomEntry(window_.ZoomState).scrollIncrement;
@@ -178,9 +178,9 @@ void SketchPadWidget::ZoomToPoint(int x, int y, bool zoomDown) {
 void SketchPadWidget::SetZoomClick(bool zoomIn) {
     if (Refused()) return;
     FrameVisible(window_, false);
-    bool& pending = zoomIn ? window_.NextClickIsInZoom : window_.NextClickIsOutZoom;
+    bool& pending = zoomIn ? window_.Screen.NextClickIsInZoom : window_.Screen.NextClickIsOutZoom;
     pending = !pending;
-    (zoomIn ? window_.NextClickIsOutZoom : window_.NextClickIsInZoom) = false;
+    (zoomIn ? window_.Screen.NextClickIsOutZoom : window_.Screen.NextClickIsInZoom) = false;
     if (pending)
         viewport()->setCursor(Qt::CrossCursor);
     else
@@ -210,13 +210,13 @@ void SketchPadWidget::PinchSteps(const TPinchTracker::TSteps& steps) {
 
 void SketchPadWidget::ToggleDarkCursor() {
     if (Refused()) return;
-    window_.DarkCursor = !window_.DarkCursor;
+    zr::ToggleDarkCursor(window_);
     viewport()->update();
 }
 
 void SketchPadWidget::ToggleShowMargins() {
     if (Refused()) return;
-    window_.ShowMargins = !window_.ShowMargins;
+    zr::ToggleShowMargins(window_);
     barDrag_ = 0;
     bars_ = PositionMarginBars(window_, Scroll());
     viewport()->update();
@@ -271,10 +271,9 @@ void SketchPadWidget::SnapCursor(int direction) {
 
 void SketchPadWidget::MoveCursorTo(int x, int y) {
     if (Refused()) return;
-    if (x <= -kCursorLimit || x >= kCursorLimit || y <= -kCursorLimit || y >= kCursorLimit) return;
-    window_.CurPosX = x;
-    window_.CurPosY = y;
-    if (AdjustExtents(window_)) {
+    const TCursorMove move = MoveDrawingCursor(window_, x, y);
+    if (move == TCursorMove::Refused) return;
+    if (move == TCursorMove::AreaGrew) {
         SetScrollRanges();
         RefreshNetwork();
     }
@@ -283,8 +282,6 @@ void SketchPadWidget::MoveCursorTo(int x, int y) {
 }
 
 void SketchPadWidget::ModeChanged(int, int newMode) {
-    window_.currentmode = static_cast<std::uint8_t>(newMode);
-    FrameVisible(window_, false);
     frameDrag_ = TFrameDrag{};
     if (IsPlotCursorMode(newMode)) emit StatusText(0, QString::fromStdString(CursorText(window_)));
     viewport()->update();
@@ -292,10 +289,10 @@ void SketchPadWidget::ModeChanged(int, int newMode) {
 
 void SketchPadWidget::GenerateHint() {
     const QPoint p = viewport()->mapFromGlobal(QCursor::pos());
-    const int bar = window_.ShowMargins ? (Inside(bars_.TopBar, p)      ? 1
-                                           : Inside(bars_.BottomBar, p) ? 2
-                                                                        : 0)
-                                        : 0;
+    const int bar = window_.Screen.ShowMargins ? (Inside(bars_.TopBar, p)      ? 1
+                                                  : Inside(bars_.BottomBar, p) ? 2
+                                                                               : 0)
+                                               : 0;
     if (bar) {
         hint_ = barHints_[bar - 1];
     } else {
@@ -359,7 +356,7 @@ void SketchPadWidget::keyPressEvent(QKeyEvent* event) {
         ctrl ? SouthButton() : SnapCursor(snapDown);
         break;
     case Qt::Key_Delete:
-        if (window_.currentmode == noaction && DeleteBackground(window_)) {
+        if (window_.Edit.currentmode == noaction && DeleteBackground(window_)) {
             emit MarkedChanged();
             RefreshNetwork();
         }
@@ -374,15 +371,15 @@ void SketchPadWidget::keyPressEvent(QKeyEvent* event) {
 void SketchPadWidget::mousePressEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     if (event->button() != Qt::LeftButton || Refused()) return;
-    if (window_.NextClickIsInZoom || window_.NextClickIsOutZoom) {
-        const bool down = window_.NextClickIsOutZoom;
-        window_.NextClickIsInZoom = window_.NextClickIsOutZoom = false;
+    if (window_.Screen.NextClickIsInZoom || window_.Screen.NextClickIsOutZoom) {
+        const bool down = window_.Screen.NextClickIsOutZoom;
+        window_.Screen.NextClickIsInZoom = window_.Screen.NextClickIsOutZoom = false;
         viewport()->unsetCursor();
         const CanvasPoint n = PixelToNetwork(window_, Scroll(), p.x(), p.y());
         ZoomToPoint(n.x, n.y, down);
         return;
     }
-    if (window_.ShowMargins) {
+    if (window_.Screen.ShowMargins) {
         for (int bar : {1, 2}) {
             const TRect& r = bar == 1 ? bars_.TopBar : bars_.BottomBar;
             if (!Inside(r, p)) continue;
@@ -435,12 +432,12 @@ void SketchPadWidget::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void SketchPadWidget::UpdatePointerShape(QPoint p) {
-    if (window_.NextClickIsInZoom || window_.NextClickIsOutZoom) return;
+    if (window_.Screen.NextClickIsInZoom || window_.Screen.NextClickIsOutZoom) return;
     static constexpr std::array<Qt::CursorShape, kFrameShapes> kShapes{
         Qt::ArrowCursor,     Qt::OpenHandCursor, Qt::SizeVerCursor,   Qt::SizeVerCursor,
         Qt::SizeHorCursor,   Qt::SizeHorCursor,  Qt::SizeFDiagCursor, Qt::SizeBDiagCursor,
         Qt::SizeBDiagCursor, Qt::SizeFDiagCursor};
-    const bool onBar = window_.ShowMargins && (Inside(bars_.TopBar, p) || Inside(bars_.BottomBar, p));
+    const bool onBar = window_.Screen.ShowMargins && (Inside(bars_.TopBar, p) || Inside(bars_.BottomBar, p));
     const int shape = FrameShapeAt(window_, p.x(), p.y());
     if (onBar)
         viewport()->setCursor(Qt::SizeAllCursor);
@@ -487,13 +484,10 @@ void SketchPadWidget::Render() {
     const QSize size = viewport()->size();
     picture_ = QImage(size, QImage::Format_RGB32);
     picture_.fill(ToQColor(kWindowColour));
-    const double f = ZoomFactor(window_.ZoomState);
-    window_.ViewportFactor = f;
-    const std::int32_t hb = Round(horizontalScrollBar()->value() / f);
-    const std::int32_t vb = Round(verticalScrollBar()->value() / f);
-    // The client area in canvas units before the bar subtraction.
-    const TRect rect{hb, vb, hb + static_cast<std::int32_t>(std::ceil(size.width() / f)),
-                     vb + static_cast<std::int32_t>(std::ceil(size.height() / f))};
+    TClientScroll s = Scroll();
+    s.clientWidth = size.width();
+    s.clientHeight = size.height();
+    const TRect rect = BeginPaint(window_, s);
     QPainter painter(&picture_);
     QtCanvas canvas(painter, &bitmapCache_);
     TPaintSession session;
@@ -501,9 +495,8 @@ void SketchPadWidget::Render() {
     session.Windows = &context_.Windows();
     session.WindowColour = kWindowColour;
     session.Stamps = &stamps_;
-    PaintNetwork(canvas, window_, rect, false, false, hb, vb, f, session);
-    window_.horzbarpos = hb;
-    window_.vertbarpos = vb;
+    PaintNetwork(canvas, window_, rect, false, false, window_.Screen.horzbarpos, window_.Screen.vertbarpos,
+                 window_.Screen.ViewportFactor, session);
     stale_ = false;
 }
 
@@ -512,20 +505,20 @@ void SketchPadWidget::DrawOverlays(QImage& image) {
     QPainter painter(&image);
     {
         QtCanvas canvas(painter);
-        canvas.SetMapping(FactorMapping(window_.ViewportFactor));
-        if (IsPlotCursorMode(window_.currentmode)) DrawPlotCursor(canvas, window_, s, kWindowColour);
-        if (window_.ShowMargins) DrawMargins(canvas, window_, s, kWindowColour);
+        canvas.SetMapping(FactorMapping(window_.Screen.ViewportFactor));
+        if (IsPlotCursorMode(window_.Edit.currentmode)) DrawPlotCursor(canvas, window_, s, kWindowColour);
+        if (window_.Screen.ShowMargins) DrawMargins(canvas, window_, s, kWindowColour);
     }
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    if (window_.ShowMargins) {
+    if (window_.Screen.ShowMargins) {
         bars_ = PositionMarginBars(window_, s);
         painter.setPen(Qt::black);
         painter.setBrush(QColor(255, 0, 0));
         for (const TRect* r : {&bars_.TopBar, &bars_.BottomBar})
             painter.drawRect(ToQRect(*r).adjusted(0, 0, -1, -1));
     }
-    if (window_.FrameIsVisible) {
-        const auto shapes = FrameShapes(window_.FrameRect);
+    if (window_.Frame.FrameIsVisible) {
+        const auto shapes = FrameShapes(window_.Frame.FrameRect);
         painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(ToQRect(shapes[ShapeFrame]).adjusted(0, 0, -1, -1));
@@ -545,9 +538,9 @@ void SketchPadWidget::paintEvent(QPaintEvent* event) {
         return;
     }
     if (stale_ || picture_.size() != viewport()->size()) Render();
-    if (window_.FrameIsVisible && !frameDrag_.BeginMove()) PositionFrame(window_, Scroll());
-    const bool overlays =
-        IsPlotCursorMode(window_.currentmode) || window_.ShowMargins || window_.FrameIsVisible;
+    if (window_.Frame.FrameIsVisible && !frameDrag_.BeginMove()) PositionFrame(window_, Scroll());
+    const bool overlays = IsPlotCursorMode(window_.Edit.currentmode) || window_.Screen.ShowMargins ||
+                          window_.Frame.FrameIsVisible;
     if (!overlays) {
         painter.drawImage(event->rect(), picture_, event->rect());
         return;

@@ -75,8 +75,8 @@ public:
     const QString& HintText() const { return hint_; }
     // Puts the drawing cursor at (x, y) network units.
     void MoveCursorTo(int x, int y);
-    // The edit mode changed: the drawing cursor shows in the plot-cursor modes; the
-    // placement frame goes.
+    // The window's edit mode changed (through the core's SetMode): the drawing cursor
+    // shows in the plot-cursor modes.
     void ModeChanged(int oldMode, int newMode);
     // Starts placing JPEG (or metafile) background `slot` with the frame.
     void PlaceBackground(bool metafile, int slot);

@@ -102,7 +102,7 @@ private slots:
 
         // Mode buttons switch the mode, the menu item and panel 0 follow.
         s.window->ModeAction(linkplotmode)->trigger();
-        QCOMPARE(int(pad->Window().currentmode), int(linkplotmode));
+        QCOMPARE(int(pad->Window().Edit.currentmode), int(linkplotmode));
         QVERIFY(s.window->ModeAction(linkplotmode)->isChecked());
         QVERIFY(!s.window->ModeAction(noaction)->isChecked());
         QCOMPARE(s.window->PanelText(MainWindow::PanelMode), QStringLiteral("Link Plot"));
@@ -197,7 +197,7 @@ private slots:
         QVERIFY(again);
         QCOMPARE(again->Window().ZoomState, 15);
         QCOMPARE(s.context.SnapDistance, 25);
-        QCOMPARE(int(again->Window().currentmode), int(linkplotmode));
+        QCOMPARE(int(again->Window().Edit.currentmode), int(linkplotmode));
         QVERIFY(!s.window->ToolBar(MainWindow::BarLabels)->isVisible());
         QVERIFY(s.window->ToolBar(MainWindow::BarModes)->isVisible());
 
@@ -229,7 +229,7 @@ private slots:
         QCOMPARE(s.host.shown.back().caption, std::string("Close: net.dta"));
 
         // Yes, but the file cannot be written: the window stays.
-        pad->Window().CurrentName = s.dir.filePath("gone/net.dta").toStdString();
+        pad->Window().File.CurrentName = s.dir.filePath("gone/net.dta").toStdString();
         s.host.answers = {BoxResult::Yes};
         QVERIFY(!s.Sub(pad)->close());
         QCOMPARE(s.host.shown.back().text, std::string("File creation error"));
@@ -268,9 +268,9 @@ private slots:
         QVERIFY(s.window->Append(view));
         QCOMPARE(asked, 1);
         QCOMPARE(pad->Window().Counts().NumberOfNodes, 2 * nodes);
-        QVERIFY(!pad->Window().AllowClose);
-        QVERIFY(!view->Window().AllowClose);
-        QCOMPARE(view->Window().CurrentName, pad->Window().CurrentName);
+        QVERIFY(!pad->Window().File.AllowClose);
+        QVERIFY(!view->Window().File.AllowClose);
+        QCOMPARE(view->Window().File.CurrentName, pad->Window().File.CurrentName);
     }
 
     void automaticBackupWritesBesideTheFile() {
@@ -284,7 +284,7 @@ private slots:
         s.now += kBackupInterval + 1;
         s.window->AutoSaveTimerTimer();
         QCOMPARE(Slurp(s.dir.filePath("net.dt~")), Slurp(net));
-        QVERIFY(!pad->Window().AllowClose);
+        QVERIFY(!pad->Window().File.AllowClose);
         QCOMPARE(s.window->PanelText(MainWindow::PanelBackup), QString());
     }
 
@@ -392,7 +392,7 @@ private slots:
         const TSketchPadWindow& w = view->Window();
         const auto state = [&w] {
             return std::vector<std::int32_t>{w.XMin,    w.XMax,    w.YMin,      w.YMax,
-                                             w.CurPosX, w.CurPosY, w.ZoomState, w.currentmode};
+                                             w.CurPosX, w.CurPosY, w.ZoomState, w.Edit.currentmode};
         };
         const std::vector<std::int32_t> before = state();
         {

@@ -1,6 +1,7 @@
 #include "SketchPadWidget.h"
 #include "GuiTestMain.h"
 #include "app/AppContext.h"
+#include "edit/EditState.h"
 
 #include <QAction>
 #include <QCursor>
@@ -77,7 +78,7 @@ private slots:
         pad.grab();
         QCOMPARE(pad.horizontalScrollBar()->maximum(), 0);
         QVERIFY(NonWhite(pad.Picture()) > 20);
-        QCOMPARE(window->ViewportFactor, 4.0 / 288);
+        QCOMPARE(window->Screen.ViewportFactor, 4.0 / 288);
     }
 
     // Home, End and the page keys scroll; arrows move the drawing cursor in the
@@ -104,6 +105,8 @@ private slots:
             QCOMPARE(h->value(), c.h < 0 ? h->maximum() : c.h);
             QCOMPARE(v->value(), c.v < 0 ? v->maximum() : c.v);
         }
+
+        SetMode(p.pad.Window(), nodeplotmode);
 
         p.pad.ModeChanged(noaction, nodeplotmode);
         const std::int32_t x = w.CurPosX, y = w.CurPosY;
@@ -146,9 +149,9 @@ private slots:
         QCOMPARE(p.LastStatus(2), QString("3:4"));
 
         p.pad.SetZoomClick(true);
-        QVERIFY(p.window->NextClickIsInZoom);
+        QVERIFY(p.window->Screen.NextClickIsInZoom);
         QTest::mouseClick(p.pad.viewport(), Qt::LeftButton, {}, QPoint(200, 150));
-        QVERIFY(!p.window->NextClickIsInZoom);
+        QVERIFY(!p.window->Screen.NextClickIsInZoom);
         QCOMPARE(p.window->ZoomState, 13);
         QCOMPARE(ticked(), QList<int>{13});
         p.pad.ZoomToPoint(0, 0, true);
@@ -165,10 +168,12 @@ private slots:
         QVERIFY(p.exposed);
         const QImage picture = p.pad.Picture();
         QCOMPARE(p.Shown(), picture);
+        SetMode(p.pad.Window(), nodeplotmode);
         p.pad.ModeChanged(noaction, nodeplotmode);
         QImage shown = p.Shown();
         QVERIFY(shown != picture);
         QCOMPARE(p.pad.Picture(), picture);
+        SetMode(p.pad.Window(), noaction);
         p.pad.ModeChanged(nodeplotmode, noaction);
         p.pad.ToggleShowMargins();
         shown = p.Shown();
@@ -184,7 +189,7 @@ private slots:
         Pad p;
         QVERIFY(p.exposed);
         TSketchPadWindow& w = *p.window;
-        QVERIFY(w.AllowClose);
+        QVERIFY(w.File.AllowClose);
         p.pad.ToggleShowMargins();
         p.Shown();
         const TRect bar = p.pad.MarginBars().TopBar;
@@ -195,7 +200,7 @@ private slots:
         QTest::mouseRelease(p.pad.viewport(), Qt::LeftButton, {}, at + QPoint(-48, 0));
         QCOMPARE(w.Settings.ImageLeft, imageLeft + 48 / w.Settings.plotterscale);
         QCOMPARE(p.pad.MarginBars().TopBar.left, bar.left - 48);
-        QVERIFY(!w.AllowClose);
+        QVERIFY(!w.File.AllowClose);
         QCOMPARE(p.changed.count(), 1);
         const TRect moved = p.pad.MarginBars().TopBar;
         QCursor::setPos(p.pad.viewport()->mapToGlobal(QPoint(moved.left + 4, moved.top + 4)));
@@ -210,20 +215,20 @@ private slots:
         w.Settings.Backgrounds[1].Top = w.YMin;
         p.pad.PlaceBackground(false, 1);
         p.Shown();
-        const TRect frame = w.FrameRect;
+        const TRect frame = w.Frame.FrameRect;
         const QPoint edge(frame.right - 1, (frame.top + frame.bottom) / 2);
         QTest::mousePress(p.pad.viewport(), Qt::LeftButton, {}, edge);
         QTest::mouseMove(p.pad.viewport(), edge + QPoint(60, 0));
         QTest::mouseRelease(p.pad.viewport(), Qt::LeftButton, {}, edge + QPoint(60, 0));
         QCOMPARE(w.Settings.Backgrounds[1].XScale, 2.0);
-        QVERIFY(!w.AllowClose);
+        QVERIFY(!w.File.AllowClose);
         QCOMPARE(p.changed.count(), 2);
 
         w.SetAllowClose(true);
         QTest::keyClick(&p.pad, Qt::Key_Delete);
         QVERIFY(!w.JpegPictures[1]);
-        QVERIFY(!w.FrameIsVisible);
-        QVERIFY(!w.AllowClose);
+        QVERIFY(!w.Frame.FrameIsVisible);
+        QVERIFY(!w.File.AllowClose);
         QCOMPARE(p.changed.count(), 3);
     }
 };

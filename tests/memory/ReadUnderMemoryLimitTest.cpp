@@ -115,7 +115,7 @@ TEST(ReadUnderMemoryLimit, WindowKeepsThePartialNetworkUntitled) {
         r = window.OpenFile(kSample, TReadOptions());
     }
     ASSERT_EQ(r.status, fsMemory);
-    EXPECT_EQ(window.CurrentName, kUntitledName);
+    EXPECT_EQ(window.File.CurrentName, kUntitledName);
     EXPECT_GT(CountsOf(window.Document().Hash).points, 0);
     EXPECT_TRUE(CheckNetwork(window.Document()).empty());
 }

@@ -14,7 +14,7 @@ AppContext::AppContext(MessageHost& host) : host_(host) {
 
 TSketchPadWindow* AppContext::NewWindow() {
     TSketchPadWindow* w = windows_.Add(std::make_unique<TSketchPadWindow>());
-    if (w) w->createtime = Now();
+    if (w) w->File.createtime = Now();
     return w;
 }
 

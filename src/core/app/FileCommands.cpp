@@ -56,12 +56,12 @@ bool OpenNetwork(AppContext& context, TSketchPadWindow& window, const std::strin
         return false;
     }
     ShowIllegalLinks(host, r);
-    window.createtime = context.Now();
+    window.File.createtime = context.Now();
     if (r.status == fsOk && IsEmptyNetwork(window)) {
         const BoxResult keep = asking ? ShowMessageId(host, msgLaterSaveToThisName, msgOpen, BoxIcon::Error,
                                                       BoxButtons::YesNoCancel)
                                       : BoxResult::No;
-        if (keep == BoxResult::No) window.CurrentName = kUntitledName;
+        if (keep == BoxResult::No) window.File.CurrentName = kUntitledName;
     }
     return true;
 }
@@ -93,8 +93,8 @@ bool SaveNetwork(AppContext& context, TSketchPadWindow& window, const std::strin
 
 bool SaveCommand(AppContext& context, TSketchPadWindow& window, const std::function<bool()>& saveAs) {
     if (window.IsUntitled()) return saveAs ? saveAs() : false;
-    if (!SaveNetwork(context, window, window.CurrentName, kCurrentVersion)) return false;
-    window.createtime = context.Now();
+    if (!SaveNetwork(context, window, window.File.CurrentName, kCurrentVersion)) return false;
+    window.File.createtime = context.Now();
     return true;
 }
 
@@ -115,8 +115,8 @@ const std::array<TSaveFileType, 9>& SaveFileTypes() {
 
 bool SaveAsFile(AppContext& context, TSketchPadWindow& window, const std::string& path, int v) {
     if (!SaveNetwork(context, window, path, v)) return false;
-    window.CurrentName = path;
-    window.createtime = context.Now();
+    window.File.CurrentName = path;
+    window.File.createtime = context.Now();
     return true;
 }
 
@@ -127,14 +127,15 @@ std::string BackupName(const std::string& currentName, bool untitled) {
 }
 
 bool AutoBackupDue(const AppContext& context, const TSketchPadWindow& window) {
-    return window.AutoBackup && !window.AllowClose && context.Now() - window.createtime > kBackupInterval;
+    return window.File.AutoBackup && !window.File.AllowClose &&
+           context.Now() - window.File.createtime > kBackupInterval;
 }
 
 bool WriteBackup(AppContext& context, TSketchPadWindow& window) {
     // Reals written as 0 are reported when the person saves, not every 15 minutes.
-    return ReportWrite(context.Host(),
-                       window.WriteCopy(BackupName(window.CurrentName, window.IsUntitled()), kCurrentVersion),
-                       false);
+    return ReportWrite(
+        context.Host(),
+        window.WriteCopy(BackupName(window.File.CurrentName, window.IsUntitled()), kCurrentVersion), false);
 }
 
 bool CloseQuery(AppContext& context, TSketchPadWindow& window, bool calculationBusy,
@@ -144,15 +145,15 @@ bool CloseQuery(AppContext& context, TSketchPadWindow& window, bool calculationB
         ShowMessageId(host, msgStopCalculateBeforeClosing, msgCalculate, BoxIcon::Error);
         return false;
     }
-    if (window.AllowClose) return true;
+    if (window.File.AllowClose) return true;
     const BoxResult answer = host.ShowMessage({LoadMessage(msgDoYouWantToSave),
                                                LoadMessage(msgCloseCaption) + " " + window.Caption(),
                                                BoxIcon::Error, BoxButtons::YesNoCancel});
     if (answer == BoxResult::Cancel) return false;
     if (answer == BoxResult::No) return true;
     if (window.HasBase || window.IsUntitled()) return saveAs ? saveAs() : false;
-    if (!SaveNetwork(context, window, window.CurrentName, kCurrentVersion)) return false;
-    window.createtime = context.Now();
+    if (!SaveNetwork(context, window, window.File.CurrentName, kCurrentVersion)) return false;
+    window.File.createtime = context.Now();
     return true;
 }
 

@@ -239,8 +239,8 @@ bool GenerateNetwork(TSketchPadWindow& window, const TGeneratorOptions& options)
     window.YScroll = 10 - window.YMin;
     window.CurPosX = window.XMin + 10;
     window.CurPosY = window.YMin + 10;
-    window.CurrentName = kUntitledName;
-    window.AllowClose = false;
+    window.File.CurrentName = kUntitledName;
+    window.File.AllowClose = false;
     return true;
 }
 

@@ -90,7 +90,7 @@ public:
             if (n.IsDrawnN) n.snumb = ++serial;
         });
         if (c_.templates) {
-            const TNode& t = win_.InitialNode;
+            const TNode& t = win_.Templates.InitialNode;
             const std::int32_t n = ValueCount(doc_.NodeDef, t.NType);
             w_.Text("1 0 0 1 -1 ").Int(t.NType).Blank().Int(n);
             if (c_.longLat) w_.Text(" 0 0 0");
@@ -115,7 +115,7 @@ public:
         });
         w_.Line(c_.nodeTerminator);
         if (c_.templates) {
-            const TLinkValues& t = *win_.InitialLink.LinkData;
+            const TLinkValues& t = *win_.Templates.InitialLink.LinkData;
             const std::int32_t n = ValueCount(doc_.LinkDef, t.LType);
             w_.Text("1 0 0 0 0 ").Int(t.LType).Text(" -1 -1 ").Int(n).Text(" 0").EndLine();
             w_.Line(Label(t.alabel));
@@ -156,7 +156,7 @@ public:
             w_.Blank().Bool(s_.PolygonSearchbyNode).Blank().Bool(s_.PolygonSearchbyLink).Blank();
             w_.Bool(s_.PolygonSearchOutside).Blank().Bool(s_.PolygonSearch2Ends).EndLine();
         }
-        if (c_.templates) WriteNodeFormat(win_.InitialNode, -1, 0, 0, {});
+        if (c_.templates) WriteNodeFormat(win_.Templates.InitialNode, -1, 0, 0, {});
         doc_.Hash.ForEachNode([&](THashEntry&, TNode& n) {
             if (!n.IsDrawnN) return;
             std::vector<std::string> vertices = VertexLines(n);
@@ -166,7 +166,7 @@ public:
         w_.Line(Zeros(c_.nodeFormatZeros));
         if (c_.templates) {
             w_.Text("-1 -1 0 0");
-            WriteLinkFormatFields(*win_.InitialLink.LinkData);
+            WriteLinkFormatFields(*win_.Templates.InitialLink.LinkData);
         }
         ForEachWrittenLink([&](const TNode& a, const TLinkValues& l) {
             if (!LinkFormatNotDefault(l)) return;
@@ -467,7 +467,7 @@ private:
             TAttStrings strings;
             if (!ReadValues(doc_.NodeDef, type, n, values, strings))
                 return Fail(isTemplate ? "template node" : "node values");
-            TNode* node = &win_.InitialNode;
+            TNode* node = &win_.Templates.InitialNode;
             if (!isTemplate) {
                 hash_.BalanceCells();
                 node = hash_.InsertNode(x, y, 0, false);
@@ -536,7 +536,7 @@ private:
                 shapes.push_back(p);
             }
             if (isTemplate) {
-                TLinkValues& t = *win_.InitialLink.LinkData;
+                TLinkValues& t = *win_.Templates.InitialLink.LinkData;
                 t.LType = target.LType;
                 t.alabel = std::move(target.alabel);
                 t.LValue = std::move(target.LValue);
@@ -641,7 +641,7 @@ private:
             if (!Ok() || p < 0) return Fail("node formats");
             TNode* node = nullptr;
             if (serial == -1)
-                node = &win_.InitialNode;
+                node = &win_.Templates.InitialNode;
             else
                 hash_.SearchInput(node, x, y, serial);
             if (node) {
@@ -704,7 +704,7 @@ private:
             if (!Ok()) return Fail("link formats");
             TLinkValues* link = nullptr;
             if (as == -1 && bs == -1) {
-                link = win_.InitialLink.LinkData;
+                link = win_.Templates.InitialLink.LinkData;
             } else {
                 TLink* end = nullptr;
                 if (hash_.SearchInputLink(end, ax, ay, as, bs)) link = end->LinkData;

@@ -160,7 +160,7 @@ TNode* THashTable::InsertNode(std::int32_t x, std::int32_t y, std::int32_t NumAt
     // The node takes the next serial; when memory runs out before it is filed, the
     // count stays and the unfiled node stays unused in the store.
     node.Create(x, y, NumAttributes, cell->x1, cell->y1, true, NeedsInitialize, counts_->NumberOfNodes + 1,
-                nodeDef_, templates ? &templates->InitialNode : nullptr);
+                nodeDef_, templates ? &templates->Templates.InitialNode : nullptr);
     FileInCell(*cell, node);
     ++counts_->NumberOfNodes;
     counts_->NoNodes = false;
@@ -223,9 +223,10 @@ TLinkValues* THashTable::InsertLink(TNode* A, TNode* B, TLink** aEnd, TLink** bE
     if (!A || !B) return nullptr;
     TLinkValues& rec = store_->NewLinkValues();
     static const TLinkValues cleared;
-    const TLinkValues& from = !templates                        ? cleared
-                              : templates->InitialLink.LinkData ? *templates->InitialLink.LinkData
-                                                                : templates->InitialLinkRecord;
+    const TLinkValues& from = !templates ? cleared
+                              : templates->Templates.InitialLink.LinkData
+                                  ? *templates->Templates.InitialLink.LinkData
+                                  : templates->Templates.InitialLinkRecord;
     CopyTemplateLink(rec, from, NumAttributes, NeedsInitialize);
     rec.AEnd = A;
     rec.BEnd = B;
@@ -517,10 +518,10 @@ void THashTable::FitTemplate(TModelWindow& view) const {
     auto strings = [](const TEntityClass& s, int type) {
         return type >= 0 && type < kEntityTypes ? static_cast<std::int32_t>(s.Type(type).numstrings) : 0;
     };
-    TNode& tn = view.InitialNode;
+    TNode& tn = view.Templates.InitialNode;
     values(tn.NValue, *nodeDef_, tn.NType);
     tn.AttString.Resize(strings(*nodeDef_, tn.NType));
-    if (TLinkValues* t = view.InitialLink.LinkData) {
+    if (TLinkValues* t = view.Templates.InitialLink.LinkData) {
         values(t->LValue, *linkDef_, t->LType);
         t->AttString.Resize(strings(*linkDef_, t->LType));
     }

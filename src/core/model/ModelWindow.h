@@ -28,10 +28,23 @@ public:
     virtual bool TypeSelected(bool nodes, int type) const = 0;
 };
 
-struct TModelWindow {
-    TModelWindow() {
+// The template node and link a view's new elements copy. They are not in any cell table.
+struct TTemplates {
+    TTemplates() {
         InitialLink.LinkData = &InitialLinkRecord;
         InitialLink.IsAEnd = true;
+    }
+    TTemplates(const TTemplates&) = delete;
+    TTemplates& operator=(const TTemplates&) = delete;
+
+    TNode InitialNode;
+    TLinkValues InitialLinkRecord;
+    // Its record is InitialLinkRecord.
+    TLink InitialLink;
+};
+
+struct TModelWindow {
+    TModelWindow() {
         selectedlayers.fill(1);
         selectedlayers[0] = 0;
     }
@@ -67,10 +80,8 @@ struct TModelWindow {
     // A plot is in progress: screen repaint decisions are left alone.
     bool IsPlotting = false;
 
-    // The templates new elements copy. They are not in the cell table.
-    TNode InitialNode;
-    TLinkValues InitialLinkRecord;
-    TLink InitialLink;
+    // The templates new elements copy (each view has its own).
+    TTemplates Templates;
 
     // The active search, or null (everything passes).
     const TSearchFilter* Search = nullptr;

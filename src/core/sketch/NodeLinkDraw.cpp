@@ -325,8 +325,8 @@ void TNetworkPainter::drawthenode(const TNetworkPoint& point, bool multiple) {
         colour = look.colour;
         shape = look.shape;
     }
-    if (!penPlot_ &&
-        (&point == window_.LastNode || &point == window_.EditingNode || &point == window_.LastSp))
+    if (!penPlot_ && (&point == window_.Edit.LastNode || &point == window_.Edit.EditingNode ||
+                      &point == window_.Edit.LastSp))
         colour = 22;
     if (multiple) colour = 20;
     if (monochrome_) colour = 1;

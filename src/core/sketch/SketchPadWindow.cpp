@@ -20,16 +20,24 @@ TSketchPadWindow::~TSketchPadWindow() {
     doc_.reset();
 }
 
+void TSketchPadWindow::ForgetPicks() {
+    Edit.LastNode = nullptr;
+    Edit.LastSp = nullptr;
+    Edit.EditingNode = nullptr;
+    EditRecord.reset();
+}
+
 std::string TSketchPadWindow::Caption() const {
     if (HasBase) return viewCaption_;
-    const auto slash = CurrentName.find_last_of("/\\");
-    std::string name = slash == std::string::npos ? CurrentName : CurrentName.substr(slash + 1);
+    const auto slash = File.CurrentName.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? File.CurrentName : File.CurrentName.substr(slash + 1);
     if (name.size() > 80) name.resize(80);
     return name;
 }
 
 void TSketchPadWindow::InitNetwork() {
     PolygonSearchNode = nullptr;
+    ForgetPicks();
     if (doc_) doc_->DetachView(*this);
     doc_.reset();
     // The window part the model reads starts afresh too.
@@ -43,8 +51,8 @@ void TSketchPadWindow::InitNetwork() {
     NodeExtent = 3;
     InitializeClear();
     Settings.SetDefaults();
-    CurrentName = kUntitledName;
-    AllowClose = true;
+    File.CurrentName = kUntitledName;
+    File.AllowClose = true;
     doc_ = std::make_shared<TNetworkDocument>();
     doc_->AttachView(*this);
     // A new network has 35 empty real network-wide attributes.
@@ -63,7 +71,7 @@ TReadResult TSketchPadWindow::OpenFile(const std::string& path, const TReadOptio
         r = ReadNetworkFile(path, *doc_, *this, Settings, options);
         if (r.status != fsReadError) {
             PolygonSearchNode = r.PolygonSearchNode;
-            CurrentName = r.status == fsOk ? path : kUntitledName;
+            File.CurrentName = r.status == fsOk ? path : kUntitledName;
             XScroll = 10 - XMin;
             YScroll = 10 - YMin;
             CurPosX = XMin + 10;
@@ -71,7 +79,7 @@ TReadResult TSketchPadWindow::OpenFile(const std::string& path, const TReadOptio
             doc_->Counts.NoNodes = doc_->Counts.NumberOfNodes == 0;
             doc_->Hash.FixStrings();
             doc_->Hash.FitTemplate(*this);
-            AllowClose = true;
+            File.AllowClose = true;
         }
     }
     if (r.status == fsReadError) InitNetwork();
@@ -101,7 +109,7 @@ TReadResult TSketchPadWindow::AppendFile(const std::string& path, TReadOptions o
 }
 
 void TSketchPadWindow::NetworkChanged(const TNetworkChange& change) {
-    if (change.changed) AllowClose = false;
+    if (change.changed) File.AllowClose = false;
     if (!change.grown.IsEmpty()) {
         XMin = std::min(XMin, change.grown.left);
         YMin = std::min(YMin, change.grown.top);
@@ -140,7 +148,7 @@ TWriteResult TSketchPadWindow::SaveFile(const std::string& path, int v) {
 }
 
 void TSketchPadWindow::InitializeClear() {
-    TNode& n = InitialNode;
+    TNode& n = Templates.InitialNode;
     n.x_cent = n.y_cent = 0;
     n.long_ = n.lat = n.elev = 0;
     n.NType = 0;
@@ -153,7 +161,7 @@ void TSketchPadWindow::InitializeClear() {
     n.Suppress = n.IsFeature = false;
     n.XOffset = n.YOffset = 0;
     n.Layer = 1;
-    TLinkValues& t = InitialLinkRecord;
+    TLinkValues& t = Templates.InitialLinkRecord;
     t.LType = 0;
     t.LValue.Resize(0);
     t.alabel = "";
@@ -163,8 +171,8 @@ void TSketchPadWindow::InitializeClear() {
     t.selectlabel = {};
     t.Suppress = t.IsFeature = false;
     t.XOffset = t.YOffset = 0;
-    InitialLink.LinkData = &InitialLinkRecord;
-    InitialLink.IsAEnd = true;
+    Templates.InitialLink.LinkData = &Templates.InitialLinkRecord;
+    Templates.InitialLink.IsAEnd = true;
 }
 
 std::vector<TSketchPadWindow*> TSketchPadWindow::Group() {
@@ -176,12 +184,13 @@ std::vector<TSketchPadWindow*> TSketchPadWindow::Group() {
 
 void TSketchPadWindow::SetAllowClose(bool value) {
     for (TSketchPadWindow* w : Group())
-        w->AllowClose = value;
+        w->File.AllowClose = value;
 }
 
 void TSketchPadWindow::SetBaseData(TSketchPadWindow& base) {
     TSketchPadWindow& root = base.Root();
     // The new window's own (empty) network goes; the group's is shared.
+    ForgetPicks();
     PolygonSearchNode = base.PolygonSearchNode;
     if (doc_) doc_->DetachView(*this);
     doc_ = base.doc_;
@@ -196,21 +205,21 @@ void TSketchPadWindow::SetBaseData(TSketchPadWindow& base) {
     YMax = base.YMax;
     XScroll = 10 - XMin;
     YScroll = 10 - YMin;
-    CurPosX = LastMouseX = XMin + 10;
-    CurPosY = LastMouseY = YMin + 10;
+    CurPosX = Screen.LastMouseX = XMin + 10;
+    CurPosY = Screen.LastMouseY = YMin + 10;
     ++root.viewcount;
     viewCaption_ = "View " + std::to_string(root.viewcount) + " of " + root.Caption();
-    CurrentName = root.CurrentName;
+    File.CurrentName = root.File.CurrentName;
     // Every display and tool setting comes from the base.
     Settings = base.Settings;
     selectedlayers = base.selectedlayers;
     NetworkScale = base.NetworkScale;
     NodeExtent = base.NodeExtent;
     JpegPictures = base.JpegPictures;
-    DarkCursor = base.DarkCursor;
-    ShowMargins = base.ShowMargins;
-    AllowClose = base.AllowClose;
-    AutoBackup = base.AutoBackup;
+    Screen.DarkCursor = base.Screen.DarkCursor;
+    Screen.ShowMargins = base.Screen.ShowMargins;
+    File.AllowClose = base.File.AllowClose;
+    File.AutoBackup = base.File.AutoBackup;
 }
 
 void TSketchPadWindow::LeaveGroup() {

@@ -27,6 +27,65 @@ namespace zr {
 // The name of a window that has no file yet.
 inline constexpr const char* kUntitledName = "noname.DTA";
 
+// Which file a window's network belongs to, and whether it changed since.
+struct TFileIdentity {
+    // File name of the network; the untitled name until it has one.
+    std::string CurrentName = kUntitledName;
+    // False once the network or a display setting has changed since the last save.
+    bool AllowClose = true;
+    // Time of creation or of the last save, in seconds since the epoch; drives the
+    // automatic backup.
+    std::int64_t createtime = 0;
+    // "Auto Backup" is ticked.
+    bool AutoBackup = true;
+};
+
+// The screen side of the viewport (the side the model reads is TModelWindow).
+struct TScreenState {
+    // Pixels per network unit of the zoom state, and the scroll positions divided by
+    // it (set at each paint).
+    double ViewportFactor = 1.0;
+    std::int32_t horzbarpos = 0, vertbarpos = 0;
+    // Network position of the mouse.
+    std::int32_t LastMouseX = 10, LastMouseY = 10;
+    // The next click zooms in or out at the clicked point.
+    bool NextClickIsInZoom = false, NextClickIsOutZoom = false;
+    bool DarkCursor = false;
+    bool ShowMargins = false;
+};
+
+// Placement frame of a background picture. The frame is the rectangle of the picture
+// being placed (JPEG slot CurrentBackground or metafile slot CurrentWMF, 1..10, 0
+// none): FrameRect in client pixels, SketchRect in network units. MetafileSizes holds
+// the size of each loaded metafile picture (0 by 0 until one is loaded), which the
+// frame's scale arithmetic needs.
+struct TPlacementFrame {
+    TRect FrameRect{0, 0, 0, 0};
+    TRect SketchRect{20, 20, 120, 120};
+    std::int32_t CurrentBackground = 0, CurrentWMF = 0;
+    bool FrameIsVisible = false;
+    std::array<std::array<std::int32_t, 2>, 11> MetafileSizes{};
+};
+
+// What the window has picked while editing and shows highlighted: the mode and the
+// anchors the drawing marks. The rest of the edit state lives in the editing layer's
+// own record (TEditState), which the window only holds.
+struct TEditMarks {
+    std::uint8_t currentmode = noaction;
+    // The anchor node of a two-click operation or daisy chain, the anchor shape
+    // point, and the node being edited.
+    const TNetworkPoint* LastNode = nullptr;
+    const TShapePoint* LastSp = nullptr;
+    const TNetworkPoint* EditingNode = nullptr;
+};
+
+// The editing layer's record of a window, held (not known) by the window. It points
+// into the window's network, so it goes whenever the network is replaced.
+class TWindowEditRecord {
+public:
+    virtual ~TWindowEditRecord() = default;
+};
+
 class TSketchPadWindow : public TModelWindow, public TNetworkView {
 public:
     // A pristine window: untitled, with an empty network of its own.
@@ -35,28 +94,21 @@ public:
     TSketchPadWindow& operator=(const TSketchPadWindow&) = delete;
     ~TSketchPadWindow() override;
 
-    // File name of the network; the untitled name until it has one.
-    std::string CurrentName = kUntitledName;
-    // False once the network or a display setting has changed since the last save.
-    bool AllowClose = true;
+    TFileIdentity File;
+    TScreenState Screen;
+    TPlacementFrame Frame;
+    TEditMarks Edit;
+    // The editing layer's state of this window (null until it edits).
+    std::unique_ptr<TWindowEditRecord> EditRecord;
     // The display and tool settings saved with the network.
     TWindowSettings Settings;
     // The owner node of the polygon search, when one is found.
     TNode* PolygonSearchNode = nullptr;
 
-    // Viewport: pixels per network unit of the zoom state, and the scroll positions
-    // divided by it (set at each paint).
-    double ViewportFactor = 1.0;
-    std::int32_t horzbarpos = 0, vertbarpos = 0;
     // A long redraw was stopped by the person.
     bool UserAbort = false;
     // Worst sizes above 20 units.
     bool BigNodes = false, BigLinks = false;
-    // The selected node and shape point, and the node being edited (highlighted on
-    // the screen).
-    const TNetworkPoint* LastNode = nullptr;
-    const TShapePoint* LastSp = nullptr;
-    const TNetworkPoint* EditingNode = nullptr;
     // The decoded JPEG background pictures of slots 1..10.
     std::array<std::optional<TBitmap>, 11> JpegPictures{};
 
@@ -67,34 +119,11 @@ public:
     bool HasBase = false;
     bool IsBase = false;
     int viewcount = 0;
-    // Time of creation or of the last save, in seconds since the epoch; drives the
-    // automatic backup.
-    std::int64_t createtime = 0;
     // Painting is allowed (false while the window is being made or taken down).
     bool PaintOK = true;
-    // "Auto Backup" is ticked.
-    bool AutoBackup = true;
     // Which of the six tool bars (Sketch Modes, Sketch Operations, Labels, Widths and
     // Sizes, Snap Controls, Loop) this window shows when it is active.
     std::array<bool, 6> BarIsVisible{true, true, true, true, true, false};
-
-    // Edit mode and the viewport's transient state.
-    std::uint8_t currentmode = noaction;
-    bool DarkCursor = false;
-    bool ShowMargins = false;
-    std::int32_t LastMouseX = 10, LastMouseY = 10;
-    bool NextClickIsInZoom = false, NextClickIsOutZoom = false;
-
-    // Placement frame of a background picture and the plot-margin handles. The frame
-    // is the rectangle of the picture being placed (JPEG slot CurrentBackground or
-    // metafile slot CurrentWMF, 1..10, 0 none): FrameRect in client pixels, SketchRect
-    // in network units. MetafileSizes holds the size of each loaded metafile picture
-    // (0 by 0 until one is loaded), which the frame's scale arithmetic needs.
-    TRect FrameRect{0, 0, 0, 0};
-    TRect SketchRect{20, 20, 120, 120};
-    std::int32_t CurrentBackground = 0, CurrentWMF = 0;
-    bool FrameIsVisible = false;
-    std::array<std::array<std::int32_t, 2>, 11> MetafileSizes{};
 
     TNetworkDocument& Document() const { return *doc_; }
     // Elements made so far in the network (all views see the same counts).
@@ -103,7 +132,7 @@ public:
     // changed mark, the drawing area): the widget repaints, tests record.
     TNetworkView* Host = nullptr;
     void NetworkChanged(const TNetworkChange& change) override;
-    bool IsUntitled() const { return CurrentName == kUntitledName; }
+    bool IsUntitled() const { return File.CurrentName == kUntitledName; }
     // The caption: the file name without its folder, at most 80 characters; for a
     // view "View n of " and its root's file name.
     std::string Caption() const;
@@ -146,6 +175,10 @@ public:
     // mark (automatic backups).
     TWriteResult WriteCopy(const std::string& path, int v = kCurrentVersion);
 
+    // Drops every element the window has picked while editing (the highlighted
+    // anchors and the editing layer's record): they point into the network it shows,
+    // which is about to be replaced.
+    void ForgetPicks();
     // Back to an empty, untitled network with the defaults of a new window.
     void InitNetwork();
     // Clears the template node and link that new elements copy (Initialize

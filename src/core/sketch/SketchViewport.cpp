@@ -20,7 +20,7 @@ constexpr int kMsgZoomTooLarge = 247;
 constexpr int kMsgZoomCaption = 248;
 
 double Factor(const TSketchPadWindow& w) {
-    return w.ViewportFactor > 0 ? w.ViewportFactor : 1.0;
+    return w.Screen.ViewportFactor > 0 ? w.Screen.ViewportFactor : 1.0;
 }
 
 std::string Fixed3(double v) {
@@ -94,8 +94,8 @@ void SetZoom(TSketchPadWindow& w, TClientScroll& s, int state, std::int32_t x, s
              bool UseCursor) {
     const double old = Factor(w);
     FrameVisible(w, false);
-    w.ViewportFactor = ZoomFactor(state);
-    const double f = w.ViewportFactor;
+    w.Screen.ViewportFactor = ZoomFactor(state);
+    const double f = w.Screen.ViewportFactor;
     SetScrollRange(w, s);
     auto position = [&](std::int32_t range, std::int32_t p, std::int32_t min, std::int32_t max,
                         std::int32_t client, std::int32_t oldPos) {
@@ -176,6 +176,32 @@ void SouthButton(TSketchPadWindow& w, TClientScroll& s) {
 
 // --- Drawing cursor and read-outs ------------------------------------------------------------------
 
+TCursorMove MoveDrawingCursor(TSketchPadWindow& w, std::int32_t x, std::int32_t y) {
+    if (x <= -kCursorLimit || x >= kCursorLimit || y <= -kCursorLimit || y >= kCursorLimit)
+        return TCursorMove::Refused;
+    w.CurPosX = x;
+    w.CurPosY = y;
+    return AdjustExtents(w) ? TCursorMove::AreaGrew : TCursorMove::Moved;
+}
+
+void ToggleDarkCursor(TSketchPadWindow& w) {
+    w.Screen.DarkCursor = !w.Screen.DarkCursor;
+}
+
+void ToggleShowMargins(TSketchPadWindow& w) {
+    w.Screen.ShowMargins = !w.Screen.ShowMargins;
+}
+
+TRect BeginPaint(TSketchPadWindow& w, const TClientScroll& s) {
+    const double f = ZoomFactor(w.ZoomState);
+    w.Screen.ViewportFactor = f;
+    w.Screen.horzbarpos = Round(s.h / f);
+    w.Screen.vertbarpos = Round(s.v / f);
+    const std::int32_t hb = w.Screen.horzbarpos, vb = w.Screen.vertbarpos;
+    return {hb, vb, hb + static_cast<std::int32_t>(std::ceil(s.clientWidth / f)),
+            vb + static_cast<std::int32_t>(std::ceil(s.clientHeight / f))};
+}
+
 std::string CursorText(const TModelWindow& w) {
     return std::to_string(w.CurPosX) + "," + std::to_string(w.CurPosY);
 }
@@ -185,7 +211,7 @@ TSnapResult SnapCursor(TSketchPadWindow& w, const TClientScroll& s, int directio
     const auto& step = kSteps[static_cast<std::size_t>(std::clamp(direction, 0, 3))];
     const std::int32_t dx = step[0] * snap, dy = step[1] * snap;
     TSnapResult r;
-    if (IsPlotCursorMode(w.currentmode)) {
+    if (IsPlotCursorMode(w.Edit.currentmode)) {
         const std::int64_t x = std::int64_t{w.CurPosX} + dx, y = std::int64_t{w.CurPosY} + dy;
         if (x > -kCursorLimit && x < kCursorLimit && y > -kCursorLimit && y < kCursorLimit) {
             w.CurPosX = std::int32_t(x);
@@ -195,17 +221,17 @@ TSnapResult SnapCursor(TSketchPadWindow& w, const TClientScroll& s, int directio
         r.coordinates = CursorText(w);
         return r;
     }
-    const bool selected = w.LastNode || w.LastSp;
+    const bool selected = w.Edit.LastNode || w.Edit.LastSp;
     r.dx = dx;
     r.dy = dy;
     r.dragSelection = selected;
-    if (w.currentmode != noaction || (!selected && !w.FrameIsVisible)) {
+    if (w.Edit.currentmode != noaction || (!selected && !w.Frame.FrameIsVisible)) {
         r.kind = TSnapResult::MovePointer;
-    } else if (w.FrameIsVisible) {
-        w.FrameRect.left += dx;
-        w.FrameRect.right += dx;
-        w.FrameRect.top += dy;
-        w.FrameRect.bottom += dy;
+    } else if (w.Frame.FrameIsVisible) {
+        w.Frame.FrameRect.left += dx;
+        w.Frame.FrameRect.right += dx;
+        w.Frame.FrameRect.top += dy;
+        w.Frame.FrameRect.bottom += dy;
         AlignFrame(w, s, false, false);
         w.SetAllowClose(false);
         r.kind = TSnapResult::FrameMoved;
@@ -231,15 +257,15 @@ TRect adjustrectangle(const TModelWindow& w, const TRect& rect, std::int32_t buf
 
 std::string MouseReadout(TSketchPadWindow& w, const TClientScroll& s, std::int32_t X, std::int32_t Y) {
     const CanvasPoint p = PixelToNetwork(w, s, X, Y);
-    w.LastMouseX = p.x;
-    w.LastMouseY = p.y;
+    w.Screen.LastMouseX = p.x;
+    w.Screen.LastMouseY = p.y;
     return std::to_string(p.x) + ", " + std::to_string(p.y);
 }
 
 void DrawPlotCursor(Canvas& canvas, const TSketchPadWindow& w, const TClientScroll& s, Colour windowColour) {
     const DrawingPalette palette = MakeDrawingPalette(windowColour);
     const double f = Factor(w);
-    canvas.SetPen({palette[w.DarkCursor ? 25 : 23], 1, PenStyle::Solid, PenMode::Xor});
+    canvas.SetPen({palette[w.Screen.DarkCursor ? 25 : 23], 1, PenStyle::Solid, PenMode::Xor});
     const std::int64_t cx = std::int64_t{w.CurPosX} + w.XScroll - Round(s.h / f);
     const std::int64_t cy = std::int64_t{w.CurPosY} + w.YScroll - Round(s.v / f);
     const std::int32_t width = Round(std::ceil(s.clientWidth / f));
@@ -252,7 +278,7 @@ void DrawPlotCursor(Canvas& canvas, const TSketchPadWindow& w, const TClientScro
 std::optional<std::string> GenerateHint(TSketchPadWindow& w) {
     TNode* node = nullptr;
     TShapePoint* shape = nullptr;
-    if (!w.Document().Hash.SearchMe(w, node, shape, w.LastMouseX, w.LastMouseY, false, true))
+    if (!w.Document().Hash.SearchMe(w, node, shape, w.Screen.LastMouseX, w.Screen.LastMouseY, false, true))
         return std::nullopt;
     const TNetworkPoint* point = node ? static_cast<const TNetworkPoint*>(node) : shape;
     if (!point) return std::nullopt;
@@ -327,8 +353,8 @@ std::array<TRect, kFrameShapes> FrameShapes(const TRect& r) {
 }
 
 int FrameShapeAt(const TSketchPadWindow& w, std::int32_t x, std::int32_t y) {
-    if (!w.FrameIsVisible) return ShapeNone;
-    const auto shapes = FrameShapes(w.FrameRect);
+    if (!w.Frame.FrameIsVisible) return ShapeNone;
+    const auto shapes = FrameShapes(w.Frame.FrameRect);
     auto inside = [&](const TRect& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; };
     for (int i = kFrameShapes - 1; i >= ShapeTop; --i)
         if (inside(shapes[static_cast<std::size_t>(i)])) return i;
@@ -338,42 +364,42 @@ int FrameShapeAt(const TSketchPadWindow& w, std::int32_t x, std::int32_t y) {
 namespace {
 
 TBackgroundSlot* PlacedSlot(TSketchPadWindow& w) {
-    if (w.CurrentBackground >= 1 && w.CurrentBackground <= kBackgrounds)
-        return &w.Settings.Backgrounds[static_cast<std::size_t>(w.CurrentBackground)];
-    if (w.CurrentWMF >= 1 && w.CurrentWMF <= kBackgrounds)
-        return &w.Settings.WBackgrounds[static_cast<std::size_t>(w.CurrentWMF)];
+    if (w.Frame.CurrentBackground >= 1 && w.Frame.CurrentBackground <= kBackgrounds)
+        return &w.Settings.Backgrounds[static_cast<std::size_t>(w.Frame.CurrentBackground)];
+    if (w.Frame.CurrentWMF >= 1 && w.Frame.CurrentWMF <= kBackgrounds)
+        return &w.Settings.WBackgrounds[static_cast<std::size_t>(w.Frame.CurrentWMF)];
     return nullptr;
 }
 
 } // namespace
 
 std::array<std::int32_t, 2> PlacedPictureSize(const TSketchPadWindow& w) {
-    if (w.CurrentBackground >= 1 && w.CurrentBackground <= kBackgrounds) {
-        const auto& pic = w.JpegPictures[static_cast<std::size_t>(w.CurrentBackground)];
+    if (w.Frame.CurrentBackground >= 1 && w.Frame.CurrentBackground <= kBackgrounds) {
+        const auto& pic = w.JpegPictures[static_cast<std::size_t>(w.Frame.CurrentBackground)];
         if (pic) return {pic->Width(), pic->Height()};
         return {0, 0};
     }
-    if (w.CurrentWMF >= 1 && w.CurrentWMF <= kBackgrounds)
-        return w.MetafileSizes[static_cast<std::size_t>(w.CurrentWMF)];
+    if (w.Frame.CurrentWMF >= 1 && w.Frame.CurrentWMF <= kBackgrounds)
+        return w.Frame.MetafileSizes[static_cast<std::size_t>(w.Frame.CurrentWMF)];
     return {0, 0};
 }
 
 void BeginPlacement(TSketchPadWindow& w, const TClientScroll& s, bool metafile, int slot) {
     FrameVisible(w, false);
     if (slot < 1 || slot > kBackgrounds) return;
-    (metafile ? w.CurrentWMF : w.CurrentBackground) = slot;
+    (metafile ? w.Frame.CurrentWMF : w.Frame.CurrentBackground) = slot;
     const TBackgroundSlot& b = *PlacedSlot(w);
     const auto size = PlacedPictureSize(w);
     const std::int32_t x1 = Round(b.Left), y1 = Round(b.Top);
     const std::int32_t x2 = Round(b.Left + b.XScale * size[0]), y2 = Round(b.Top + b.YScale * size[1]);
-    w.SketchRect = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-    w.FrameIsVisible = true;
+    w.Frame.SketchRect = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+    w.Frame.FrameIsVisible = true;
     PositionFrame(w, s);
 }
 
 void FrameVisible(TSketchPadWindow& w, bool MakeVisible) {
-    w.FrameIsVisible = MakeVisible;
-    if (!MakeVisible) w.CurrentBackground = w.CurrentWMF = 0;
+    w.Frame.FrameIsVisible = MakeVisible;
+    if (!MakeVisible) w.Frame.CurrentBackground = w.Frame.CurrentWMF = 0;
 }
 
 void PositionFrame(TSketchPadWindow& w, const TClientScroll& s) {
@@ -381,15 +407,15 @@ void PositionFrame(TSketchPadWindow& w, const TClientScroll& s) {
     auto px = [&](std::int32_t n, std::int32_t scroll, std::int32_t pos) {
         return Round((double(n) + scroll) * f) - pos;
     };
-    const TRect& r = w.SketchRect;
-    w.FrameRect = {px(r.left, w.XScroll, s.h), px(r.top, w.YScroll, s.v), px(r.right, w.XScroll, s.h),
-                   px(r.bottom, w.YScroll, s.v)};
+    const TRect& r = w.Frame.SketchRect;
+    w.Frame.FrameRect = {px(r.left, w.XScroll, s.h), px(r.top, w.YScroll, s.v), px(r.right, w.XScroll, s.h),
+                         px(r.bottom, w.YScroll, s.v)};
 }
 
 TFrameFlips AlignFrame(TSketchPadWindow& w, const TClientScroll& s, bool AdjHoriz, bool AdjVert) {
     const double f = Factor(w);
     TFrameFlips flips;
-    TRect& p = w.FrameRect;
+    TRect& p = w.Frame.FrameRect;
     if (p.top > p.bottom) {
         std::swap(p.top, p.bottom);
         flips.vertical = true;
@@ -401,12 +427,12 @@ TFrameFlips AlignFrame(TSketchPadWindow& w, const TClientScroll& s, bool AdjHori
     auto net = [&](std::int32_t pixel, std::int32_t pos, std::int32_t scroll) {
         return Round(Round((double(pixel) + pos) / f) - double(scroll));
     };
-    w.SketchRect = {net(p.left, s.h, w.XScroll), net(p.top, s.v, w.YScroll), net(p.right, s.h, w.XScroll),
-                    net(p.bottom, s.v, w.YScroll)};
+    w.Frame.SketchRect = {net(p.left, s.h, w.XScroll), net(p.top, s.v, w.YScroll),
+                          net(p.right, s.h, w.XScroll), net(p.bottom, s.v, w.YScroll)};
     TBackgroundSlot* b = PlacedSlot(w);
     if (!b) return flips;
     const auto size = PlacedPictureSize(w);
-    const TRect& r = w.SketchRect;
+    const TRect& r = w.Frame.SketchRect;
     // A crossing side mirrors the picture; the scale's sign says which way it is drawn.
     auto scale = [](double old, double magnitude, bool flip) {
         const bool negative = (old < 0) != flip;
@@ -423,12 +449,12 @@ TFrameFlips AlignFrame(TSketchPadWindow& w, const TClientScroll& s, bool AdjHori
 
 bool DeleteBackground(TSketchPadWindow& w) {
     TBackgroundSlot* b = PlacedSlot(w);
-    if (!b || !w.FrameIsVisible) return false;
+    if (!b || !w.Frame.FrameIsVisible) return false;
     *b = TBackgroundSlot{};
-    if (w.CurrentBackground > 0)
-        w.JpegPictures[static_cast<std::size_t>(w.CurrentBackground)].reset();
+    if (w.Frame.CurrentBackground > 0)
+        w.JpegPictures[static_cast<std::size_t>(w.Frame.CurrentBackground)].reset();
     else
-        w.MetafileSizes[static_cast<std::size_t>(w.CurrentWMF)] = {0, 0};
+        w.Frame.MetafileSizes[static_cast<std::size_t>(w.Frame.CurrentWMF)] = {0, 0};
     FrameVisible(w, false);
     w.SetAllowClose(false);
     return true;
@@ -438,7 +464,7 @@ bool TFrameDrag::Press(const TSketchPadWindow& w, std::int32_t x, std::int32_t y
     shape_ = FrameShapeAt(w, x, y);
     Shapex = x;
     Shapey = y;
-    start_ = w.FrameRect;
+    start_ = w.Frame.FrameRect;
     return shape_ != ShapeNone;
 }
 
@@ -455,7 +481,7 @@ void TFrameDrag::Apply(TSketchPadWindow& w, const TClientScroll& s, std::int32_t
     if (right) r.right += dx;
     if (top) r.top += dy;
     if (bottom) r.bottom += dy;
-    w.FrameRect = r;
+    w.Frame.FrameRect = r;
     const TFrameFlips flips = AlignFrame(w, s, !all && (left || right), !all && (top || bottom));
     if (!flips.horizontal && !flips.vertical) return;
     // The dragged side crossed the opposite one: it is that side now, and the drag
@@ -468,7 +494,7 @@ void TFrameDrag::Apply(TSketchPadWindow& w, const TClientScroll& s, std::int32_t
         ShapeRight, ShapeBottomLeft, ShapeBottomRight, ShapeTopLeft, ShapeTopRight};
     if (flips.horizontal) shape_ = kMirrorX[static_cast<std::size_t>(shape_)];
     if (flips.vertical) shape_ = kMirrorY[static_cast<std::size_t>(shape_)];
-    start_ = w.FrameRect;
+    start_ = w.Frame.FrameRect;
     Shapex = x;
     Shapey = y;
 }

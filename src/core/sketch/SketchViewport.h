@@ -102,6 +102,17 @@ struct TSnapResult {
 // mouse pointer by the snap distance. A frame moved by a key marks the network
 // changed.
 TSnapResult SnapCursor(TSketchPadWindow& w, const TClientScroll& s, int direction, std::int32_t snap);
+// Puts the drawing cursor at network point (x, y) (the Coordinates dialog): refused
+// beyond the cursor limits; the drawing area grows to hold it.
+enum class TCursorMove { Refused, Moved, AreaGrew };
+TCursorMove MoveDrawingCursor(TSketchPadWindow& w, std::int32_t x, std::int32_t y);
+// "&Dark Cursor" and "Show Plot &Margins".
+void ToggleDarkCursor(TSketchPadWindow& w);
+void ToggleShowMargins(TSketchPadWindow& w);
+// The paint entry's viewport: sets ViewportFactor and the bar positions of the zoom
+// and scroll positions in `s`, and answers the client area in canvas units before the
+// bar subtraction (the rectangle to paint).
+TRect BeginPaint(TSketchPadWindow& w, const TClientScroll& s);
 // "x,y" of the drawing cursor.
 std::string CursorText(const TModelWindow& w);
 // Grows the extent to hold the drawing cursor; true when it changed.

@@ -8,13 +8,20 @@ TSketchPadWindow* TWindowRegistry::Add(std::unique_ptr<TSketchPadWindow> window)
     if (!window || Full()) return nullptr;
     windows_.push_back(std::move(window));
     Renumber();
-    Active = windows_.back().get();
-    return Active;
+    active_ = windows_.back().get();
+    return active_;
 }
 
 TSketchPadWindow* TWindowRegistry::At(int index) const {
     if (index < 1 || index > Count()) return nullptr;
     return windows_[static_cast<std::size_t>(index - 1)].get();
+}
+
+void TWindowRegistry::Activate(TSketchPadWindow* window) {
+    if (window && !Contains(window)) return;
+    if (active_ && active_ != window)
+        active_->Screen.NextClickIsInZoom = active_->Screen.NextClickIsOutZoom = false;
+    active_ = window;
 }
 
 bool TWindowRegistry::Contains(const TSketchPadWindow* window) const {
@@ -42,7 +49,7 @@ void TWindowRegistry::Close(TSketchPadWindow* window) {
         else if (under > index)
             --under;
     }
-    if (Active == window) Active = nullptr;
+    if (active_ == window) active_ = nullptr;
     gone.reset();
     Renumber();
 }

@@ -34,9 +34,13 @@ public:
     std::function<void(TSketchPadWindow&)> OnClose;
 
     // The window most recently activated; null once the last window has closed.
-    TSketchPadWindow* Active = nullptr;
+    TSketchPadWindow* Active() const { return active_; }
+    // `window` (a window of the list, or null when focus left every window) becomes
+    // the active one; a zoom click pending in the window that was active ends.
+    void Activate(TSketchPadWindow* window);
 
 private:
+    TSketchPadWindow* active_ = nullptr;
     void Renumber();
     std::vector<std::unique_ptr<TSketchPadWindow>> windows_;
 };

@@ -62,9 +62,9 @@ TEST_F(ShellTest, SaveAsAnEarlierVersionThenSaveWritesTheCurrentOne) {
     const std::string old = (dir / "old.dt3").string();
     now += 50;
     ASSERT_TRUE(SaveAsFile(context, w, old, v5.version));
-    EXPECT_EQ(w.CurrentName, old);
+    EXPECT_EQ(w.File.CurrentName, old);
     EXPECT_EQ(w.Caption(), "old.dt3");
-    EXPECT_EQ(w.createtime, now);
+    EXPECT_EQ(w.File.createtime, now);
     const std::string earlier = Slurp(old);
     ASSERT_TRUE(SaveCommand(context, w, saveAs));
     const std::string current = Slurp(old);
@@ -84,8 +84,8 @@ TEST_F(ShellTest, AFailedSaveKeepsTheNameAndTheChangedMark) {
     ASSERT_EQ(host.shown.size(), 1u);
     EXPECT_EQ(host.shown[0].text, "File creation error");
     EXPECT_EQ(host.shown[0].caption, "Cannot Write File");
-    EXPECT_EQ(w.CurrentName, (dir / "net.dta").string());
-    EXPECT_FALSE(w.AllowClose);
+    EXPECT_EQ(w.File.CurrentName, (dir / "net.dta").string());
+    EXPECT_FALSE(w.File.AllowClose);
 }
 
 TEST_F(ShellTest, CloseQueryClosesOnlyWhenTheAnswerAllowsIt) {
@@ -114,7 +114,7 @@ TEST_F(ShellTest, CloseQueryClosesOnlyWhenTheAnswerAllowsIt) {
         SCOPED_TRACE(c.what);
         TSketchPadWindow* w = context.NewWindow();
         const fs::path folder = dir / (c.writable ? "" : "gone");
-        if (c.titled) w->CurrentName = (folder / "c.dta").string();
+        if (c.titled) w->File.CurrentName = (folder / "c.dta").string();
         w->SetAllowClose(!c.changed);
         host.shown.clear();
         host.answers = {c.answer};
@@ -151,9 +151,9 @@ TEST_F(ShellTest, AutomaticBackupWritesBesideAndKeepsTheWindowChanged) {
     ASSERT_TRUE(AutoBackupDue(context, w));
     ASSERT_TRUE(WriteBackup(context, w));
     EXPECT_EQ(Slurp(dir / "net.dt~"), original);
-    EXPECT_FALSE(w.AllowClose);
+    EXPECT_FALSE(w.File.AllowClose);
     EXPECT_TRUE(AutoBackupDue(context, w)); // until it is saved
-    w.AutoBackup = false;
+    w.File.AutoBackup = false;
     EXPECT_FALSE(AutoBackupDue(context, w));
 
     // A file whose name ends in "~" is never overwritten by its own backup.
@@ -204,7 +204,7 @@ TEST_F(ShellTest, AReadStoppedByThePersonReportsNothing) {
     EXPECT_FALSE(
         AppendNetwork(context, *w, path, nullptr, [&](std::size_t, std::size_t) { return ++calls < 2; }));
     EXPECT_EQ(w->Counts().NumberOfNodes, nodes);
-    EXPECT_TRUE(w->AllowClose);
+    EXPECT_TRUE(w->File.AllowClose);
     EXPECT_TRUE(host.shown.empty());
 }
 

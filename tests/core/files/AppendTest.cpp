@@ -67,7 +67,7 @@ protected:
         owner->UpdateRectangle(src.Document().Hash);
         src.Document().Systemwide[0] = TValueCell::FromReal(2040);
         src.Document().systemstrings = {"Appended scenario"};
-        src.InitialNode.alabel = "their template";
+        src.Templates.InitialNode.alabel = "their template";
         src.Settings.PolygonSearchString = "owner";
         src.PolygonSearchNode = owner;
         ASSERT_EQ(src.SaveFile(Path("add.dta")).status, fsOk);
@@ -83,16 +83,16 @@ protected:
             TNode* n = Node(w, (i % 10) * 100, (i / 10) * 100, "base");
             if (!first) first = n;
         }
-        w.InitialNode.alabel = "my template";
-        w.InitialNode.Font = 3;
-        w.InitialNode.notes = "template notes";
-        w.InitialNode.IsFeature = true;
+        w.Templates.InitialNode.alabel = "my template";
+        w.Templates.InitialNode.Font = 3;
+        w.Templates.InitialNode.notes = "template notes";
+        w.Templates.InitialNode.IsFeature = true;
         w.Settings.PolygonSearchString = "mine";
         w.PolygonSearchNode = first;
         w.Document().Systemwide[0] = TValueCell::FromReal(2030);
         w.Document().systemstrings = {"Base scenario"};
         ASSERT_EQ(w.SaveFile(Path("base.dta")).status, fsOk);
-        w.CurrentName = Path("base.dta");
+        w.File.CurrentName = Path("base.dta");
     }
 
     std::filesystem::path dir_;
@@ -113,11 +113,11 @@ TEST_F(AppendTest, AppendedNodesFollowTheWindowsSerialsWithTheirPolygonsAndForma
         ASSERT_EQ(r.status, fsOk) << r.detail;
         EXPECT_EQ(asked, 1);
         EXPECT_EQ(CheckNetwork(w.Document()), std::vector<std::string>{});
-        EXPECT_EQ(w.CurrentName, Path("base.dta"));
-        EXPECT_FALSE(w.AllowClose);
+        EXPECT_EQ(w.File.CurrentName, Path("base.dta"));
+        EXPECT_FALSE(w.File.AllowClose);
         EXPECT_EQ(w.PolygonSearchNode, search);
         EXPECT_EQ(w.Settings.PolygonSearchString, "mine");
-        EXPECT_EQ(w.InitialNode.alabel.view(), "my template");
+        EXPECT_EQ(w.Templates.InitialNode.alabel.view(), "my template");
         EXPECT_EQ(w.Counts().NumberOfNodes, 103);
         EXPECT_EQ(w.Document().Systemwide[0].Real(), useAppended ? 2040 : 2030);
         EXPECT_EQ(w.Document().systemstrings,
@@ -168,7 +168,7 @@ TEST_F(AppendTest, AFailedAppendLeavesTheNetworkAsItWas) {
         ASSERT_EQ(host.shown.size(), 1u);
         EXPECT_EQ(host.shown[0].caption, "Network Read Error 1");
         EXPECT_EQ(host.shown[0].text.rfind(Path("cut.dta"), 0), 0u);
-        EXPECT_EQ(w.CurrentName, Path("base.dta"));
+        EXPECT_EQ(w.File.CurrentName, Path("base.dta"));
         ASSERT_EQ(w.SaveFile(Path("after.dta")).status, fsOk);
         EXPECT_EQ(ReadAll(Path("after.dta")), ReadAll(Path("base.dta"))) << "cut at " << cut;
     }

@@ -188,10 +188,10 @@ TEST_F(EarlierVersionsTest, ReadBackWithExactlyTheVersionsLosses) {
 TEST_F(EarlierVersionsTest, ASaveThatDroppedDataLeavesTheWindowChanged) {
     TSketchPadWindow w;
     testing::BuildSampleNetwork(w);
-    w.AllowClose = false;
+    w.File.AllowClose = false;
     const TWriteResult lossy = w.SaveFile(Path("old.dt4"), 5);
     EXPECT_TRUE(lossy.dataDropped);
-    EXPECT_FALSE(w.AllowClose);
+    EXPECT_FALSE(w.File.AllowClose);
 
     // A plain network that version 6 holds completely is saved like any other.
     TSketchPadWindow plain;
@@ -202,10 +202,10 @@ TEST_F(EarlierVersionsTest, ASaveThatDroppedDataLeavesTheWindowChanged) {
     TNode* a = doc.Hash.InsertNode(0, 0, 1, false);
     a->NType = 1;
     a->NValue.data()[0] = TValueCell::FromReal(2.5);
-    plain.AllowClose = false;
+    plain.File.AllowClose = false;
     const TWriteResult kept = plain.SaveFile(Path("plain.dt5"), 6);
     EXPECT_FALSE(kept.dataDropped);
-    EXPECT_TRUE(plain.AllowClose);
+    EXPECT_TRUE(plain.File.AllowClose);
     EXPECT_TRUE(plain.SaveFile(Path("plain.dta")).status == fsOk);
 }
 

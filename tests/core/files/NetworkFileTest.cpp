@@ -104,10 +104,10 @@ std::string Dump(TSketchPadWindow& w) {
             out << "\n";
         }
     });
-    const TNode& t = w.InitialNode;
+    const TNode& t = w.Templates.InitialNode;
     out << "template node " << int(t.NType) << " [" << t.alabel.view() << "] " << Cells(t.NValue)
         << int(t.Font) << "\n";
-    const TLinkValues& tl = *w.InitialLink.LinkData;
+    const TLinkValues& tl = *w.Templates.InitialLink.LinkData;
     out << "template link " << int(tl.LType) << " [" << tl.alabel.view() << "] " << Cells(tl.LValue) << "\n";
     out << "extent " << w.XMin << " " << w.YMin << " " << w.XMax << " " << w.YMax << " scale "
         << w.NetworkScale << " extentN " << w.NodeExtent << " search "
@@ -354,9 +354,9 @@ TEST_F(NetworkFileTest, ReadingReportsProgressAndCanBeStopped) {
 TEST_F(NetworkFileTest, FailedSavesLeaveTheOldFile) {
     TSketchPadWindow w;
     testing::BuildSampleNetwork(w);
-    w.AllowClose = false;
+    w.File.AllowClose = false;
     EXPECT_EQ(w.SaveFile(Path("missing-folder/x.dta")).status, fsCreateError);
-    EXPECT_FALSE(w.AllowClose);
+    EXPECT_FALSE(w.File.AllowClose);
     const std::string old = "not replaced";
     Write("keep.dta", old);
     std::filesystem::permissions(dir_,
@@ -369,7 +369,7 @@ TEST_F(NetworkFileTest, FailedSavesLeaveTheOldFile) {
         EXPECT_EQ(ReadAll(Path("keep.dta")), old);
     }
     EXPECT_EQ(w.SaveFile(Path("keep.dta")).status, fsOk);
-    EXPECT_TRUE(w.AllowClose);
+    EXPECT_TRUE(w.File.AllowClose);
 }
 
 } // namespace

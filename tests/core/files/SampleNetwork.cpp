@@ -232,15 +232,15 @@ void BuildSampleNetwork(TSketchPadWindow& w) {
     w.YMax = 1600;
 
     // Templates.
-    w.InitialNode.NType = 2;
-    w.InitialNode.alabel = "New node";
-    w.InitialNode.NValue.Resize(1);
-    SetReal(w.InitialNode.NValue, 1, 4);
-    w.InitialNode.Font = 1;
-    w.InitialLink.LinkData->LType = 2;
-    w.InitialLink.LinkData->LValue.Resize(1);
-    SetReal(w.InitialLink.LinkData->LValue, 1, 1800);
-    w.InitialLink.LinkData->alabel = "New street";
+    w.Templates.InitialNode.NType = 2;
+    w.Templates.InitialNode.alabel = "New node";
+    w.Templates.InitialNode.NValue.Resize(1);
+    SetReal(w.Templates.InitialNode.NValue, 1, 4);
+    w.Templates.InitialNode.Font = 1;
+    w.Templates.InitialLink.LinkData->LType = 2;
+    w.Templates.InitialLink.LinkData->LValue.Resize(1);
+    SetReal(w.Templates.InitialLink.LinkData->LValue, 1, 1800);
+    w.Templates.InitialLink.LinkData->alabel = "New street";
 
     // Settings: something other than the default in every section.
     TWindowSettings& s = w.Settings;

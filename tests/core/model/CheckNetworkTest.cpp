@@ -21,8 +21,8 @@ struct Sample {
     Sample() {
         testing::DefineType(net.doc.NodeDef, 1, "RS");
         testing::DefineType(net.doc.LinkDef, 1, "R");
-        net.win.InitialNode.NType = 1;
-        net.win.InitialLinkRecord.LType = 1;
+        net.win.Templates.InitialNode.NType = 1;
+        net.win.Templates.InitialLinkRecord.LType = 1;
         a = net.hash.InsertNode(0, 0, 0, true, nullptr, &net.win);
         b = net.hash.InsertNode(100, 0, 0, true, nullptr, &net.win);
         c = net.hash.InsertNode(100, 100, 0, true, nullptr, &net.win);

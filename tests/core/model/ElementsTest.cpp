@@ -150,7 +150,7 @@ TEST(LinkList, ValidCountOnPassThroughNodes) {
 TEST(Elements, NewElementsCopyTheirTemplate) {
     Network net;
     testing::DefineType(net.doc.NodeDef, 2, "RSR");
-    TNode& t = net.win.InitialNode;
+    TNode& t = net.win.Templates.InitialNode;
     t.NType = 2;
     t.alabel = "Centroid";
     t.Layer = 4;
@@ -180,9 +180,9 @@ TEST(Elements, NewElementsCopyTheirTemplate) {
 
     // A view of the network plots with its own templates; counts stay with the network.
     TModelWindow view;
-    view.InitialNode.alabel = "From the view";
-    view.InitialLinkRecord.alabel = "View link";
-    view.InitialLinkRecord.Font = 3;
+    view.Templates.InitialNode.alabel = "From the view";
+    view.Templates.InitialLinkRecord.alabel = "View link";
+    view.Templates.InitialLinkRecord.Font = 3;
     TNode* viewed = net.hash.InsertNode(7, 7, 0, false, nullptr, &view);
     EXPECT_EQ(viewed->alabel, "From the view");
     EXPECT_EQ(viewed->snumb, 3);
@@ -196,7 +196,7 @@ TEST(Elements, NewElementsCopyTheirTemplate) {
 TEST(Elements, ReinitializeSnapshotRestores) {
     Network net;
     testing::DefineType(net.doc.NodeDef, 1, "RR");
-    net.win.InitialNode.NType = 1;
+    net.win.Templates.InitialNode.NType = 1;
     TNode* n = net.hash.InsertNode(0, 0, 2, true, nullptr, &net.win);
     n->NValue.data()[1] = TValueCell::FromReal(3);
     n->alabel = "before";

@@ -293,8 +293,8 @@ TEST(Schema, ResizingValuesAndStringsReachesTemplates) {
     Network net;
     testing::DefineType(net.doc.NodeDef, 1, "RS");
     testing::DefineType(net.doc.LinkDef, 1, "S");
-    net.win.InitialNode.NType = 1;
-    net.win.InitialLinkRecord.LType = 1;
+    net.win.Templates.InitialNode.NType = 1;
+    net.win.Templates.InitialLinkRecord.LType = 1;
     TNode* a = net.hash.InsertNode(0, 0, 2, true, nullptr, &net.win);
     TNode* b = net.hash.InsertNode(9, 0, 2, true, nullptr, &net.win);
     a->NValue.data()[0] = TValueCell::FromReal(4);
@@ -315,8 +315,8 @@ TEST(Schema, ResizingValuesAndStringsReachesTemplates) {
     ASSERT_EQ(a->NValue.Count(), 4);
     EXPECT_EQ(a->NValue.data()[0].Real(), 4.0);
     EXPECT_EQ(a->AttString[0], "kept");
-    EXPECT_EQ(net.win.InitialNode.NValue.Count(), 4);
-    EXPECT_EQ(net.win.InitialNode.AttString.Count(), 2);
+    EXPECT_EQ(net.win.Templates.InitialNode.NValue.Count(), 4);
+    EXPECT_EQ(net.win.Templates.InitialNode.AttString.Count(), 2);
     EXPECT_EQ(aEnd->LinkData->LValue.data(), nullptr);
     EXPECT_EQ(aEnd->LinkData->AttString.Count(), 0);
 }

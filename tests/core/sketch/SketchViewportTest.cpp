@@ -43,7 +43,7 @@ TEST(SketchViewportTest, ZoomTableGivesFactorsTextsAndPointerSizes) {
     };
     for (const Case& c : cases) {
         ViewFixture v(c.state);
-        EXPECT_DOUBLE_EQ(v.w.ViewportFactor, c.factor) << c.state;
+        EXPECT_DOUBLE_EQ(v.w.Screen.ViewportFactor, c.factor) << c.state;
         EXPECT_EQ(ZoomCaption(c.state), c.caption);
         EXPECT_EQ(ZoomStatusText(c.state), c.status);
         EXPECT_EQ(PointerShapeSize(c.state), c.pointer);
@@ -90,7 +90,7 @@ TEST(SketchViewportTest, ZoomStopsAtTheEndsAndWhereTheScreenRefuses) {
         v.s.screenWidth = c.screenWidth;
         ZoomToPoint(v.w, v.s, v.host, 0, 500, c.down);
         EXPECT_EQ(v.w.ZoomState, c.expected) << c.from;
-        EXPECT_DOUBLE_EQ(v.w.ViewportFactor, ZoomFactor(c.expected));
+        EXPECT_DOUBLE_EQ(v.w.Screen.ViewportFactor, ZoomFactor(c.expected));
         ASSERT_EQ(v.host.shown.size(), c.refused ? 1u : 0u) << c.from;
         if (c.refused) {
             EXPECT_EQ(v.host.shown[0].text, "Zoom factor too large for network.");
@@ -137,20 +137,20 @@ TEST(SketchViewportTest, MouseReadoutInvertsTheMapping) {
     for (int zoom : {1, 12, 13, 18}) {
         ViewFixture v(zoom);
         EXPECT_EQ(MouseReadout(v.w, v.s, 0, 0), "-510, 190") << zoom;
-        EXPECT_EQ(v.w.LastMouseX, v.w.XMin - 10);
-        EXPECT_EQ(v.w.LastMouseY, v.w.YMin - 10);
+        EXPECT_EQ(v.w.Screen.LastMouseX, v.w.XMin - 10);
+        EXPECT_EQ(v.w.Screen.LastMouseY, v.w.YMin - 10);
         v.s.h = 37;
         v.s.v = 11;
         const CanvasPoint pixel = NetworkToPixel(v.w, v.s, 1234, 567);
         const CanvasPoint back = PixelToNetwork(v.w, v.s, pixel.x, pixel.y);
-        EXPECT_NEAR(back.x, 1234, 1 / v.w.ViewportFactor) << zoom;
-        EXPECT_NEAR(back.y, 567, 1 / v.w.ViewportFactor) << zoom;
+        EXPECT_NEAR(back.x, 1234, 1 / v.w.Screen.ViewportFactor) << zoom;
+        EXPECT_NEAR(back.y, 567, 1 / v.w.Screen.ViewportFactor) << zoom;
     }
 }
 
 TEST(SketchViewportTest, ArrowKeysMoveTheCursorWithinTheLimits) {
     ViewFixture v;
-    v.w.currentmode = nodeplotmode;
+    v.w.Edit.currentmode = nodeplotmode;
     v.w.CurPosX = 511995;
     v.w.CurPosY = -511995;
     struct Step {
@@ -170,19 +170,19 @@ TEST(SketchViewportTest, ArrowKeysMoveTheCursorWithinTheLimits) {
     }
     // Outside the plot-cursor modes the pointer moves, and a placed frame moves
     // instead of it in the Select Object mode.
-    v.w.currentmode = linkplotmode;
+    v.w.Edit.currentmode = linkplotmode;
     TSnapResult r = SnapCursor(v.w, v.s, snapUp, 10);
     EXPECT_EQ(r.kind, TSnapResult::MovePointer);
     EXPECT_EQ(r.dy, -10);
-    v.w.currentmode = noaction;
+    v.w.Edit.currentmode = noaction;
     v.w.JpegPictures[2] = TBitmap(40, 20);
     BeginPlacement(v.w, v.s, false, 2);
-    const TRect frame = v.w.FrameRect;
+    const TRect frame = v.w.Frame.FrameRect;
     r = SnapCursor(v.w, v.s, snapRight, 10);
     EXPECT_EQ(r.kind, TSnapResult::FrameMoved);
-    EXPECT_EQ(v.w.FrameRect.left, frame.left + 10);
+    EXPECT_EQ(v.w.Frame.FrameRect.left, frame.left + 10);
     EXPECT_EQ(v.w.Settings.Backgrounds[2].Left, 10);
-    EXPECT_FALSE(v.w.AllowClose);
+    EXPECT_FALSE(v.w.File.AllowClose);
 }
 
 TEST(SketchViewportTest, DrawingCursorIsAnExclusiveOrCross) {
@@ -190,7 +190,7 @@ TEST(SketchViewportTest, DrawingCursorIsAnExclusiveOrCross) {
     v.w.CurPosX = 0;
     v.w.CurPosY = 300;
     for (bool dark : {false, true}) {
-        v.w.DarkCursor = dark;
+        v.w.Screen.DarkCursor = dark;
         RecordingCanvas canvas;
         DrawPlotCursor(canvas, v.w, v.s, 0xFFFFFF);
         const std::string pen = std::string(" pen ") + (dark ? "0xFF0000" : "0x7F0000") + " 1 solid xor";
@@ -236,8 +236,8 @@ TEST(SketchViewportTest, HintNamesTheNodeOrShapePointUnderTheMouse) {
         {800, 800, std::nullopt},
     };
     for (const Case& c : cases) {
-        w.LastMouseX = c.x;
-        w.LastMouseY = c.y;
+        w.Screen.LastMouseX = c.x;
+        w.Screen.LastMouseY = c.y;
         EXPECT_EQ(GenerateHint(w), c.hint) << c.x;
     }
 }
@@ -273,7 +273,7 @@ struct FrameFixture : ViewFixture {
         w.XScroll = w.YScroll = 10;
         ResetZoomCheck(w, s, 13);
         if (metafile)
-            w.MetafileSizes[3] = {100, 50};
+            w.Frame.MetafileSizes[3] = {100, 50};
         else
             w.JpegPictures[3] = TBitmap(100, 50);
         BeginPlacement(w, s, metafile, 3);
@@ -286,23 +286,23 @@ struct FrameFixture : ViewFixture {
 TEST(SketchViewportTest, DraggingAnEdgePastTheOtherMirrorsThePicture) {
     for (bool metafile : {false, true}) {
         FrameFixture v(metafile);
-        EXPECT_EQ(v.w.FrameRect, (TRect{10, 10, 110, 60}));
+        EXPECT_EQ(v.w.Frame.FrameRect, (TRect{10, 10, 110, 60}));
         TFrameDrag drag;
         ASSERT_TRUE(drag.Press(v.w, 10, 35));
         EXPECT_EQ(drag.Shape(), ShapeLeft);
         drag.Move(v.w, v.s, 160, 35);
-        EXPECT_EQ(v.w.SketchRect, (TRect{100, 0, 150, 50}));
+        EXPECT_EQ(v.w.Frame.SketchRect, (TRect{100, 0, 150, 50}));
         EXPECT_EQ(drag.Shape(), ShapeRight);
         EXPECT_DOUBLE_EQ(v.Slot(metafile).XScale, -0.5);
         EXPECT_DOUBLE_EQ(v.Slot(metafile).Left, 150);
-        EXPECT_TRUE(v.w.AllowClose);
+        EXPECT_TRUE(v.w.File.AllowClose);
         // Further moves keep the mirror; the release marks the network changed.
         drag.Release(v.w, v.s, 170, 35);
-        EXPECT_EQ(v.w.SketchRect, (TRect{100, 0, 160, 50}));
+        EXPECT_EQ(v.w.Frame.SketchRect, (TRect{100, 0, 160, 50}));
         EXPECT_DOUBLE_EQ(v.Slot(metafile).XScale, -0.6);
         EXPECT_DOUBLE_EQ(v.Slot(metafile).Left, 160);
         EXPECT_DOUBLE_EQ(v.Slot(metafile).YScale, 1);
-        EXPECT_FALSE(v.w.AllowClose);
+        EXPECT_FALSE(v.w.File.AllowClose);
         EXPECT_FALSE(drag.BeginMove());
     }
 }
@@ -313,18 +313,18 @@ TEST(SketchViewportTest, FrameMovesWholeAndDeleteDropsThePicture) {
     ASSERT_TRUE(drag.Press(v.w, 50, 40));
     EXPECT_EQ(drag.Shape(), ShapeFrame);
     drag.Release(v.w, v.s, 80, 20);
-    EXPECT_EQ(v.w.SketchRect, (TRect{30, -20, 130, 30}));
+    EXPECT_EQ(v.w.Frame.SketchRect, (TRect{30, -20, 130, 30}));
     EXPECT_DOUBLE_EQ(v.Slot(false).XScale, 1);
     EXPECT_DOUBLE_EQ(v.Slot(false).Top, -20);
-    EXPECT_FALSE(v.w.AllowClose);
+    EXPECT_FALSE(v.w.File.AllowClose);
     v.w.SetAllowClose(true);
     v.Slot(false).Name = "map.jpg";
     EXPECT_TRUE(DeleteBackground(v.w));
     EXPECT_EQ(v.Slot(false), TBackgroundSlot{});
     EXPECT_FALSE(v.w.JpegPictures[3]);
-    EXPECT_FALSE(v.w.FrameIsVisible);
-    EXPECT_EQ(v.w.CurrentBackground, 0);
-    EXPECT_FALSE(v.w.AllowClose);
+    EXPECT_FALSE(v.w.Frame.FrameIsVisible);
+    EXPECT_EQ(v.w.Frame.CurrentBackground, 0);
+    EXPECT_FALSE(v.w.File.AllowClose);
     EXPECT_FALSE(DeleteBackground(v.w));
 }
 

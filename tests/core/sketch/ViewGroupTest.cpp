@@ -11,7 +11,7 @@ TEST(ViewGroupTest, ViewsShareTheNetworkAndCloseWithTheirRoot) {
     AppContext context(host);
     TSketchPadWindow* other = context.NewWindow();
     TSketchPadWindow* root = context.NewWindow();
-    root->CurrentName = "/data/roads.dta";
+    root->File.CurrentName = "/data/roads.dta";
     root->XMin = -40;
     root->YMin = 5;
     root->XMax = 300;
@@ -26,13 +26,13 @@ TEST(ViewGroupTest, ViewsShareTheNetworkAndCloseWithTheirRoot) {
     EXPECT_EQ(v2->Caption(), "View 2 of roads.dta");
     EXPECT_EQ(v2->XScroll, 50);
     EXPECT_EQ(v2->CurPosX, -30);
-    EXPECT_EQ(v2->LastMouseY, 15);
+    EXPECT_EQ(v2->Screen.LastMouseY, 15);
 
     // The changed mark is the group's.
     v2->SetAllowClose(false);
-    EXPECT_FALSE(root->AllowClose);
-    EXPECT_FALSE(v1->AllowClose);
-    EXPECT_TRUE(other->AllowClose);
+    EXPECT_FALSE(root->File.AllowClose);
+    EXPECT_FALSE(v1->File.AllowClose);
+    EXPECT_TRUE(other->File.AllowClose);
 
     // Closing one view keeps IsBase; closing the last clears it; view numbers go on.
     context.Windows().Close(v1);
@@ -74,7 +74,7 @@ TEST(ViewGroupTest, OnlyUntouchedUntitledWindowsArePristine) {
     AppContext context(host);
     TSketchPadWindow* pristine = context.NewWindow();
     TSketchPadWindow* named = context.NewWindow();
-    named->CurrentName = "a.dta";
+    named->File.CurrentName = "a.dta";
     TSketchPadWindow* typed = context.NewWindow();
     typed->Document().NodeDef.Type(1).ename = "Zone";
     TSketchPadWindow* system = context.NewWindow();

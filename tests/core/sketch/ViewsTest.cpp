@@ -132,8 +132,8 @@ TEST(ViewsTest, EachViewDrawsHitsAndCountsAsAWindowOfItsOwn) {
             if (inView && inAlone) {
                 EXPECT_EQ(a->snumb, b->snumb);
             }
-            view->LastMouseX = alone->LastMouseX = n.x_cent;
-            view->LastMouseY = alone->LastMouseY = n.y_cent;
+            view->Screen.LastMouseX = alone->Screen.LastMouseX = n.x_cent;
+            view->Screen.LastMouseY = alone->Screen.LastMouseY = n.y_cent;
             EXPECT_EQ(GenerateHint(*view), GenerateHint(*alone));
             hits += inView;
         });
@@ -155,8 +155,8 @@ std::string StateOf(const TSketchPadWindow& view2) {
             if (l->IsAEnd && l->LinkData) s += l->LinkData->HasALabel ? 'L' : 'l';
     });
     s += " " + std::to_string(view2.NodeWorstSize) + " " + std::to_string(view2.LinkWorstSize) + " " +
-         std::to_string(view2.horzbarpos) + " " + std::to_string(view2.UserAbort) + " " +
-         std::to_string(view2.AllowClose);
+         std::to_string(view2.Screen.horzbarpos) + " " + std::to_string(view2.UserAbort) + " " +
+         std::to_string(view2.File.AllowClose);
     return s;
 }
 
@@ -193,7 +193,7 @@ TEST(ViewsTest, AScopedEditReachesEveryViewOfItsNetworkOnly) {
     f.root->Host = &atRoot;
     view->Host = &atView;
     other->Host = &atOther;
-    f.root->AllowClose = view->AllowClose = true;
+    f.root->File.AllowClose = view->File.AllowClose = true;
     {
         TScopedEdit edit(view->Document());
         edit.Damage({10, 20, 30, 40});
@@ -214,9 +214,9 @@ TEST(ViewsTest, AScopedEditReachesEveryViewOfItsNetworkOnly) {
         EXPECT_FALSE(n.everything);
     }
     EXPECT_TRUE(atOther.notices.empty());
-    EXPECT_FALSE(f.root->AllowClose);
-    EXPECT_FALSE(view->AllowClose);
-    EXPECT_TRUE(other->AllowClose);
+    EXPECT_FALSE(f.root->File.AllowClose);
+    EXPECT_FALSE(view->File.AllowClose);
+    EXPECT_TRUE(other->File.AllowClose);
 
     // An edit that changed nothing after all sends nothing.
     { TScopedEdit(other->Document()).Discard(); }
@@ -237,7 +237,7 @@ TEST(ViewsTest, AppendThroughAViewReachesTheWholeGroup) {
     TSketchPadWindow* view = f.context.NewView(*f.root);
     Recorder atRoot;
     f.root->Host = &atRoot;
-    f.root->AllowClose = view->AllowClose = true;
+    f.root->File.AllowClose = view->File.AllowClose = true;
     const std::int32_t rootXMax = f.root->XMax;
 
     // Two nodes and a link far to the east of the sample: every view's drawing area
@@ -266,8 +266,8 @@ TEST(ViewsTest, AppendThroughAViewReachesTheWholeGroup) {
     ASSERT_EQ(atRoot.notices.size(), 1u);
     EXPECT_TRUE(atRoot.notices.front().everything);
     EXPECT_TRUE(atRoot.notices.front().changed);
-    EXPECT_FALSE(f.root->AllowClose);
-    EXPECT_FALSE(view->AllowClose);
+    EXPECT_FALSE(f.root->File.AllowClose);
+    EXPECT_FALSE(view->File.AllowClose);
     EXPECT_LT(rootXMax, 200000);
     EXPECT_EQ(f.root->XMax, 200500);
     EXPECT_EQ(view->XMax, 200500);
