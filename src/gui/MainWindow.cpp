@@ -484,17 +484,19 @@ void MainWindow::BuildFileMenu(QMenu* file, bool sketch) {
     QMenu* fileNew = file->addMenu(tr("&New"));
     fileNew->addAction(tr("&Schema"), this, [this] { NewSketchPad(); });
     if (sketch) fileNew->addAction(tr("&View"), this, [this] { NewView(); });
-    file->addAction(tr("&Open"), this, [this] {
+    QAction* open = file->addAction(tr("&Open"), this, [this] {
         for (const QString& name : dialogs_.open())
             if (!name.isEmpty() && !OpenFile(name) && context_.Windows().Full()) break;
     });
+    open->setShortcut(QKeySequence::Open);
     reopenMenu_ = file->addMenu(tr("&Reopen"));
     for (QAction* a : reopenActions_)
         reopenMenu_->addAction(a);
     if (sketch) {
-        file->addAction(tr("&Save"), this, [this] { OnActive([this](SketchPadWidget* p) { Save(p); }); });
-        file->addAction(tr("Save &As"), this,
-                        [this] { OnActive([this](SketchPadWidget* p) { SaveAs(p); }); });
+        file->addAction(tr("&Save"), this, [this] { OnActive([this](SketchPadWidget* p) { Save(p); }); })
+            ->setShortcut(QKeySequence::Save);
+        file->addAction(tr("Save &As"), this, [this] { OnActive([this](SketchPadWidget* p) { SaveAs(p); }); })
+            ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
         file->addAction(tr("Appen&d"), this, [this] { OnActive([this](SketchPadWidget* p) { Append(p); }); });
         file->addSeparator();
         file->addAction(tr("Preferences..."), this, &MainWindow::PreferencesDialog);
@@ -505,12 +507,14 @@ void MainWindow::BuildFileMenu(QMenu* file, bool sketch) {
             if (SketchPadWidget* p = ActivePad()) p->Window().File.AutoBackup = on;
         });
         file->addSeparator();
-        file->addAction(tr("&Close"), this, [this] {
-            if (QMdiSubWindow* sub = mdi_->activeSubWindow()) sub->close();
-        });
+        file->addAction(tr("&Close"), this,
+                        [this] {
+                            if (QMdiSubWindow* sub = mdi_->activeSubWindow()) sub->close();
+                        })
+            ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     }
     file->addSeparator();
-    file->addAction(tr("E&xit"), this, &QWidget::close);
+    file->addAction(tr("E&xit"), this, &QWidget::close)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     RebuildReopenEntries();
 }
 
@@ -529,6 +533,17 @@ void MainWindow::RebuildMenus() {
         QMenu* zoom = view->addMenu(tr("&Zoom"));
         for (QAction* a : pad->ZoomActions())
             zoom->addAction(a);
+        // Beyond the zoom table's items: whole-network and one-step zooms with the
+        // usual keys.
+        view->addAction(tr("Zoom to &Network"), this,
+                        [this] { OnActive([](SketchPadWidget* p) { p->ZoomToNetwork(); }); })
+            ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+        view->addAction(tr("Zoom In a Step"), this,
+                        [this] { OnActive([](SketchPadWidget* p) { p->ZoomStep(false); }); })
+            ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
+        view->addAction(tr("Zoom Out a Step"), this,
+                        [this] { OnActive([](SketchPadWidget* p) { p->ZoomStep(true); }); })
+            ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
         QAction* dark = view->addAction(tr("&Dark Cursor"));
         dark->setCheckable(true);
         dark->setChecked(w.Screen.DarkCursor);
@@ -607,7 +622,8 @@ void MainWindow::RebuildMenus() {
         }
     }
     QMenu* help = menuBar()->addMenu(tr("&Help"));
-    help->addAction(tr("&Help Contents"), this, &MainWindow::HelpContents);
+    help->addAction(tr("&Help Contents"), this, &MainWindow::HelpContents)
+        ->setShortcut(QKeySequence::HelpContents);
     help->addAction(tr("&About"), this, &MainWindow::About);
 }
 

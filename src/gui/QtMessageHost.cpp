@@ -43,6 +43,7 @@ BoxResult QtMessageHost::ShowMessage(const MessageBoxRequest& request) {
         break;
     }
     QMessageBox box(icon, FromModel(request.caption), FromModel(request.text), buttons, parent_);
+    if (!request.detail.empty()) box.setInformativeText(FromModel(request.detail));
     switch (box.exec()) {
     case QMessageBox::Yes:
         return BoxResult::Yes;

@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <cmath>
 #include <filesystem>
 
@@ -169,10 +170,45 @@ void SketchPadWidget::ResetZoomCheck(int state) {
 }
 
 void SketchPadWidget::ZoomToPoint(int x, int y, bool zoomDown) {
+    if (Refused()) return;
     TClientScroll s = Scroll();
     zr::ZoomToPoint(window_, s, context_.Host(), x, y, zoomDown);
     ApplyScroll(s);
     ResetZoomCheck(window_.ZoomState);
+}
+
+void SketchPadWidget::ZoomStep(bool zoomDown) {
+    if (Refused()) return;
+    const CanvasPoint n =
+        PixelToNetwork(window_, Scroll(), viewport()->width() / 2, viewport()->height() / 2);
+    ZoomToPoint(n.x, n.y, zoomDown);
+}
+
+void SketchPadWidget::ZoomToNetwork() {
+    if (Refused()) return;
+    TClientScroll s = Scroll();
+    zr::ZoomToNetwork(window_, s);
+    ApplyScroll(s);
+    zoomActions_[window_.ZoomState - 1]->setChecked(true);
+    emit StatusText(2, QString::fromStdString(ZoomStatusText(window_.ZoomState)));
+    emit ZoomChanged(window_.ZoomState);
+    RefreshNetwork();
+}
+
+void SketchPadWidget::wheelEvent(QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    wheelRest_ += event->angleDelta().y();
+    const QPoint p = event->position().toPoint();
+    while (std::abs(wheelRest_) >= 120) {
+        const bool down = wheelRest_ < 0;
+        wheelRest_ += down ? 120 : -120;
+        const CanvasPoint n = PixelToNetwork(window_, Scroll(), p.x(), p.y());
+        ZoomToPoint(n.x, n.y, down);
+    }
 }
 
 void SketchPadWidget::SetZoomClick(bool zoomIn) {
@@ -300,10 +336,15 @@ void SketchPadWidget::GenerateHint() {
             viewport()->rect().contains(p) ? zr::GenerateHint(window_) : std::nullopt;
         hint_ = hint ? FromModel(*hint) : QString();
     }
-    if (hint_.isEmpty())
-        QToolTip::hideText();
-    else
+    // Only the window's own hint is taken down: the tool tips of buttons and menus
+    // stay as long as the platform keeps them.
+    if (hint_.isEmpty()) {
+        if (hintShown_) QToolTip::hideText();
+        hintShown_ = false;
+    } else {
         QToolTip::showText(QCursor::pos(), hint_, viewport());
+        hintShown_ = true;
+    }
 }
 
 void SketchPadWidget::PlaceBackground(bool metafile, int slot) {

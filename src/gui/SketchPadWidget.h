@@ -57,6 +57,10 @@ public:
     void ResetZoomCheck(int state);
     // One zoom step out or in, centred on network point (x, y).
     void ZoomToPoint(int x, int y, bool zoomDown);
+    // One zoom step out or in about the middle of what the window shows.
+    void ZoomStep(bool zoomDown);
+    // "Zoom to Network": the largest zoom state that shows the whole drawing area.
+    void ZoomToNetwork();
     // The 18 zoom menu items in table order; exactly one is ticked.
     const QList<QAction*>& ZoomActions() const { return zoomActions_; }
     void ToggleDarkCursor();
@@ -103,6 +107,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    // Ctrl with the wheel steps through the zoom states about the pointer; the wheel
+    // alone scrolls.
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     // The network is busy with a long operation: input is refused.
@@ -128,6 +135,10 @@ private:
     QActionGroup* zoomGroup_ = nullptr;
     QList<QAction*> zoomActions_;
     QString hint_;
+    // Wheel turns with Ctrl not yet making a whole zoom step (1/8 degree units).
+    int wheelRest_ = 0;
+    // The tool tip on the screen is this window's hint.
+    bool hintShown_ = false;
     TFrameDrag frameDrag_;
     TPinchTracker pinch_;
     double nativeScale_ = 1.0;

@@ -13,10 +13,12 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QWheelEvent>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -410,6 +412,56 @@ private slots:
         // Once the operation is over, the same keys work.
         QTest::keyClick(view, Qt::Key_Right, Qt::ControlModifier);
         QVERIFY(state() != before);
+    }
+
+    // Ctrl with the wheel steps through the zoom states; Zoom to Network and the usual
+    // keys reach the active window.
+    void wheelKeysAndZoomToNetwork() {
+        Shell s;
+        s.window->resize(1000, 700);
+        SketchPadWidget* pad = s.window->OpenFile(s.Sample("sample.dta"));
+        QVERIFY(pad);
+        pad->setFocus();
+        const TSketchPadWindow& w = pad->Window();
+        QCOMPARE(int(w.ZoomState), 13);
+        const QPoint at(50, 40);
+        auto wheel = [&](int delta, Qt::KeyboardModifiers mods) {
+            QWheelEvent e(at, pad->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          mods, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(pad->viewport(), &e);
+        };
+        wheel(120, Qt::ControlModifier);
+        QCOMPARE(int(w.ZoomState), 14);
+        wheel(-240, Qt::ControlModifier);
+        QCOMPARE(int(w.ZoomState), 12);
+        wheel(60, Qt::ControlModifier); // half a notch: not yet a step
+        QCOMPARE(int(w.ZoomState), 12);
+        wheel(120, Qt::NoModifier); // the wheel alone scrolls
+        QCOMPARE(int(w.ZoomState), 12);
+
+        QAction* fit = nullptr;
+        for (QAction* a : s.window->menuBar()->actions())
+            if (a->menu() && a->text() == "&View")
+                for (QAction* item : a->menu()->actions())
+                    if (item->text() == "Zoom to &Network") fit = item;
+        QVERIFY(fit);
+        QCOMPARE(fit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_0));
+        fit->trigger();
+        TClientScroll scroll;
+        scroll.clientWidth = pad->viewport()->width();
+        scroll.clientHeight = pad->viewport()->height();
+        scroll.screenWidth = pad->screen() ? pad->screen()->geometry().width() : 1024;
+        QCOMPARE(int(w.ZoomState), FitZoomState(w, scroll));
+        QVERIFY(w.ZoomState != 12);
+        QCOMPARE(s.window->PanelText(MainWindow::PanelZoom),
+                 QString::fromStdString(ZoomStatusText(w.ZoomState)));
+        const int fitted = w.ZoomState;
+        s.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
+        QTest::keyClick(s.window.get(), Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(int(w.ZoomState), fitted - 1);
+        QTest::keyClick(s.window.get(), Qt::Key_Equal, Qt::ControlModifier);
+        QCOMPARE(int(w.ZoomState), fitted);
     }
 
     void noWindowBeyondOneHundred() {

@@ -50,9 +50,11 @@ bool OpenNetwork(AppContext& context, TSketchPadWindow& window, const std::strin
     if (r.status == fsMemory) {
         ShowMessageId(host, msgMemoryLimitsExceeded, msgNetworkReadError, BoxIcon::Warning);
     } else if (r.status != fsOk) {
+        // The file and what the reader found wrong, so that a person can tell an empty
+        // file from a picture or a cut-off network.
         host.ShowMessage({LoadMessage(msgNetworkWillBeClosed),
                           LoadMessage(msgNetworkReadError) + " " + std::to_string(r.status), BoxIcon::Error,
-                          BoxButtons::Ok});
+                          BoxButtons::Ok, path + ": " + (r.detail.empty() ? "unreadable" : r.detail)});
         return false;
     }
     ShowIllegalLinks(host, r);
@@ -115,7 +117,7 @@ const std::array<TSaveFileType, 9>& SaveFileTypes() {
 
 bool SaveAsFile(AppContext& context, TSketchPadWindow& window, const std::string& path, int v) {
     if (!SaveNetwork(context, window, path, v)) return false;
-    window.File.CurrentName = path;
+    window.File.CurrentName = AbsoluteFileName(path);
     window.File.createtime = context.Now();
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zr {
@@ -47,10 +48,18 @@ enum class BoxButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class BoxResult { Ok, Cancel, Yes, No };
 
 struct MessageBoxRequest {
+    MessageBoxRequest() = default;
+    MessageBoxRequest(std::string text, std::string caption, BoxIcon icon = BoxIcon::None,
+                      BoxButtons buttons = BoxButtons::Ok, std::string detail = {})
+        : text(std::move(text)), caption(std::move(caption)), icon(icon), buttons(buttons),
+          detail(std::move(detail)) {}
+
     std::string text;
     std::string caption;
     BoxIcon icon = BoxIcon::None;
     BoxButtons buttons = BoxButtons::Ok;
+    // Shown under the text in smaller print (what exactly went wrong); may be empty.
+    std::string detail;
 };
 
 // What the core needs from whoever shows it to a person.

@@ -1,6 +1,7 @@
 #include "sketch/SketchPadWindow.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace zr {
 
@@ -18,6 +19,13 @@ TSketchPadWindow::~TSketchPadWindow() {
         v->HasBase = false;
     }
     doc_.reset();
+}
+
+std::string AbsoluteFileName(const std::string& path) {
+    if (path.empty()) return path;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().string();
 }
 
 void TSketchPadWindow::ForgetPicks() {
@@ -71,7 +79,7 @@ TReadResult TSketchPadWindow::OpenFile(const std::string& path, const TReadOptio
         r = ReadNetworkFile(path, *doc_, *this, Settings, options);
         if (r.status != fsReadError) {
             PolygonSearchNode = r.PolygonSearchNode;
-            File.CurrentName = r.status == fsOk ? path : kUntitledName;
+            File.CurrentName = r.status == fsOk ? AbsoluteFileName(path) : kUntitledName;
             XScroll = 10 - XMin;
             YScroll = 10 - YMin;
             CurPosX = XMin + 10;

@@ -27,6 +27,11 @@ namespace zr {
 // The name of a window that has no file yet.
 inline constexpr const char* kUntitledName = "noname.DTA";
 
+// The absolute, normalised form of a file name, so that the name a window keeps (and
+// the recent-file list stores) means the same file from any current folder. A name
+// that cannot be made absolute is kept as it is.
+std::string AbsoluteFileName(const std::string& path);
+
 // Which file a window's network belongs to, and whether it changed since.
 struct TFileIdentity {
     // File name of the network; the untitled name until it has one.

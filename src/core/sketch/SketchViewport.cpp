@@ -109,6 +109,26 @@ void SetZoom(TSketchPadWindow& w, TClientScroll& s, int state, std::int32_t x, s
     s.ClampPositions();
 }
 
+int FitZoomState(const TModelWindow& w, const TClientScroll& s) {
+    const double width = double(w.XMax) - w.XMin + 20, height = double(w.YMax) - w.YMin + 20;
+    for (int state = kZoomStates; state > 1; --state) {
+        const TZoomEntry& z = ZoomEntry(state);
+        if (double(s.screenWidth) * z.denominator / z.numerator > kLargestZoomedWidth) continue;
+        const double f = ZoomFactor(state);
+        if (f * width <= s.clientWidth && f * height <= s.clientHeight) return state;
+    }
+    return 1;
+}
+
+int ZoomToNetwork(TSketchPadWindow& w, TClientScroll& s) {
+    w.ZoomState = FitZoomState(w, s);
+    const auto middle = [](std::int32_t a, std::int32_t b) {
+        return static_cast<std::int32_t>((std::int64_t{a} + b) / 2);
+    };
+    SetZoom(w, s, w.ZoomState, middle(w.XMin, w.XMax), middle(w.YMin, w.YMax), true);
+    return w.ZoomState;
+}
+
 bool ZoomOK(MessageHost& host, const TClientScroll& s, int state) {
     const TZoomEntry& z = ZoomEntry(state);
     if (double(s.screenWidth) * z.denominator / z.numerator > kLargestZoomedWidth) {

@@ -72,6 +72,12 @@ bool ZoomOK(MessageHost& host, const TClientScroll& s, int state);
 // The zoom menu command: stores and applies the state (out-of-range states give the
 // nearest one).
 void ResetZoomCheck(TSketchPadWindow& w, TClientScroll& s, int state);
+// The largest zoom state at which the whole drawing area (with its margins) fits the
+// client area of `s`; 1 when none does.
+int FitZoomState(const TModelWindow& w, const TClientScroll& s);
+// "Zoom to Network": applies FitZoomState centred on the middle of the drawing area;
+// returns the state.
+int ZoomToNetwork(TSketchPadWindow& w, TClientScroll& s);
 // One zoom step out (`ZoomDown`) or in, centred on network point (x, y).
 void ZoomToPoint(TSketchPadWindow& w, TClientScroll& s, MessageHost& host, std::int32_t x, std::int32_t y,
                  bool ZoomDown);

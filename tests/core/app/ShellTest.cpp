@@ -243,3 +243,43 @@ TEST(RecentFilesTest, ReadsOnlyItsOwnValueNames) {
 
 } // namespace
 } // namespace zr
+
+namespace zr {
+namespace {
+
+// A file that cannot be opened says which file and what the reader found, under the
+// usual message; a file opened through a relative name is kept under its absolute name.
+TEST_F(ShellTest, AFailedOpenNamesTheFileAndTheReasonAndNamesAreAbsolute) {
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"empty.dta", "", "not a network file"},
+        {"picture.dta", std::string("\x89PNG\r\n\x1a\n", 8) + "IHDR", "not a network file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir / c.name, std::ios::binary) << c.content;
+        TSketchPadWindow* w = context.NewWindow();
+        EXPECT_FALSE(OpenNetwork(context, *w, (dir / c.name).string()));
+        ASSERT_FALSE(host.shown.empty());
+        const MessageBoxRequest& box = host.shown.back();
+        EXPECT_EQ(box.text, "Network will be closed.");
+        EXPECT_NE(box.detail.find((dir / c.name).string()), std::string::npos) << box.detail;
+        EXPECT_NE(box.detail.find(c.reason), std::string::npos) << box.detail;
+        context.Windows().Close(w);
+    }
+
+    fs::copy_file(fs::path(ZR_SOURCE_DIR) / "samples" / "sample.dta", dir / "relative.dta");
+    const fs::path before = fs::current_path();
+    fs::current_path(dir);
+    TSketchPadWindow* w = context.NewWindow();
+    EXPECT_TRUE(OpenNetwork(context, *w, "relative.dta"));
+    fs::current_path(before);
+    EXPECT_EQ(w->File.CurrentName, (dir / "relative.dta").lexically_normal().string());
+}
+
+} // namespace
+} // namespace zr

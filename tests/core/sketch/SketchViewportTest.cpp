@@ -72,6 +72,38 @@ TEST(SketchViewportTest, ZoomingKeepsOrCentresTheScrollPosition) {
     EXPECT_TRUE(v.host.shown.empty());
 }
 
+// "Zoom to Network": the largest state at which the drawing area (4000 by 2000 units
+// and its margins, 4020 by 2020) fits the client area, centred on its middle.
+TEST(SketchViewportTest, ZoomToNetworkFitsTheWholeDrawingArea) {
+    struct Case {
+        std::int32_t width, height;
+        int state;
+    };
+    const Case cases[] = {
+        {400, 300, 6},    // 1:12; 1:9 would need 447 pixels
+        {4020, 2020, 13}, // exactly at 1:1
+        {4019, 2020, 12}, // one pixel short: 3:4
+        {10, 10, 1},      // nothing fits: 1:72
+    };
+    for (const Case& c : cases) {
+        ViewFixture v;
+        v.s.clientWidth = c.width;
+        v.s.clientHeight = c.height;
+        EXPECT_EQ(FitZoomState(v.w, v.s), c.state) << c.width << "x" << c.height;
+        EXPECT_EQ(ZoomToNetwork(v.w, v.s), c.state);
+        EXPECT_EQ(v.w.ZoomState, c.state);
+    }
+    ViewFixture v;
+    v.s.clientWidth = 400;
+    v.s.clientHeight = 300;
+    ZoomToNetwork(v.w, v.s);
+    // Everything shows: the corners of the drawing area are inside the client area.
+    for (const CanvasPoint corner : {CanvasPoint{-500, 200}, CanvasPoint{3500, 2200}}) {
+        const CanvasPoint p = NetworkToPixel(v.w, v.s, corner.x, corner.y);
+        EXPECT_TRUE(p.x >= 0 && p.x <= 400 && p.y >= 0 && p.y <= 300) << p.x << "," << p.y;
+    }
+}
+
 TEST(SketchViewportTest, ZoomStopsAtTheEndsAndWhereTheScreenRefuses) {
     struct Case {
         int from;
