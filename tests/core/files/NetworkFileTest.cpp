@@ -357,17 +357,16 @@ TEST_F(NetworkFileTest, FailedSavesLeaveTheOldFile) {
     w.File.AllowClose = false;
     EXPECT_EQ(w.SaveFile(Path("missing-folder/x.dta")).status, fsCreateError);
     EXPECT_FALSE(w.File.AllowClose);
+    // A target that is a folder cannot be replaced, whoever saves: the folder and what
+    // it holds stay, and no temporary file is left behind.
+    std::filesystem::create_directories(dir_ / "keep.dta");
     const std::string old = "not replaced";
-    Write("keep.dta", old);
-    std::filesystem::permissions(dir_,
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    const bool canStillWrite = std::ofstream(Path("probe")).good(); // root ignores permissions
-    const TWriteResult r = w.SaveFile(Path("keep.dta"));
-    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);
-    if (!canStillWrite) {
-        EXPECT_EQ(r.status, fsCreateError);
-        EXPECT_EQ(ReadAll(Path("keep.dta")), old);
-    }
+    Write("keep.dta/inside", old);
+    EXPECT_EQ(w.SaveFile(Path("keep.dta")).status, fsWriteError);
+    EXPECT_FALSE(w.File.AllowClose);
+    EXPECT_EQ(ReadAll(Path("keep.dta/inside")), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+    std::filesystem::remove_all(dir_ / "keep.dta");
     EXPECT_EQ(w.SaveFile(Path("keep.dta")).status, fsOk);
     EXPECT_TRUE(w.File.AllowClose);
 }
