@@ -129,7 +129,7 @@ void TTextReader::SkipLine() {
 bool TTextReader::OnlyBlanksLeft() const {
     for (std::size_t p = pos_; p < text_.size(); ++p) {
         const char c = text_[p];
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\x1A') return false;
     }
     return true;
 }

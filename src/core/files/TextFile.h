@@ -54,7 +54,8 @@ public:
     void SkipBlanks();
 
     bool AtEnd() const { return pos_ >= text_.size(); }
-    // True when nothing but blanks and line ends is left (nothing is consumed).
+    // True when nothing but blanks, line ends and DOS end-of-file marks (0x1A, which
+    // older editors and transfers leave at the end) is left (nothing is consumed).
     bool OnlyBlanksLeft() const;
     bool AtEndOfLine() const { return IsEol(pos_); }
     // True when the end of the file was reached where more text was asked for.
