@@ -3,6 +3,9 @@
 //    and converts every number with std::from_chars (the parse floor);
 //  - write: NetworkText, against writing the same numbers in their shortest form with
 //    std::to_chars, eight to a line (the formatted-write floor);
+//  - one zone of 100k vertices: ReadNetworkText of a network whose one polygon runs
+//    through every node, against reading the same nodes without the polygon (reading
+//    a polygon is linear in its vertices: the ratio stays near 1 as it grows);
 //  - memory: heap bytes in use after reading, per node and per link beyond the attribute
 //    values (the nodes from the same network saved without its links, the links from the
 //    difference), beside the file size.
@@ -10,10 +13,12 @@
 
 #include "app/NetworkGenerator.h"
 #include "files/NetworkFile.h"
+#include "model/PolygonList.h"
 
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <malloc.h>
 #include <map>
@@ -82,18 +87,22 @@ std::size_t ParseFloor(const std::string& text, std::vector<double>* numbers) {
     return count;
 }
 
-void BM_ReadNetwork(benchmark::State& state) {
-    const std::string& text = NetworkFileText(state.range(0));
+// Reads `text` once per iteration; closing the network is not part of reading it.
+void ReadText(benchmark::State& state, const std::string& text) {
     for (auto _ : state) {
         auto window = std::make_unique<TSketchPadWindow>();
         const TReadResult r = ReadNetworkText(text, window->Document(), *window, window->Settings, Options());
         if (r.status != fsOk) state.SkipWithError("read failed");
         benchmark::DoNotOptimize(window->Counts().NumberOfNodes);
-        // Closing the network is not part of reading it.
         state.PauseTiming();
         window.reset();
         state.ResumeTiming();
     }
+}
+
+void BM_ReadNetwork(benchmark::State& state) {
+    const std::string& text = NetworkFileText(state.range(0));
+    ReadText(state, text);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(text.size()));
 }
@@ -199,6 +208,37 @@ void BM_MemoryAfterRead(benchmark::State& state) {
     }
 }
 
+// `vertices` nodes on a ring, and the same with one zone through all of them.
+const Texts& PolygonTexts(std::int64_t vertices) {
+    static std::map<std::int64_t, Texts> texts;
+    auto it = texts.find(vertices);
+    if (it != texts.end()) return it->second;
+    TSketchPadWindow window;
+    THashTable& hash = window.Document().Hash;
+    TNode* owner = hash.InsertNode(0, 0, 0, false);
+    std::vector<TNode*> ring;
+    for (std::int64_t i = 0; i < vertices; ++i) {
+        const double a = 6.283185307179586 * static_cast<double>(i) / static_cast<double>(vertices);
+        ring.push_back(hash.InsertNode(static_cast<std::int32_t>(400000 * std::cos(a)),
+                                       static_cast<std::int32_t>(400000 * std::sin(a)), 0, false));
+    }
+    Texts t;
+    t.nodesOnly = NetworkText(window.Document(), window, window.Settings, nullptr, 9);
+    for (TNode* n : ring)
+        if (n) AddPolygonPoint(*owner, *n);
+    owner->UpdateRectangle(hash);
+    t.full = NetworkText(window.Document(), window, window.Settings, nullptr, 9);
+    return texts.emplace(vertices, std::move(t)).first->second;
+}
+
+void BM_ReadLongPolygon(benchmark::State& state) {
+    ReadText(state, PolygonTexts(state.range(0)).full);
+}
+
+void BM_Baseline_ReadPolygonNodes(benchmark::State& state) {
+    ReadText(state, PolygonTexts(state.range(0)).nodesOnly);
+}
+
 } // namespace
 
 BENCHMARK(BM_ReadNetwork)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -221,3 +261,5 @@ BENCHMARK(BM_MemoryAfterRead)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK(BM_ReadLongPolygon)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_ReadPolygonNodes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

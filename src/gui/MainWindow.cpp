@@ -765,7 +765,7 @@ SketchPadWidget* MainWindow::OpenFile(const QString& path) {
         delete SubWindowOf(*window);
         return nullptr;
     }
-    LoadJpegBackgrounds(*window, std::filesystem::path(name).parent_path().string());
+    LoadBackgrounds(context_, *window, name);
     pad->UpdateCaption();
     pad->ResetZoomCheck(window->ZoomState);
     SetButtons(noaction, pad, true);

@@ -84,7 +84,7 @@ void SketchPadWidget::UpdateCaption() {
 bool SketchPadWidget::OpenFile(const std::string& path) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = OpenNetwork(context_, window_, path);
-    if (ok) LoadJpegBackgrounds(window_, std::filesystem::path(path).parent_path().string());
+    if (ok) LoadBackgrounds(context_, window_, path);
     QApplication::restoreOverrideCursor();
     UpdateCaption();
     SetScrollRanges();

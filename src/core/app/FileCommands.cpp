@@ -1,5 +1,10 @@
 #include "app/FileCommands.h"
 
+#include "sketch/NodeLinkDraw.h"
+
+#include <filesystem>
+#include <vector>
+
 namespace zr {
 
 namespace {
@@ -66,6 +71,16 @@ bool OpenNetwork(AppContext& context, TSketchPadWindow& window, const std::strin
         if (keep == BoxResult::No) window.File.CurrentName = kUntitledName;
     }
     return true;
+}
+
+void LoadBackgrounds(AppContext& context, TSketchPadWindow& window, const std::string& path) {
+    const std::vector<std::string> missing =
+        LoadJpegBackgrounds(window, std::filesystem::path(path).parent_path().string());
+    if (missing.empty()) return;
+    std::string text = "These background pictures cannot be loaded and are not shown:";
+    for (const std::string& name : missing)
+        text += "\n" + name;
+    context.Host().ShowMessage({text, LoadMessage(msgOpen), BoxIcon::Warning, BoxButtons::Ok});
 }
 
 bool AppendNetwork(AppContext& context, TSketchPadWindow& window, const std::string& path,

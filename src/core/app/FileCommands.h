@@ -23,6 +23,11 @@ namespace zr {
 bool OpenNetwork(AppContext& context, TSketchPadWindow& window, const std::string& path,
                  ReadProgress progress = {}, bool asking = true);
 
+// Loads the background pictures of a window just read from `path` (relative names from
+// the file's folder) for the display. One message names every picture that could not
+// be loaded; their entries stay in the settings and are saved with the network.
+void LoadBackgrounds(AppContext& context, TSketchPadWindow& window, const std::string& path);
+
 // Adds the network file `path` to the window's network. `useAppendedValues` is the
 // system attribute disposition: asked once the file has been read, true when the
 // appended file's network-wide values are to replace the window's. A file that

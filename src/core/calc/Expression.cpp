@@ -87,10 +87,17 @@ std::string ExpressionErrorText(std::string_view text, int errorPos) {
 
 namespace {
 
-constexpr char kEnd = '\r';      // the current character past the end of the text
-constexpr int kMaxNesting = 100; // factors inside factors; deeper is a syntax error
+constexpr char kEnd = '\r'; // the current character past the end of the text
+// Factors inside factors. Every level takes at least one character, so anything that
+// fits in the longest text is admitted; the guard only keeps the recursion bounded.
+constexpr int kMaxNesting = static_cast<int>(kMaxExpressionLength) + 1;
 constexpr std::size_t kMaxNumberText = 50;
 constexpr std::size_t kMaxDateText = 30;
+
+// A result is never negative zero (INT(-0.3) is 0, not -0).
+double PositiveZero(double v) {
+    return v == 0 ? 0.0 : v;
+}
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -353,6 +360,13 @@ std::optional<double> Factorial(double x) {
     return r;
 }
 
+// Network-wide attribute `index` (1..35) when the system schema defines it.
+const TAttrib* SystemAttribute(const ExpressionEnvironment& env, int index) {
+    const TEntityClass* schema = env.SystemSchema();
+    if (!schema || index < 1 || index > std::min(schema->Type(1).atcount, kSystemAttributes)) return nullptr;
+    return schema->Type(1).Att(index);
+}
+
 // The functions of one real that need nothing else; nullopt for a fault.
 std::optional<double> RealFunction(Fn fn, double x) {
     switch (fn) {
@@ -442,8 +456,8 @@ public:
             result.errorPos = pos_ + plus; // the scan stopped before the end
         else if (syntax_)
             result.errorPos = syntax_ + plus;
-        result.value = r.v;
         result.kind = r.derived ? ExpressionKind::Real : r.kind;
+        result.value = result.kind == ExpressionKind::Real ? PositiveZero(r.v) : r.v;
         if (result.kind == ExpressionKind::Date) result.date = r.cell;
         return result;
     }
@@ -828,14 +842,12 @@ private:
     }
 
     Operand SystemReference(int index, int at) {
-        const TEntityClass* schema = env_.SystemSchema();
-        const TAttrib* a = nullptr;
-        if (schema && index >= 1 && index <= std::min(schema->Type(1).atcount, kSystemAttributes))
-            a = schema->Type(1).Att(index);
-        if (!a) {
-            Syntax(at); // no such network-wide attribute
+        if (index < 1) {
+            Syntax(at); // S0 has no value
             return Operand::Real(0);
         }
+        const TAttrib* a = SystemAttribute(env_, index);
+        if (!a) return Operand::Real(0); // an unnamed network-wide slot reads as 0
         switch (a->aformat) {
         case 'S':
             return Operand::Text(env_.SystemText(index));
@@ -960,11 +972,9 @@ std::optional<double> ReplayReference(char group, int index, const ExpressionVal
     case 'V':
         return Finite(values.variables[i]);
     case 'S': {
-        const TEntityClass* schema = env.SystemSchema();
-        if (!schema || index < 1 || index > std::min(schema->Type(1).atcount, kSystemAttributes))
-            return std::nullopt;
-        const TAttrib* a = schema->Type(1).Att(index);
-        if (!a) return std::nullopt;
+        if (index < 1) return std::nullopt;
+        const TAttrib* a = SystemAttribute(env, index);
+        if (!a) return 0.0;
         switch (a->aformat) {
         case 'S':
         case 'C':
@@ -1047,7 +1057,7 @@ std::optional<double> Replay(const std::vector<ExpressionStep>& steps, const Exp
         stack[sp++] = *r;
     }
     if (sp != 1) return std::nullopt;
-    return stack[0];
+    return PositiveZero(stack[0]);
 }
 
 } // namespace

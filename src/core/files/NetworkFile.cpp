@@ -47,6 +47,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <unordered_map>
 
@@ -89,6 +90,12 @@ public:
         doc_.Hash.ForEachNode([&](THashEntry&, TNode& n) {
             if (n.IsDrawnN) n.snumb = ++serial;
         });
+        // Deleted nodes are not written; they take the serials after the drawn ones, so
+        // that a node undeleted later never shares a serial with a node read back.
+        doc_.Hash.ForEachNode([&](THashEntry&, TNode& n) {
+            if (!n.IsDrawnN) n.snumb = ++serial;
+        });
+        doc_.Counts.NumberOfNodes = std::max(doc_.Counts.NumberOfNodes, serial);
         if (c_.templates) {
             const TNode& t = win_.Templates.InitialNode;
             const std::int32_t n = ValueCount(doc_.NodeDef, t.NType);
@@ -457,6 +464,7 @@ private:
             }
             r_.SkipLine();
             if (!Ok() || n < 0 || n > kMaxAttributes) return Fail("node records");
+            if (serial > kMaxNodeSerial) return Fail("node records (a serial beyond what a network takes)");
             const std::int32_t type = TypeOf(doc_.NodeDef, rawType);
             const bool isTemplate = serial == -1;
             if (!isTemplate && !InPlane(x, y)) return Fail("node records (coordinates outside the plane)");
@@ -685,7 +693,8 @@ private:
             r_.SkipLine();
         }
         if (!Ok()) return false;
-        if (owner && point && point != owner) AddPolygonPoint(*owner, *point);
+        // The owner may be a vertex of its own chain.
+        if (owner && point) AddPolygonPoint(*owner, *point);
         return true;
     }
 
@@ -833,7 +842,7 @@ void MoveLinkContent(TLinkValues& from, TLinkValues& to) {
 // by `offset`, then links with their shape points, then polygon chains. Elements
 // get exactly what the file gave them, never the window's templates. False when the
 // network is full (what was added so far stays).
-bool MergeNetwork(TNetworkDocument& staged, TNetworkDocument& doc, std::int32_t offset, std::string& detail) {
+bool MergeNetwork(TNetworkDocument& staged, TNetworkDocument& doc, std::int64_t offset, std::string& detail) {
     THashTable& hash = doc.Hash;
     const FileOrderScope fileOrder(hash);
     hash.ClearBalanceMarks();
@@ -850,7 +859,8 @@ bool MergeNetwork(TNetworkDocument& staged, TNetworkDocument& doc, std::int32_t 
             return;
         }
         MoveNodeContent(n, *node);
-        node->snumb = n.snumb > 0 ? n.snumb + offset : n.snumb;
+        // The caller made sure that every moved serial fits.
+        node->snumb = n.snumb > 0 ? static_cast<std::int32_t>(n.snumb + offset) : n.snumb;
         maxSerial = std::max(maxSerial, node->snumb);
         map[&n] = node;
     });
@@ -940,7 +950,12 @@ void AppendNetwork(TTextReader& r, TNetworkDocument& doc, TModelWindow& win, int
     result.PolygonSearchNode = nullptr; // the window keeps its own polygon search
     if (result.status == fsReadError) return;
 
-    const std::int32_t offset = doc.Counts.NumberOfNodes;
+    const std::int64_t offset = doc.Counts.NumberOfNodes;
+    if (offset + staged.Counts.NumberOfNodes > kMaxNodeSerial) {
+        result.status = fsReadError;
+        result.detail = "the appended serials would pass the largest serial a network takes";
+        return;
+    }
     std::string detail;
     if (!MergeNetwork(staged, doc, offset, detail)) {
         result.status = fsMemory;
@@ -958,9 +973,16 @@ void AppendNetwork(TTextReader& r, TNetworkDocument& doc, TModelWindow& win, int
     // strings are refitted to the window's own string attributes.
     if (o.useAppendedSystemValues && o.useAppendedSystemValues()) {
         const TEntityType& own = doc.SystemDef.Type(1);
+        const TEntityType& theirs = heldDef.Type(1);
         const int count = VersionCaps(v).systemAttributes;
         for (int i = 1; i <= count; ++i) {
-            const TAttrib* a = own.Att(i);
+            // A value is only meaningful in its own format: a slot whose formats differ
+            // keeps the window's value.
+            const TAttrib* a = i <= own.atcount ? own.Att(i) : nullptr;
+            const TAttrib* b = i <= theirs.atcount ? theirs.Att(i) : nullptr;
+            const bool sameFormat =
+                a && b ? a->aformat == b->aformat && (a->aformat != 'C' || a->wcount == b->wcount) : !a && !b;
+            if (!sameFormat) continue;
             doc.Systemwide[static_cast<std::size_t>(i - 1)] =
                 a && a->aformat == 'S' ? TValueCell{} : held.Systemwide[static_cast<std::size_t>(i)];
         }
@@ -1063,7 +1085,18 @@ TReadResult ReadNetworkFile(const std::string& path, TNetworkDocument& doc, TMod
             result.detail = "cannot open " + path;
             return;
         }
-        ReadNetwork(*reader, doc, view, s, o, result);
+        if (!o.load) {
+            ReadNetwork(*reader, doc, view, s, o, result);
+            return;
+        }
+        // The loader sees picture names as found from the network file's folder.
+        TReadOptions resolved = o;
+        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        resolved.load = [&o, folder](bool isMetafile, int slot, const std::string& name) {
+            const std::filesystem::path p(name);
+            return o.load(isMetafile, slot, p.is_relative() ? (folder / p).string() : name);
+        };
+        ReadNetwork(*reader, doc, view, s, resolved, result);
     });
     if (!read) KeepPartialRead(read.error(), doc, view, result);
     return result;

@@ -31,7 +31,7 @@ struct TReadOptions {
     // strings replace the window's (the system attribute disposition); without an
     // answer the window keeps its own.
     std::function<bool()> useAppendedSystemValues;
-    BackgroundLoader load = FileExistsLoader();
+    BackgroundLoader load;
     CivilTime today{2000, 1, 1};
     ReadProgress progress;
 };

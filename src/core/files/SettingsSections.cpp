@@ -71,7 +71,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 namespace zr {
 
@@ -98,13 +97,6 @@ std::string ReadText(TTextReader& r, std::size_t max) {
 }
 
 } // namespace
-
-BackgroundLoader FileExistsLoader() {
-    return [](bool, int, const std::string& name) {
-        std::error_code ec;
-        return std::filesystem::is_regular_file(name, ec);
-    };
-}
 
 // ---------------------------------------------------------------------------------
 // Labels
@@ -701,8 +693,7 @@ int ReadBackgrounds(TTextReader& r, TWindowSettings& s, int, const BackgroundLoa
         b.XScale = Finite(r.ReadReal(), 1);
         b.YScale = Finite(r.ReadReal(), 1);
         r.SkipLine();
-        if (!b.Name.empty() && !r.Failed() && (!load || !load(isMetafile, index, b.Name)))
-            b = TBackgroundSlot{};
+        if (!b.Name.empty() && !r.Failed() && load && !load(isMetafile, index, b.Name)) b = TBackgroundSlot{};
     };
     for (int i = 1; i <= kBackgrounds; ++i)
         slot(s.Backgrounds[static_cast<std::size_t>(i)], false, i, i == 1);

@@ -18,11 +18,12 @@ namespace zr {
 // fsCreateError: the file could not be created at all (nothing was written).
 enum FileStatus : int { fsOk = 0, fsReadError = 1, fsWriteError = 2, fsCreateError = 3, fsMemory = 30 };
 
-// Asked for every named background picture while reading; answers whether it could
-// be loaded. A picture that cannot be loaded loses its name and placement.
+// Asked, when given, for every named background picture while reading; answers whether
+// it could be loaded. A picture that cannot be loaded loses its name and placement.
+// Without one every picture entry is kept as it was read (a conversion keeps them all;
+// the display skips a picture it cannot load). Relative names are resolved against the
+// folder of the network file before the loader sees them.
 using BackgroundLoader = std::function<bool(bool isMetafile, int slot, const std::string& name)>;
-// The loader used without a display: a picture can be loaded when its file exists.
-BackgroundLoader FileExistsLoader();
 
 void WriteLabelSettings(TTextWriter& w, const TLabelSettings& s, int v);
 int ReadLabelSettings(TTextReader& r, TLabelSettings& s, int v);

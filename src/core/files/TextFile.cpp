@@ -11,6 +11,8 @@
 #include <random>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zr {
@@ -127,7 +129,7 @@ void TTextReader::SkipLine() {
 bool TTextReader::OnlyBlanksLeft() const {
     for (std::size_t p = pos_; p < text_.size(); ++p) {
         const char c = text_[p];
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\x1A') return false;
     }
     return true;
 }
@@ -190,19 +192,89 @@ bool AtomicWriteFile(const std::string& path, std::string_view content) {
     return AtomicWriteFileOutcome(path, content) == TWriteOutcome::Written;
 }
 
-TWriteOutcome AtomicWriteFileOutcome(const std::string& path, std::string_view content) {
+std::string SaveTargetPath(const std::string& path) {
     namespace fs = std::filesystem;
-    const fs::path target(path);
+    fs::path p(path);
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(p, ec))) break;
+        const fs::path next = fs::read_symlink(p, ec);
+        if (ec) break;
+        p = next.is_absolute() ? next : p.parent_path() / next;
+    }
+    return p.string();
+}
+
+namespace {
+
+bool SystemMayWrite(const char* path) {
+    return ::access(path, W_OK) == 0;
+}
+
+bool SystemMayCreateIn(const char* dir) {
+    return ::access(dir, W_OK | X_OK) == 0;
+}
+
+// Writes everything to an open descriptor and makes it durable.
+bool WriteAll(int fd, std::string_view content) {
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return ::fsync(fd) == 0;
+}
+
+// Overwrites an existing file where it is: the last resort when its folder takes no
+// new files. The content is complete in memory before the file is truncated.
+TWriteOutcome WriteInPlace(const std::string& path, std::string_view content) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return TWriteOutcome::NotCreated;
+    bool ok = WriteAll(fd, content);
+    ok = ::close(fd) == 0 && ok;
+    return ok ? TWriteOutcome::Written : TWriteOutcome::Failed;
+}
+
+} // namespace
+
+TWriteOutcome AtomicWriteFileOutcome(const std::string& path, std::string_view content,
+                                     const TSaveAccess& access) {
+    namespace fs = std::filesystem;
+    const auto mayWrite = access.mayWrite ? access.mayWrite : SystemMayWrite;
+    const auto mayCreateIn = access.mayCreateIn ? access.mayCreateIn : SystemMayCreateIn;
+    const fs::path target(SaveTargetPath(path));
     fs::path dir = target.parent_path();
     if (dir.empty()) dir = ".";
-    std::random_device rd;
-    const fs::path temp = dir / (target.filename().string() + ".tmp" + std::to_string(rd() % 1000000));
-    std::FILE* f = std::fopen(temp.string().c_str(), "wb");
-    if (!f) return TWriteOutcome::NotCreated;
-    bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = ok && ::fsync(::fileno(f)) == 0;
-    ok = std::fclose(f) == 0 && ok;
+
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && S_ISREG(old.st_mode) && !mayWrite(target.c_str())) return TWriteOutcome::NotCreated;
+
+    int fd = -1;
+    fs::path temp;
+    if (mayCreateIn(dir.c_str())) {
+        std::random_device rd;
+        for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+            temp = dir / (target.filename().string() + ".tmp" + std::to_string(rd() % 1000000));
+            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0 && errno != EEXIST) break;
+        }
+    }
+    if (fd < 0) {
+        if (exists && S_ISREG(old.st_mode)) return WriteInPlace(target.string(), content);
+        return TWriteOutcome::NotCreated;
+    }
+    if (exists) {
+        // The new file takes the place of the old one: the same mode, and the same
+        // owner and group where the process may give them.
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+            (void)!::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+        (void)!::fchmod(fd, old.st_mode & 07777);
+    }
+    bool ok = WriteAll(fd, content);
+    ok = ::close(fd) == 0 && ok;
     std::error_code ec;
     if (ok) {
         fs::rename(temp, target, ec);

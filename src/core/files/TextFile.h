@@ -54,7 +54,8 @@ public:
     void SkipBlanks();
 
     bool AtEnd() const { return pos_ >= text_.size(); }
-    // True when nothing but blanks and line ends is left (nothing is consumed).
+    // True when nothing but blanks, line ends and DOS end-of-file marks (0x1A, which
+    // older editors and transfers leave at the end) is left (nothing is consumed).
     bool OnlyBlanksLeft() const;
     bool AtEndOfLine() const { return IsEol(pos_); }
     // True when the end of the file was reached where more text was asked for.
@@ -111,13 +112,30 @@ private:
     int realErrors_ = 0;
 };
 
+// How a save asks the system about the folder and the file it replaces. The defaults
+// ask access(2), which answers as a direct overwrite would (for every user, root
+// included); tests hand in their own answers.
+struct TSaveAccess {
+    // Whether the user may write the existing file `path`.
+    bool (*mayWrite)(const char* path) = nullptr;
+    // Whether the user may create a file in the folder `dir`.
+    bool (*mayCreateIn)(const char* dir) = nullptr;
+};
+
 // Writes `content` to `path` atomically: into a temporary file beside it, renamed over
-// the target only when everything was written. On failure the target is untouched and
-// false is returned.
+// the target only when everything was written. A symbolic link is followed and its
+// target saved; the replaced file keeps its mode and, where the process may, its owner.
+// A file the user may not write is refused. When no temporary file can be made in the
+// folder, an existing writable file is overwritten in place instead. On failure the
+// target is untouched (except a failed in-place write) and false is returned.
 bool AtomicWriteFile(const std::string& path, std::string_view content);
-// The same, saying how it failed: the file could not be created, or writing it failed
-// part way (the old file is kept either way).
+// The same, saying how it failed: the file could not be created (or may not be
+// written), or writing it failed part way (the old file is kept either way).
 enum class TWriteOutcome { Written, NotCreated, Failed };
-TWriteOutcome AtomicWriteFileOutcome(const std::string& path, std::string_view content);
+TWriteOutcome AtomicWriteFileOutcome(const std::string& path, std::string_view content,
+                                     const TSaveAccess& access = {});
+// The file a save of `path` writes: `path` with its symbolic links followed (at most
+// 40 of them; the last name is kept when a link points nowhere yet).
+std::string SaveTargetPath(const std::string& path);
 
 } // namespace zr

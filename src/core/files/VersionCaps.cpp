@@ -164,7 +164,8 @@ std::int32_t TVersionCaps::WrittenSelection(std::int32_t code) const {
 }
 
 std::int32_t TVersionCaps::ReadSelection(std::int32_t code) const {
-    if (!highSelectionCodes && code > 10) return code + 90;
+    // A code beyond every label code selects none (and is never moved past 32 bits).
+    if (!highSelectionCodes && code > 10) return code <= maxSelectionCode ? code + 90 : 0;
     return code;
 }
 

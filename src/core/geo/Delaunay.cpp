@@ -1,6 +1,7 @@
 #include "geo/Delaunay.h"
 
 #include "base/Round.h"
+#include "geo/ExactPredicates.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,17 +16,15 @@ constexpr double kDuplicateTolerance = 1e-6;
 constexpr double kEdgeTolerance = 1e-6;
 constexpr const char* kCoincidentMessage = "INCIRCUM - F - Points are coincident !!";
 
-using Int128 = __int128;
-
-// Incremental Delaunay triangulation of snapped integer points inserted in
-// lexicographic (x, y) order. Each new point lies outside the current convex hull, so
-// it is joined to the hull edges it sees and the new edges are made locally Delaunay
-// by flipping (Lawson). Triangles are kept as half-edges: half-edge e of triangle
-// e / 3 runs from corner e to the next corner; twin[e] is the opposite half-edge or
-// -1 on the hull. The hull is a ring of vertices in counter-clockwise order.
+// Incremental Delaunay triangulation of points inserted in lexicographic (x, y)
+// order, deciding every orientation and in-circle question exactly. Each new point lies outside the current
+// convex hull, so it is joined to the hull edges it sees and the new edges are made locally Delaunay by
+// flipping (Lawson). Triangles are kept as half-edges: half-edge e of triangle e / 3 runs from corner e to
+// the next corner; twin[e] is the opposite half-edge or -1 on the hull. The hull is a ring of vertices in
+// counter-clockwise order.
 class Mesher {
 public:
-    Mesher(const std::vector<std::int64_t>& X, const std::vector<std::int64_t>& Y)
+    Mesher(const std::vector<double>& X, const std::vector<double>& Y)
         : X_(X), Y_(Y), next_(X.size(), -1), prev_(X.size(), -1), hullEdge_(X.size(), -1) {}
 
     // Triangulates the points in `order` (distinct, sorted by x then y). Returns
@@ -48,22 +47,13 @@ public:
     std::vector<std::int32_t> corners;
 
 private:
-    std::int64_t Orient(std::int32_t a, std::int32_t b, std::int32_t c) const {
-        return (X_[b] - X_[a]) * (Y_[c] - Y_[a]) - (Y_[b] - Y_[a]) * (X_[c] - X_[a]);
+    int Orient(std::int32_t a, std::int32_t b, std::int32_t c) const {
+        return OrientSign(X_[a], Y_[a], X_[b], Y_[b], X_[c], Y_[c]);
     }
 
     // Positive when d lies inside the circle through a, b, c (counter-clockwise).
     int InCircle(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) const {
-        const std::int64_t adx = X_[a] - X_[d], ady = Y_[a] - Y_[d];
-        const std::int64_t bdx = X_[b] - X_[d], bdy = Y_[b] - Y_[d];
-        const std::int64_t cdx = X_[c] - X_[d], cdy = Y_[c] - Y_[d];
-        const Int128 alift = Int128(adx) * adx + Int128(ady) * ady;
-        const Int128 blift = Int128(bdx) * bdx + Int128(bdy) * bdy;
-        const Int128 clift = Int128(cdx) * cdx + Int128(cdy) * cdy;
-        const Int128 det = alift * (Int128(bdx) * cdy - Int128(cdx) * bdy) +
-                           blift * (Int128(cdx) * ady - Int128(adx) * cdy) +
-                           clift * (Int128(adx) * bdy - Int128(bdx) * ady);
-        return det > 0 ? 1 : (det < 0 ? -1 : 0);
+        return InCircleSign(X_[a], Y_[a], X_[b], Y_[b], X_[c], Y_[c], X_[d], Y_[d]);
     }
 
     void Link(std::int32_t a, std::int32_t b) {
@@ -204,8 +194,8 @@ private:
         return true;
     }
 
-    const std::vector<std::int64_t>& X_;
-    const std::vector<std::int64_t>& Y_;
+    const std::vector<double>& X_;
+    const std::vector<double>& Y_;
     std::vector<std::int32_t> twin_;
     std::vector<std::int32_t> next_, prev_, hullEdge_;
     std::vector<std::int32_t> stack_;
@@ -293,21 +283,26 @@ void TDelaunay::Triangulate() {
         minY = std::min(minY, vertices_[i].y);
         maxY = std::max(maxY, vertices_[i].y);
     }
-    const double cx = minX / 2 + maxX / 2, cy = minY / 2 + maxY / 2;
     const double half = std::max(maxX / 2 - minX / 2, maxY / 2 - minY / 2);
     if (!(half > 0) || !std::isfinite(half)) {
         allOnOneLine_ = true;
         return;
     }
-    // Power of two that brings the half extent to at most 2^29, so that coordinate
-    // differences fit 31 bits and the in-circle determinant 128 bits.
+    // The decisions are made on the coordinates as given. Scaling by a power of two is
+    // exact: it brings the largest magnitude near 2^20, so that no product of the exact
+    // predicates overflows. Coordinates are then kept to multiples of 2^-200, which
+    // changes none that lies within 2^167 of the largest (every network coordinate)
+    // and keeps every product of four differences far above the underflow range.
+    const double largest = std::max({std::fabs(minX), std::fabs(maxX), std::fabs(minY), std::fabs(maxY)});
     int exponent = 0;
-    std::frexp(half, &exponent); // half < 2^exponent
-    const double factor = std::ldexp(1.0, 29 - exponent);
-    std::vector<std::int64_t> X(n), Y(n);
+    std::frexp(largest, &exponent);
+    const auto scaled = [&](double v) {
+        return std::ldexp(std::nearbyint(std::ldexp(v, 20 - exponent + 200)), -200);
+    };
+    std::vector<double> X(n), Y(n);
     for (std::size_t i = 0; i < n; ++i) {
-        X[i] = static_cast<std::int64_t>(std::nearbyint((vertices_[i + 1].x - cx) * factor));
-        Y[i] = static_cast<std::int64_t>(std::nearbyint((vertices_[i + 1].y - cy) * factor));
+        X[i] = scaled(vertices_[i + 1].x);
+        Y[i] = scaled(vertices_[i + 1].y);
     }
     std::vector<std::int32_t> order(n);
     std::iota(order.begin(), order.end(), 0);
@@ -316,7 +311,8 @@ void TDelaunay::Triangulate() {
         if (Y[a] != Y[b]) return Y[a] < Y[b];
         return a < b;
     });
-    // Vertices closer than the grid keep only the first of them.
+    // AddPoint keeps no two vertices within its tolerance of each other; should two
+    // ever share a position, the first is kept.
     order.erase(std::unique(order.begin(), order.end(),
                             [&](std::int32_t a, std::int32_t b) { return X[a] == X[b] && Y[a] == Y[b]; }),
                 order.end());

@@ -7,9 +7,9 @@
 // vertices by x (stably, so equal x keep the order they were added in) and builds
 // the complete Delaunay triangulation of the distinct vertices: every triangle's
 // circumcircle is empty of other vertices and the triangles cover the convex hull
-// exactly. The orientation and in-circle decisions are exact: coordinates are
-// snapped to a binary grid fine enough for the extent (about 2^-29 of it) and the
-// determinants are evaluated in 64- and 128-bit integers.
+// exactly. The orientation and in-circle decisions are exact on the coordinates as
+// given (see ExactPredicates.h), however close two vertices lie in a wide network;
+// near-duplicates are decided once, by AddPoint's tolerance.
 //
 // Point location goes through a grid of triangle indices; within a cell triangles
 // are tried from the highest index down and the first that holds the position is

@@ -118,10 +118,10 @@ TGeoCommandResult CalculateElevations(TNetworkDocument& doc, const TWindowSettin
     edit.DamageAll();
     switch (s.ElevationMethod) {
     case 1:
-        if (!SetPlanarElevations(hash, s.ElevationConstant, s.ElevationZeros, s.ElevationCalculateShape)) {
+        // A constant whose stored form an elevation cannot hold is ignored: the points
+        // keep their elevations. (Text that is no number never gets this far.)
+        if (!SetPlanarElevations(hash, s.ElevationConstant, s.ElevationZeros, s.ElevationCalculateShape))
             edit.Discard();
-            return {"Error in Constant", true};
-        }
         break;
     case 2:
         SetShapePointElevations(hash, s.ElevationZeros, s.ElevationLockOutNodes);

@@ -49,7 +49,9 @@ std::int32_t GetTriangleElevation(const THashTable& hash, const TNetworkPoint& p
 void UnlockElevations(THashTable& hash);
 
 // "Calculate Elevations" with the window's method and switches: the status text
-// ("Done", "Error in Constant", or the triangulation's "N omitted").
+// ("Done", or the triangulation's "N omitted"). A constant out of range is ignored
+// ("Done", nothing changes); "Error in Constant" belongs to text that is no number,
+// which the dialog and the command line refuse before calling this.
 // The network is changed through one scoped edit (none when nothing was done).
 TGeoCommandResult CalculateElevations(TNetworkDocument& doc, const TWindowSettings& settings,
                                       MessageHost* host = nullptr);

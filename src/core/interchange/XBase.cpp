@@ -537,11 +537,23 @@ std::string TXBase::ReadMemo(std::int64_t block) {
     char data[kMemoBlock];
     for (;;) {
         const std::size_t got = MemoFile->ReadAt(offset, data, sizeof data);
-        // The text ends at its terminator, 0x1A 0x1A; a first 0x1A ends it as well, so a
-        // terminator split across two blocks does not run on into the next memo.
-        const char* end = static_cast<const char*>(std::memchr(data, 0x1A, got));
-        text.append(data, end ? static_cast<std::size_t>(end - data) : got);
-        if (end || got < sizeof data) break;
+        const std::string_view b(data, got);
+        // A block holding the terminator 0x1A 0x1A gives what comes before it (a single
+        // 0x1A there is text); the pair may also be split between this block's last byte
+        // and the next block's first.
+        std::size_t pair = b.find("\x1A\x1A");
+        if (pair == std::string_view::npos && got == sizeof data && b.back() == '\x1A') {
+            char next = 0;
+            if (MemoFile->ReadAt(offset + kMemoBlock, &next, 1) == 1 && next == '\x1A') pair = got - 1;
+        }
+        if (pair != std::string_view::npos) {
+            text.append(b.substr(0, pair));
+            break;
+        }
+        // A block without the pair ends at its first 0x1A.
+        const std::size_t first = b.find('\x1A');
+        text.append(b.substr(0, first == std::string_view::npos ? got : first));
+        if (first != std::string_view::npos || got < sizeof data) break;
         offset += kMemoBlock;
     }
     std::replace(text.begin(), text.end(), '\x8D', '\r');
@@ -552,6 +564,9 @@ std::string TXBase::WriteMemo(const std::string& text, std::size_t fieldLength) 
     if (!MemoFile) Raise(kXBaseWriteError);
     // Never write over what the file already holds, whatever its header says.
     const std::uint64_t used = (MemoFile->Size() + kMemoBlock - 1) / kMemoBlock;
+    // A next free block far past the end of the file is a damaged header: writing there
+    // would make the file as large as the number says.
+    if (FDBTHeader.NextBlock > used + 1) Raise(kXBaseMemoError);
     const std::uint64_t block = std::max<std::uint64_t>({FDBTHeader.NextBlock, 1, used});
     const std::uint64_t blocks = (text.size() + 2 + kMemoBlock - 1) / kMemoBlock;
     if (block + blocks > std::numeric_limits<std::uint32_t>::max()) Raise(kXBaseWriteError);

@@ -154,7 +154,7 @@ bool THashTable::RemovePoint(TNetworkPoint& p) {
 TNode* THashTable::InsertNode(std::int32_t x, std::int32_t y, std::int32_t NumAttributes,
                               bool NeedsInitialize, THashEntry** cellOut, const TModelWindow* templates) {
     if (cellOut) *cellOut = nullptr;
-    if (!CanFile(x, y)) return nullptr;
+    if (counts_->NumberOfNodes >= kMaxNodeSerial || !CanFile(x, y)) return nullptr;
     THashEntry* cell = MakeCell(x, y);
     TNode& node = store_->NewNode();
     // The node takes the next serial; when memory runs out before it is filed, the
@@ -173,7 +173,9 @@ TShapePoint* THashTable::InsertShapePoint(std::int32_t x, std::int32_t y, TLink*
                                           std::int32_t position) {
     if (!link || !link->LinkData) return nullptr;
     if (position < 0 || position > link->LinkData->ShapePoints.Count()) return nullptr;
-    if (!CanFile(x, y)) return nullptr;
+    // The cell and table limits are for nodes: a shape point follows its link wherever
+    // the link goes, however crowded the cell.
+    if (!InPlane(x, y)) return nullptr;
     THashEntry* cell = MakeCell(x, y);
     TShapePoint& s = store_->NewShapePoint();
     s.Create(x, y, cell->x1, cell->y1);

@@ -33,6 +33,10 @@ constexpr std::int32_t kMaxCells = 163840;
 constexpr std::int32_t kDefaultCellSize = 1600;
 constexpr std::int32_t kMinCellSize = 16;
 constexpr std::int32_t kMaxCellSize = 32767;
+// The largest node serial a network takes. Appending moves a file's serials up by the
+// network's count, so two networks at the limit still add up within 32 bits; files
+// with larger serials are refused, and no node is made beyond it.
+constexpr std::int32_t kMaxNodeSerial = 0x3FFFFFFF;
 
 // Empty long/lat ranges of a cell.
 constexpr std::int32_t kEmptyLatMin = 900000001, kEmptyLatMax = -900000001;

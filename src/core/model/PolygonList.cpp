@@ -102,8 +102,10 @@ double TMyPolygonList::Perimeter(bool isOpen, const TNetworkPoint* point, double
 
 bool AddPolygonPoint(TNode& owner, TNetworkPoint& point, std::int32_t position) {
     TMyPolygonList& chain = owner.MyPolygons();
+    // The point's own list of owners is short where the chain may be long (a polygon of
+    // many thousand vertices is read one vertex at a time), and says the same.
     std::int32_t at = 0;
-    if (chain.IsInList(&point, at)) return false;
+    if (point.YourPolygonList && point.YourPolygonList->IsInList(&owner, at)) return false;
     if (position < 0 || position > chain.Count()) position = chain.Count();
     // Room on both sides first: the point joins the chain and the owner list, or neither.
     TYourPolygonList& owners = point.YourPolygons();

@@ -1128,7 +1128,8 @@ TWorstSizes WorstSizes(const TSketchPadWindow& window, const TBitmapLibrary* bit
     return {nodeWorst, linkWorst};
 }
 
-void LoadJpegBackgrounds(TSketchPadWindow& window, const std::string& folder) {
+std::vector<std::string> LoadJpegBackgrounds(TSketchPadWindow& window, const std::string& folder) {
+    std::vector<std::string> missing;
     for (int slot = 1; slot <= kBackgrounds; ++slot) {
         auto& pic = window.JpegPictures[static_cast<std::size_t>(slot)];
         pic.reset();
@@ -1137,9 +1138,10 @@ void LoadJpegBackgrounds(TSketchPadWindow& window, const std::string& folder) {
         std::filesystem::path p(name);
         if (p.is_relative() && !folder.empty()) p = std::filesystem::path(folder) / p;
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(p, ec)) continue;
-        pic = ReadJpegFile(p);
+        if (std::filesystem::is_regular_file(p, ec)) pic = ReadJpegFile(p);
+        if (!pic) missing.push_back(name);
     }
+    return missing;
 }
 
 } // namespace zr

@@ -230,8 +230,10 @@ private:
 };
 
 // Reads the JPEG pictures named by the window's background slots; a relative name is
-// taken from `folder`. A slot whose picture does not load is left empty.
-void LoadJpegBackgrounds(TSketchPadWindow& window, const std::string& folder);
+// taken from `folder`. A slot whose picture does not load is left empty (its entry stays
+// in the settings and is saved); the names of those pictures are returned, for the one
+// message that says so.
+std::vector<std::string> LoadJpegBackgrounds(TSketchPadWindow& window, const std::string& folder);
 
 // Clamps a colour index from a file or an interval: above 16 gives 16, below 0 gives
 // 0 (hidden).

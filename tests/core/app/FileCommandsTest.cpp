@@ -8,6 +8,28 @@
 namespace zr {
 namespace {
 
+TEST(FileCommandsTest, PicturesThatCannotBeLoadedAreNamedOnceAndKept) {
+    const auto dir = std::filesystem::temp_directory_path() / "zr-filecommands-pictures";
+    std::filesystem::create_directories(dir / "pics");
+    std::filesystem::copy_file(std::filesystem::path(ZR_TEST_DATA_DIR) / "canvas/quarters.jpg",
+                               dir / "pics/quarters.jpg", std::filesystem::copy_options::overwrite_existing);
+    ScriptedMessageHost host;
+    AppContext context(host);
+    TSketchPadWindow* w = context.NewWindow();
+    w->Settings.Backgrounds[1].Name = "missing.jpg";
+    w->Settings.Backgrounds[2].Name = "pics/quarters.jpg"; // found from the network's folder
+    w->Settings.Backgrounds[3].Name = "/nowhere/else.jpg";
+    LoadBackgrounds(context, *w, (dir / "net.dta").string());
+    ASSERT_EQ(host.shown.size(), 1u);
+    EXPECT_EQ(
+        host.shown[0].text,
+        "These background pictures cannot be loaded and are not shown:\nmissing.jpg\n/nowhere/else.jpg");
+    EXPECT_FALSE(w->JpegPictures[1]);
+    EXPECT_TRUE(w->JpegPictures[2]);
+    EXPECT_EQ(w->Settings.Backgrounds[1].Name, "missing.jpg");
+    std::filesystem::remove_all(dir);
+}
+
 TEST(FileCommandsTest, ReadErrorsAndIllegalLinksAreReported) {
     const auto dir = std::filesystem::temp_directory_path() / "zr-filecommands";
     std::filesystem::create_directories(dir);

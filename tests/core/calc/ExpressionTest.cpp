@@ -39,6 +39,9 @@ void RunCases(const std::vector<Case>& cases, const ExpressionEnvironment& env,
         SCOPED_TRACE(c.text);
         const Outcome o = Eval(c.text, env, values, strings);
         EXPECT_DOUBLE_EQ(o.value, c.value);
+        if (c.value == 0) {
+            EXPECT_FALSE(std::signbit(o.value)); // never negative zero
+        }
         if (c.errorPos == kAnyError)
             EXPECT_NE(o.errorPos, 0);
         else
@@ -95,6 +98,10 @@ TEST(ExpressionTest, Functions) {
             {"EXP 0", 1, 0},
             {"INT(0-2.7)", -2, 0},
             {"TRUNC 2.7", 2, 0},
+            {"INT(-0.3)", 0, 0},
+            {"ROUND(-0.3)", 0, 0},
+            {"TRUNC(-0.4)", 0, 0},
+            {"(0-1)*0", 0, 0},
             {"FRAC 2.75", 0.75, 0},
             {"!0", 1, 0},
             {"NOT 3", 0, 0},
@@ -269,7 +276,10 @@ TEST(ExpressionTest, NetworkWideReferences) {
             {"S4 = 'XY'", 1, 0},
             {"S1_S1", 2.5, 0},
             {"S0", 0, 1},
-            {"2+S5", 2, 3}, // beyond the network-wide attribute count
+            {"2+S5", 2, 0}, // unnamed network-wide slots read as 0
+            {"SZ+1", 1, 0},
+            {"S1_S9", 2.5, 0},
+            {"S5_SZ", 0, 0},
             {"SQR 3", 9, 0},
             {"SEC {1/1/2000,1:2:3}", 3, 0},
         },
@@ -407,15 +417,10 @@ TEST(ExpressionTest, CachedEvaluationsGiveTheSameResults) {
     const ExpressionValues* sequence[] = {&usual, &zero, &usual, &category, &notANumber, &negative, &usual};
 
     AliasCache cache;
-    const char* texts[] = {"speed * length / lanes",
-                           "speed / lanes + fare",
-                           "lanes ^ 0.5 * 2",
-                           "SQRT lanes",
-                           "A1_A2 D lanes",
-                           "-lanes > 1",
-                           "(speed",
-                           "'speed' = 'SPEED'",
-                           "lanes = 'AB'"};
+    const char* texts[] = {
+        "speed * length / lanes", "speed / lanes + fare", "lanes ^ 0.5 * 2", "SQRT lanes",
+        "A1_A2 D lanes",          "-lanes > 1",           "(speed",          "'speed' = 'SPEED'",
+        "lanes = 'AB'",           "INT(0 - 0.3 * lanes)"};
     for (const char* typed : texts) {
         for (const ExpressionValues* values : sequence) {
             SCOPED_TRACE(typed);
@@ -424,6 +429,9 @@ TEST(ExpressionTest, CachedEvaluationsGiveTheSameResults) {
             const ExpressionResult b = EvaluateExpression(cached, *values, env, nullptr, &cache);
             EXPECT_EQ(plain, cached);
             EXPECT_EQ(a.value, b.value);
+            if (b.value == 0) {
+                EXPECT_FALSE(std::signbit(b.value)); // replayed too
+            }
             EXPECT_EQ(a.errorPos, b.errorPos);
             EXPECT_EQ(a.kind, b.kind);
         }
@@ -455,12 +463,14 @@ TEST(ExpressionTest, HostileInputIsRefusedCleanly) {
     EXPECT_EQ(sum.value, 128);
     EXPECT_NE(Eval(std::string(51, '1'), env).errorPos, 0); // a number of more than 50 characters
 
-    // Deep nesting is a syntax error, not a stack overflow.
-    const std::string deep = std::string(120, '(') + "1" + std::string(120, ')');
-    EXPECT_NE(Eval(deep, env).errorPos, 0);
-    const std::string fine = std::string(60, '(') + "1" + std::string(60, ')');
-    EXPECT_EQ(Eval(fine, env).value, 1);
-    EXPECT_NE(Eval(std::string(250, '!') + "0", env).errorPos, 0);
+    // Any nesting that fits in 255 characters is evaluated.
+    const std::string deep = std::string(127, '(') + "1" + std::string(127, ')');
+    EXPECT_EQ(Eval(deep, env).errorPos, 0);
+    EXPECT_EQ(Eval(deep, env).value, 1);
+    const Outcome bangs = Eval(std::string(254, '!') + "0", env);
+    EXPECT_EQ(bangs.errorPos, 0);
+    EXPECT_EQ(bangs.value, 0);
+    EXPECT_EQ(Eval(std::string(253, '!') + "0", env).value, 1);
 
     // One-letter aliases lengthen the text beyond 255 characters.
     env.context = ExpressionContext::Node;

@@ -174,5 +174,50 @@ TEST_F(AppendTest, AFailedAppendLeavesTheNetworkAsItWas) {
     }
 }
 
+TEST_F(AppendTest, NetworkWideValuesComeOverOnlyInTheirOwnFormat) {
+    // The appended file holds a category where the window holds a real (slot 1), and
+    // a real in a slot both hold as real (slot 3).
+    TSketchPadWindow src;
+    Schema(src);
+    TEntityType& theirs = src.Document().SystemDef.Type(1);
+    theirs.Att(1)->aformat = 'C';
+    theirs.Att(1)->wcount = 8;
+    theirs.Att(3)->atname = "Count";
+    theirs.atcount = 3;
+    src.Document().SystemDef.ResetStringPosList();
+    src.Document().Systemwide[0] = TValueCell{{'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'}};
+    src.Document().Systemwide[2] = TValueCell::FromReal(7.5);
+    ASSERT_EQ(src.SaveFile(Path("category.dta")).status, fsOk);
+
+    TSketchPadWindow w;
+    Base(w);
+    TEntityType& own = w.Document().SystemDef.Type(1);
+    own.Att(3)->atname = "Count";
+    own.atcount = 3;
+    w.Document().Systemwide[2] = TValueCell::FromReal(1);
+    TReadOptions o;
+    o.useAppendedSystemValues = [] { return true; };
+    ASSERT_EQ(w.AppendFile(Path("category.dta"), o).status, fsOk);
+    EXPECT_EQ(w.Document().Systemwide[0].Real(), 2030);
+    EXPECT_EQ(w.Document().Systemwide[2].Real(), 7.5);
+}
+
+TEST_F(AppendTest, SerialsBeyondTheLargestAreRefusedAndNoneIsMadeThere) {
+    TSketchPadWindow w;
+    Base(w);
+    // The appended file's three serials land one beyond the largest: refused whole.
+    w.Document().Counts.NumberOfNodes = kMaxNodeSerial - 2;
+    const TReadResult refused = w.AppendFile(Path("add.dta"), {});
+    EXPECT_EQ(refused.status, fsReadError);
+    std::int32_t nodes = 0;
+    w.Document().Hash.ForEachNode([&](const THashEntry&, const TNode&) { ++nodes; });
+    EXPECT_EQ(nodes, 100);
+
+    w.Document().Counts.NumberOfNodes = kMaxNodeSerial - 3;
+    ASSERT_EQ(w.AppendFile(Path("add.dta"), {}).status, fsOk);
+    EXPECT_EQ(w.Counts().NumberOfNodes, kMaxNodeSerial);
+    EXPECT_EQ(w.Document().Hash.InsertNode(0, 5000, 0, false), nullptr);
+}
+
 } // namespace
 } // namespace zr

@@ -110,6 +110,17 @@ std::vector<Case> Cases() {
         {"infinity as a value", front + Lines({"1 10 10 1 1 1 1 0 0 0", "x", "1e999"}) + kEnd, fsOk},
         {"record mark of an old version in a new file",
          front + Lines({" TRUE 10 10 1 1 1 0 0 0 0", "x"}) + kEnd, fsReadError},
+        {"node serial beyond the largest a network takes",
+         front + Lines({"1 10 10 1 2147483647 1 0 0 0 0", "x"}) + kEnd, fsReadError},
+        {"label code at the top of 32 bits before version 6",
+         Replaced(SampleText(5), "\r\n2 103 0 0 ", "\r\n2 103 2147483647 0 "), fsOk},
+        {"DOS end-of-file mark after the last record", sample + "\x1A", fsOk},
+        {"blank lines and an end-of-file mark after the last record", sample + "\r\n  \r\n\r\n\x1A", fsOk},
+        {"text after the last record", sample + "\r\nmore\r\n", fsReadError},
+        {"text after an end-of-file mark",
+         sample + "\x1A"
+                  "7",
+         fsReadError},
         {"unknown record mark in an old file",
          Replaced(SampleText(5), "FALSE 0 0 0 0 0 0\r\n", "MAYBE 0 0 0 0 0 0\r\n"), fsReadError},
     };

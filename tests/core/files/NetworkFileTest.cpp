@@ -10,7 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <set>
 #include <sstream>
+#include <string_view>
 
 namespace zr {
 namespace {
@@ -351,23 +354,117 @@ TEST_F(NetworkFileTest, ReadingReportsProgressAndCanBeStopped) {
     EXPECT_EQ(calls, 2);
 }
 
+const TNode* Labelled(TSketchPadWindow& w, std::string_view label) {
+    const TNode* found = nullptr;
+    w.Document().Hash.ForEachNode([&](const THashEntry&, const TNode& n) {
+        if (n.alabel.view() == label) found = &n;
+    });
+    return found;
+}
+
+TEST_F(NetworkFileTest, APolygonOwnerMayBeAVertexOfItsOwnChain) {
+    TSketchPadWindow w;
+    testing::BuildSampleNetwork(w);
+    TNode* zone = const_cast<TNode*>(Labelled(w, "Zone 1"));
+    ASSERT_NE(zone, nullptr);
+    ASSERT_TRUE(AddPolygonPoint(*zone, *zone, 1));
+    const std::int32_t count = zone->PolygonCount();
+    ASSERT_EQ(w.SaveFile(Path("own.dta")).status, fsOk);
+    TSketchPadWindow back;
+    ASSERT_EQ(back.OpenFile(Path("own.dta"), Options()).status, fsOk);
+    const TNode* again = Labelled(back, "Zone 1");
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->PolygonCount(), count);
+    EXPECT_EQ(again->MyPolygonList->At(1), again);
+    EXPECT_EQ(CheckNetwork(back.Document()), std::vector<std::string>{});
+}
+
+TEST_F(NetworkFileTest, DeletedNodesTakeTheSerialsAfterTheDrawnOnes) {
+    TSketchPadWindow w;
+    testing::BuildSampleNetwork(w);
+    ASSERT_EQ(w.SaveFile(Path("net.dta")).status, fsOk);
+    std::set<std::int32_t> serials;
+    std::int32_t all = 0, drawn = 0, firstDeleted = std::numeric_limits<std::int32_t>::max();
+    w.Document().Hash.ForEachNode([&](const THashEntry&, const TNode& n) {
+        serials.insert(n.snumb);
+        ++all;
+        if (n.IsDrawnN)
+            ++drawn;
+        else
+            firstDeleted = std::min(firstDeleted, n.snumb);
+    });
+    ASSERT_LT(drawn, all); // the sample has deleted nodes
+    EXPECT_EQ(static_cast<std::int32_t>(serials.size()), all);
+    EXPECT_EQ(firstDeleted, drawn + 1);
+    EXPECT_GE(w.Counts().NumberOfNodes, *serials.rbegin());
+    // A node made after the save takes a serial of its own.
+    const TNode* made = w.Document().Hash.InsertNode(3000, 3000, 0, false);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(serials.count(made->snumb), 0u);
+}
+
+TEST_F(NetworkFileTest, AFullCellStillTakesTheShapePointsOfItsLinks) {
+    // Nodes are limited per cell; shape points follow their link.
+    const std::string text =
+        Front() + Lines({"1 0 0 1 1 2 0 0 0 0", "A", "1 9 0 1 2 2 0 0 0 0", "B", "0 0 0 0 0 0 0 0 0 0",
+                         "1 0 0 9 0 1 1 2 0 6", "L", "1 1 0 0 0", "2 2 0 0 0", "3 3 0 0 0", "4 4 0 0 0",
+                         "5 5 0 0 0", "6 6 0 0 0", "0 0 0 0 0 0 0 0 0 0"});
+    TSketchPadWindow w;
+    w.Document().Hash.MaxPointsPerCell = 3;
+    const TReadResult r = ReadNetworkText(text, w.Document(), w, w.Settings, Options());
+    ASSERT_EQ(r.status, fsOk) << r.detail;
+    const TNode* a = Labelled(w, "A");
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->LinkList.Count(), 1);
+    EXPECT_EQ(a->LinkList[0]->LinkData->ShapePoints.Count(), 6);
+    EXPECT_EQ(CheckNetwork(w.Document()), std::vector<std::string>{});
+}
+
+TEST_F(NetworkFileTest, PictureEntriesAreKeptAndFoundFromTheNetworkFilesFolder) {
+    TSketchPadWindow w;
+    testing::BuildSampleNetwork(w);
+    w.Settings.Backgrounds[1].Name = "pics/aerial.jpg";
+    w.Settings.Backgrounds[1].Top = 250;
+    w.Settings.Backgrounds[2].Name = "/nowhere/missing.jpg";
+    ASSERT_EQ(w.SaveFile(Path("net.dta")).status, fsOk);
+
+    // Without a loader (a conversion) every entry is kept, loadable or not.
+    TSketchPadWindow kept;
+    ASSERT_EQ(kept.OpenFile(Path("net.dta"), TReadOptions{}).status, fsOk);
+    EXPECT_EQ(kept.Settings.Backgrounds[1].Name, "pics/aerial.jpg");
+    EXPECT_EQ(kept.Settings.Backgrounds[1].Top, 250);
+    EXPECT_EQ(kept.Settings.Backgrounds[2].Name, "/nowhere/missing.jpg");
+
+    // A loader is asked with relative names resolved against the file's folder.
+    std::vector<std::string> asked;
+    TReadOptions o;
+    o.load = [&](bool, int, const std::string& name) {
+        asked.push_back(name);
+        return name.find("missing") == std::string::npos;
+    };
+    TSketchPadWindow loaded;
+    ASSERT_EQ(loaded.OpenFile(Path("net.dta"), o).status, fsOk);
+    EXPECT_EQ(asked, (std::vector<std::string>{(dir_ / "pics/aerial.jpg").string(), "/nowhere/missing.jpg"}));
+    EXPECT_EQ(loaded.Settings.Backgrounds[1].Name, "pics/aerial.jpg");
+    EXPECT_TRUE(loaded.Settings.Backgrounds[2].Name.empty());
+}
+
 TEST_F(NetworkFileTest, FailedSavesLeaveTheOldFile) {
     TSketchPadWindow w;
     testing::BuildSampleNetwork(w);
     w.File.AllowClose = false;
     EXPECT_EQ(w.SaveFile(Path("missing-folder/x.dta")).status, fsCreateError);
     EXPECT_FALSE(w.File.AllowClose);
+    // A target that is a folder cannot be replaced, whoever saves: the folder and what
+    // it holds stay, and no temporary file is left behind.
+    std::filesystem::create_directories(dir_ / "keep.dta");
     const std::string old = "not replaced";
-    Write("keep.dta", old);
-    std::filesystem::permissions(dir_,
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    const bool canStillWrite = std::ofstream(Path("probe")).good(); // root ignores permissions
-    const TWriteResult r = w.SaveFile(Path("keep.dta"));
-    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);
-    if (!canStillWrite) {
-        EXPECT_EQ(r.status, fsCreateError);
-        EXPECT_EQ(ReadAll(Path("keep.dta")), old);
-    }
+    Write("keep.dta/inside", old);
+    EXPECT_EQ(w.SaveFile(Path("keep.dta")).status, fsWriteError);
+    EXPECT_FALSE(w.File.AllowClose);
+    EXPECT_EQ(ReadAll(Path("keep.dta/inside")), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+    std::filesystem::remove_all(dir_ / "keep.dta");
     EXPECT_EQ(w.SaveFile(Path("keep.dta")).status, fsOk);
     EXPECT_TRUE(w.File.AllowClose);
 }

@@ -1,4 +1,5 @@
 #include "geo/Delaunay.h"
+#include "geo/ExactPredicates.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,63 @@ TEST(DelaunayTest, SameTrianglesAsQhull) {
         std::remove(path.c_str());
         EXPECT_EQ(Canonical(Triangles(Build(pts))), Canonical(expected)) << "seed " << seed;
     }
+}
+
+// Two clusters of points 0.001 apart in a network 500,000 units wide: every decision
+// is made on the coordinates as given, so every circumcircle is empty and every
+// vertex is used. (qhull is no judge here: it merges such close points.)
+std::vector<std::array<double, 2>> TwoClusters() {
+    std::mt19937 rng(21);
+    std::uniform_real_distribution<double> wide(-250000, 250000), jitter(0, 0.0004);
+    std::vector<std::array<double, 2>> pts;
+    for (int i = 0; i < 60; ++i)
+        pts.push_back({wide(rng), wide(rng)});
+    for (double base : {0.0, 0.001}) {
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 6; ++j)
+                pts.push_back({1000.5 + base + i * 0.002 + jitter(rng), -2000.25 + j * 0.002 + jitter(rng)});
+    }
+    return pts;
+}
+
+TEST(DelaunayTest, ClustersFarFinerThanTheExtentAreTriangulatedExactly) {
+    TDelaunay d;
+    for (const auto& p : TwoClusters())
+        ASSERT_TRUE(d.AddPoint(p[0], p[1], 0));
+    d.Mesh();
+    ASSERT_GT(d.HowMany(), 0);
+    for (std::int32_t i = 1; i <= d.HowMany(); ++i) {
+        const auto& t = d.Triangle(i);
+        const dVertex &a = d.Vertex(t.vv0), &b = d.Vertex(t.vv1), &c = d.Vertex(t.vv2);
+        EXPECT_EQ(OrientSign(a.x, a.y, b.x, b.y, c.x, c.y), 1) << i;
+        for (std::int32_t k = 1; k < d.tPoints(); ++k) {
+            if (k == t.vv0 || k == t.vv1 || k == t.vv2) continue;
+            const dVertex& p = d.Vertex(k);
+            EXPECT_LE(InCircleSign(a.x, a.y, b.x, b.y, c.x, c.y, p.x, p.y), 0)
+                << "triangle " << i << ", vertex " << k;
+        }
+    }
+
+    // Every vertex is used: a triangulation of n points, h of them on the hull, has
+    // 2n - 2 - h triangles.
+    std::vector<std::array<double, 2>> sorted;
+    for (std::int32_t k = 1; k < d.tPoints(); ++k)
+        sorted.push_back({d.Vertex(k).x, d.Vertex(k).y});
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::array<double, 2>> hull;
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::size_t start = hull.size();
+        for (const auto& p : sorted) {
+            while (hull.size() >= start + 2 && OrientSign(hull[hull.size() - 2][0], hull[hull.size() - 2][1],
+                                                          hull.back()[0], hull.back()[1], p[0], p[1]) <= 0)
+                hull.pop_back();
+            hull.push_back(p);
+        }
+        hull.pop_back();
+        std::reverse(sorted.begin(), sorted.end());
+    }
+    const auto n = static_cast<std::int32_t>(sorted.size());
+    EXPECT_EQ(d.HowMany(), 2 * n - 2 - static_cast<std::int32_t>(hull.size()));
 }
 
 // Planar interpolation over the triangle (found here by brute force) holding each position.

@@ -120,11 +120,15 @@ TEST(ElevationNetworkTest, ConstantAndStatuses) {
     TShapePoint* bend = link->LinkData->ShapePoints[0];
 
     TWindowSettings s = Method(1);
-    s.ElevationConstant = 200000; // beyond what an elevation holds
-    const TGeoCommandResult bad = CalculateElevations(net.doc, s);
-    EXPECT_EQ(bad.status, "Error in Constant");
-    EXPECT_TRUE(bad.failed);
-    EXPECT_EQ(known->elev, 7);
+    // A constant beyond what an elevation holds is ignored: every point keeps its own.
+    for (double beyond : {200000.0, -100000.0}) {
+        s.ElevationConstant = beyond;
+        const TGeoCommandResult ignored = CalculateElevations(net.doc, s);
+        EXPECT_EQ(ignored.status, "Done");
+        EXPECT_FALSE(ignored.failed);
+        EXPECT_EQ(free->elev, 0);
+        EXPECT_EQ(known->elev, 7);
+    }
 
     s.ElevationConstant = 12.5;
     s.ElevationZeros = true;

@@ -332,13 +332,21 @@ TEST_F(XBaseTest, MemosReadBackWhole) {
 TEST_F(XBaseTest, MemosFromOtherWriters) {
     // A table written elsewhere: memo 1 is 511 bytes, so its terminator straddles blocks
     // 1 and 2; memo 3 follows at once. Memo 4 has soft line breaks and ends with a single
-    // 0x1A; the header's next block is 0, which must not send new memos over block 0.
+    // 0x1A. Memos 5 and 6 hold single 0x1A bytes as text before their terminator, the
+    // second one split between blocks 6 and 7. The header's next block is 0, which must
+    // not send new memos over block 0.
     std::string dbt(512, '\0');
     dbt += std::string(511, 'x') + "\x1A\x1A";
     dbt.resize(3 * 512, '\0');
     dbt += std::string("one\x8Dtwo\x1A");
     dbt.resize(4 * 512, '\0');
     dbt += std::string("four\r\nlines\x1A\x1A");
+    dbt.resize(5 * 512, '\0');
+    dbt += std::string("abc\x1A"
+                       "def\x1A\x1A");
+    dbt.resize(6 * 512, '\0');
+    const std::string split = "p\x1Aq" + std::string(508, 'y');
+    dbt += split + "\x1A\x1A";
     WriteBytes(Path("o.dbt"), dbt);
 
     TXBase t;
@@ -346,7 +354,7 @@ TEST_F(XBaseTest, MemosFromOtherWriters) {
     t.SetActive(false);
     WriteBytes(Path("o.dbt"), dbt);
     t.SetActive(true);
-    for (const char* block : {"1", "3", "4", "0", "", "-2", "x", "99"}) {
+    for (const char* block : {"1", "3", "4", "5", "6", "0", "", "-2", "x", "99"}) {
         AppendRow(t, {});
         t.SetActive(false);
         std::string b = ReadBytes(Path("o.dbf"));
@@ -355,7 +363,17 @@ TEST_F(XBaseTest, MemosFromOtherWriters) {
         WriteBytes(Path("o.dbf"), b);
         t.SetActive(true);
     }
-    const std::string expected[] = {std::string(511, 'x'), "one\rtwo", "four\r\nlines", "", "", "", "", ""};
+    const std::string expected[] = {std::string(511, 'x'),
+                                    "one\rtwo",
+                                    "four\r\nlines",
+                                    "abc\x1A"
+                                    "def",
+                                    split,
+                                    "",
+                                    "",
+                                    "",
+                                    "",
+                                    ""};
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         t.GotoRecord(static_cast<std::int64_t>(i + 1));
         EXPECT_EQ(t.GetFieldByNumber(1), expected[i]) << i;
@@ -363,9 +381,34 @@ TEST_F(XBaseTest, MemosFromOtherWriters) {
     // A new memo goes after everything the file holds.
     AppendRow(t, {"new"});
     EXPECT_EQ(t.GetFieldByNumber(1), "new");
-    EXPECT_EQ(ReadBytes(Path("o.dbf")).substr(t.Header().HeaderLen + 8 * 11 + 1, 10), "         5");
+    EXPECT_EQ(ReadBytes(Path("o.dbf")).substr(t.Header().HeaderLen + 10 * 11 + 1, 10), "         8");
     t.GotoRecord(3);
     EXPECT_EQ(t.GetFieldByNumber(1), "four\r\nlines");
+}
+
+TEST_F(XBaseTest, ADamagedNextFreeBlockIsRefused) {
+    TXBase t;
+    CreateTable(t, Path("d.dbf"), {{"NOTES", 'M', 10, 0}});
+    AppendRow(t, {"first"});
+    t.SetActive(false);
+    std::string dbt = ReadBytes(Path("d.dbt"));
+    const std::size_t size = dbt.size();
+    // The next free block as far as the file and one block more is still taken.
+    const auto setNext = [&](std::uint32_t next) {
+        for (int k = 0; k < 4; ++k)
+            dbt[static_cast<std::size_t>(k)] = static_cast<char>((next >> (8 * k)) & 0xFF);
+        WriteBytes(Path("d.dbt"), dbt);
+    };
+    setNext(0xFFFFFFF0u);
+    t.SetActive(true);
+    t.GotoRecord(1);
+    EXPECT_EQ(ErrorOf([&] { AppendRow(t, {"second"}); }), kXBaseMemoError);
+    t.SetActive(false);
+    EXPECT_LE(std::filesystem::file_size(Path("d.dbt")), size + 512);
+    setNext(static_cast<std::uint32_t>((size + 511) / 512 + 1));
+    t.SetActive(true);
+    AppendRow(t, {"third"});
+    EXPECT_EQ(t.GetFieldByNumber(1), "third");
 }
 
 TEST_F(XBaseTest, MemoFieldWithoutMemoFile) {

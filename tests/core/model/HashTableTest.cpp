@@ -96,6 +96,19 @@ TEST(InsertNode, LimitsLeaveEverythingUnchanged) {
     EXPECT_EQ(net.hash.MaxNodeListSize(), 3);
 }
 
+TEST(InsertShapePoint, FollowsItsLinkPastTheNodeLimits) {
+    Network net;
+    net.hash.MaxPointsPerCell = 3;
+    net.hash.MaxCellCount = 1;
+    TNode* a = net.Node(0, 0);
+    TNode* b = net.Node(10, 0);
+    TLink* link = net.Link(a, b, {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {3000, 0}});
+    EXPECT_EQ(link->LinkData->ShapePoints.Count(), 5);
+    EXPECT_EQ(net.Node(5, 5), nullptr);                                // nodes stay limited
+    EXPECT_EQ(net.hash.InsertShapePoint(600000, 0, link, 0), nullptr); // off the plane
+    EXPECT_EQ(link->LinkData->ShapePoints.Count(), 5);
+}
+
 TEST(SearchMe, RingsReachTheNodeExtent) {
     struct Case {
         std::int32_t dx, dy;
