@@ -36,11 +36,6 @@ std::string Slurp(const QString& path) {
     return s.str();
 }
 
-std::string FirstLine(const QString& path) {
-    const std::string s = Slurp(path);
-    return s.substr(0, s.find('\r'));
-}
-
 QStringList MenuTitles(QMainWindow& w) {
     QStringList titles;
     for (QAction* a : w.menuBar()->actions())
@@ -166,8 +161,9 @@ private slots:
         QCOMPARE(s.host.shown.back().text, std::string("Network will be closed."));
         QCOMPARE(s.host.shown.back().caption, std::string("Network Read Error 1"));
 
-        // Save As with the "Version 5" file type writes version code 4; Save then writes
-        // the current version to the same file.
+        // Save As with the "Version 5" file type writes version code 4. The sample holds
+        // more than version 5 can, so Save asks for a new name (here in the current
+        // version) rather than silently making old.dt3 a current-version file.
         const QString old = s.dir.filePath("old.dt3");
         QString proposed;
         s.window->Dialogs().save = [&](const QString& p, int& type) {
@@ -178,10 +174,15 @@ private slots:
         QVERIFY(s.window->SaveAs(pad));
         QCOMPARE(proposed, net);
         QCOMPARE(pad->windowTitle(), QStringLiteral("old.dt3"));
-        const std::string earlierHeader = FirstLine(old);
+        const std::string earlier = Slurp(old);
+        const QString current = s.dir.filePath("current.dta");
+        s.window->Dialogs().save = [&](const QString&, int& type) {
+            type = 0;
+            return current;
+        };
         QVERIFY(s.window->Save(pad));
-        QVERIFY(FirstLine(old) != earlierHeader);
-        QCOMPARE(Slurp(old), Slurp(net));
+        QCOMPARE(Slurp(old), earlier);
+        QCOMPARE(Slurp(current), Slurp(net));
 
         // Close with a zoom, snap, mode and a hidden tool bar; reopen restores them.
         pad->ResetZoomCheck(15);
@@ -192,7 +193,7 @@ private slots:
         s.Sub(pad)->close();
         s.Settle();
         QCOMPARE(s.window->Recent().Count(), 1);
-        QCOMPARE(s.window->Recent().Entry(1)->name, old.toStdString());
+        QCOMPARE(s.window->Recent().Entry(1)->name, current.toStdString());
         s.window->setsnap(10);
 
         SketchPadWidget* again = s.window->Reopen(1);
@@ -206,7 +207,7 @@ private slots:
         // A vanished file: nothing happens.
         s.Sub(again)->close();
         s.Settle();
-        std::filesystem::remove(old.toStdString());
+        std::filesystem::remove(current.toStdString());
         const int before = s.context.Windows().Count();
         QVERIFY(!s.window->Reopen(1));
         QCOMPARE(s.context.Windows().Count(), before);
@@ -216,7 +217,7 @@ private slots:
         s.window->close();
         MainWindow next(s.context, s.store.get());
         QCOMPARE(next.Recent().Count(), 1);
-        QCOMPARE(next.Recent().Entry(1)->name, old.toStdString());
+        QCOMPARE(next.Recent().Entry(1)->name, current.toStdString());
     }
 
     void closeQueryKeepsAChangedWindowUnlessSaved() {

@@ -108,11 +108,31 @@ bool SaveNetwork(AppContext& context, TSketchPadWindow& window, const std::strin
     return ReportWrite(context.Host(), window.SaveFile(path, v), true);
 }
 
-bool SaveCommand(AppContext& context, TSketchPadWindow& window, const std::function<bool()>& saveAs) {
-    if (window.IsUntitled()) return saveAs ? saveAs() : false;
-    if (!SaveNetwork(context, window, window.File.CurrentName, kCurrentVersion)) return false;
+namespace {
+
+// The file type of version v ("Version 5 Network (*.dt3)").
+std::string FileTypeName(int v) {
+    for (const TSaveFileType& t : SaveFileTypes())
+        if (t.version == v) return t.filter;
+    return "version " + std::to_string(v);
+}
+
+// Saves under the window's file name in the version that file was last saved in. A
+// file kept in an earlier version is never silently made a current one; when that
+// version cannot hold the network, a new name is asked for instead.
+bool SaveUnderItsName(AppContext& context, TSketchPadWindow& window, const std::function<bool()>& saveAs) {
+    const int v = window.File.Version;
+    if (!window.Holds(v)) return saveAs ? saveAs() : false;
+    if (!SaveNetwork(context, window, window.File.CurrentName, v)) return false;
     window.File.createtime = context.Now();
     return true;
+}
+
+} // namespace
+
+bool SaveCommand(AppContext& context, TSketchPadWindow& window, const std::function<bool()>& saveAs) {
+    if (window.IsUntitled()) return saveAs ? saveAs() : false;
+    return SaveUnderItsName(context, window, saveAs);
 }
 
 const std::array<TSaveFileType, 9>& SaveFileTypes() {
@@ -133,6 +153,7 @@ const std::array<TSaveFileType, 9>& SaveFileTypes() {
 bool SaveAsFile(AppContext& context, TSketchPadWindow& window, const std::string& path, int v) {
     if (!SaveNetwork(context, window, path, v)) return false;
     window.File.CurrentName = AbsoluteFileName(path);
+    window.File.Version = VersionCaps(v).version;
     window.File.createtime = context.Now();
     return true;
 }
@@ -163,15 +184,19 @@ bool CloseQuery(AppContext& context, TSketchPadWindow& window, bool calculationB
         return false;
     }
     if (window.File.AllowClose) return true;
+    const bool titled = !window.HasBase && !window.IsUntitled();
+    std::string why;
+    if (titled && !window.Holds(window.File.Version))
+        why = window.Caption() + " is a " + FileTypeName(window.File.Version) +
+              " file, which cannot hold everything this network now has. Yes asks for a name to save it "
+              "in the current version.";
     const BoxResult answer = host.ShowMessage({LoadMessage(msgDoYouWantToSave),
                                                LoadMessage(msgCloseCaption) + " " + window.Caption(),
-                                               BoxIcon::Error, BoxButtons::YesNoCancel});
+                                               BoxIcon::Error, BoxButtons::YesNoCancel, why});
     if (answer == BoxResult::Cancel) return false;
     if (answer == BoxResult::No) return true;
-    if (window.HasBase || window.IsUntitled()) return saveAs ? saveAs() : false;
-    if (!SaveNetwork(context, window, window.File.CurrentName, kCurrentVersion)) return false;
-    window.File.createtime = context.Now();
-    return true;
+    if (!titled) return saveAs ? saveAs() : false;
+    return SaveUnderItsName(context, window, saveAs);
 }
 
 } // namespace zr

@@ -61,6 +61,7 @@ void TSketchPadWindow::InitNetwork() {
     Settings.SetDefaults();
     File.CurrentName = kUntitledName;
     File.AllowClose = true;
+    File.Version = kCurrentVersion;
     doc_ = std::make_shared<TNetworkDocument>();
     doc_->AttachView(*this);
     // A new network has 35 empty real network-wide attributes.
@@ -218,6 +219,7 @@ void TSketchPadWindow::SetBaseData(TSketchPadWindow& base) {
     ++root.viewcount;
     viewCaption_ = "View " + std::to_string(root.viewcount) + " of " + root.Caption();
     File.CurrentName = root.File.CurrentName;
+    File.Version = root.File.Version;
     // Every display and tool setting comes from the base.
     Settings = base.Settings;
     selectedlayers = base.selectedlayers;
@@ -247,6 +249,11 @@ bool TSketchPadWindow::IsPristine() const {
     for (int i = 1; i <= kMaxAttributes; ++i)
         if (const TAttrib* a = system.Att(i); a && !a->atname.empty()) return false;
     return true;
+}
+
+bool TSketchPadWindow::Holds(int v) {
+    if (VersionCaps(v).version == kCurrentVersion) return true;
+    return !DropsData(NetworkText(*doc_, *this, Settings, PolygonSearchNode, v));
 }
 
 bool TSketchPadWindow::DropsData(const std::string& text) {

@@ -43,6 +43,8 @@ struct TFileIdentity {
     std::int64_t createtime = 0;
     // "Auto Backup" is ticked.
     bool AutoBackup = true;
+    // The format version the file was last saved in by Save As; Save keeps it.
+    int Version = kCurrentVersion;
 };
 
 // The screen side of the viewport (the side the model reads is TModelWindow).
@@ -184,6 +186,8 @@ public:
     // anchors and the editing layer's record): they point into the network it shows,
     // which is about to be replaced.
     void ForgetPicks();
+    // Whether a file of version v would hold everything of the network and settings.
+    bool Holds(int v);
     // Back to an empty, untitled network with the defaults of a new window.
     void InitNetwork();
     // Clears the template node and link that new elements copy (Initialize

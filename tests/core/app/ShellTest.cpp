@@ -45,36 +45,61 @@ protected:
     AppContext context{host};
 };
 
-TEST_F(ShellTest, SaveAsAnEarlierVersionThenSaveWritesTheCurrentOne) {
+// Save As an earlier version, then Save or Close: the file stays in that version when
+// it can hold the network; when it cannot, a new name is asked for (and Close says
+// why) instead of silently writing a current-version file under the old name.
+TEST_F(ShellTest, AFileKeptInAnEarlierVersionIsNeverSilentlyUpgraded) {
     TSketchPadWindow& w = SampleWindow("net.dta");
-    bool asked = false;
+    int asked = 0;
     auto saveAs = [&] {
-        asked = true;
+        ++asked;
         return false;
     };
     // A titled window is saved without a question.
     EXPECT_TRUE(SaveCommand(context, w, saveAs));
-    EXPECT_FALSE(asked);
+    EXPECT_EQ(asked, 0);
 
     const TSaveFileType& v5 = SaveFileTypes()[3];
     EXPECT_STREQ(v5.filter, "Version 5 Network (*.dt3)");
     EXPECT_EQ(v5.version, 4);
     const std::string old = (dir / "old.dt3").string();
     now += 50;
+    // The sample uses more than version 5 can hold.
     ASSERT_TRUE(SaveAsFile(context, w, old, v5.version));
     EXPECT_EQ(w.File.CurrentName, old);
     EXPECT_EQ(w.Caption(), "old.dt3");
     EXPECT_EQ(w.File.createtime, now);
+    EXPECT_FALSE(w.File.AllowClose);
     const std::string earlier = Slurp(old);
-    ASSERT_TRUE(SaveCommand(context, w, saveAs));
-    const std::string current = Slurp(old);
-    EXPECT_NE(earlier.substr(0, earlier.find('\r')), current.substr(0, current.find('\r')));
-    EXPECT_EQ(current, Slurp(dir / "net.dta"));
+    EXPECT_FALSE(SaveCommand(context, w, saveAs));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Slurp(old), earlier);
+    host.answers = {BoxResult::Yes};
+    EXPECT_FALSE(CloseQuery(context, w, false, saveAs));
+    EXPECT_EQ(asked, 2);
+    EXPECT_NE(host.shown.back().detail.find("Version 5 Network (*.dt3)"), std::string::npos);
+    EXPECT_EQ(Slurp(old), earlier);
+
+    // A network version 6 can hold is saved again as version 6.
+    TSketchPadWindow* plain = context.NewWindow();
+    TNode* a = plain->Document().Hash.InsertNode(10, 10, 0, false);
+    TNode* b = plain->Document().Hash.InsertNode(90, 10, 0, false);
+    plain->Document().Hash.InsertLink(a, b, nullptr, nullptr, 0, false);
+    plain->XMin = 10;
+    plain->XMax = 90;
+    plain->YMin = plain->YMax = 10;
+    const std::string six = (dir / "plain.dt5").string();
+    ASSERT_TRUE(SaveAsFile(context, *plain, six, 6));
+    plain->SetAllowClose(false);
+    ASSERT_TRUE(SaveCommand(context, *plain, saveAs));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(Slurp(six).substr(0, 8), VersionHeader(6).substr(0, 8));
+    EXPECT_TRUE(plain->File.AllowClose);
 
     // An untitled window always asks.
     TSketchPadWindow* blank = context.NewWindow();
     EXPECT_FALSE(SaveCommand(context, *blank, saveAs));
-    EXPECT_TRUE(asked);
+    EXPECT_EQ(asked, 3);
 }
 
 TEST_F(ShellTest, AFailedSaveKeepsTheNameAndTheChangedMark) {
