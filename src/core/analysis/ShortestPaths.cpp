@@ -6,6 +6,7 @@
 #include "calc/NetworkEnvironment.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -132,73 +133,159 @@ TPathGraph BuildPathGraph(const TNetworkDocument& doc, TLinkCosts& costs,
     return g;
 }
 
-TPathLabels SearchPaths(const TPathGraph& g, const std::vector<TPathStart>& starts, double maxDistance,
-                        const PathProgress& progress) {
-    const std::size_t n = g.nodes.size();
-    TPathLabels r;
-    r.label.assign(n, kUnreached);
-    r.via.assign(n, -1);
-    r.mark.assign(n, 0);
-    r.permanent.assign(n, false);
-    const double limit = maxDistance > 0 ? maxDistance : std::numeric_limits<double>::infinity();
+namespace {
 
-    // The order in which nodes were first reached breaks ties between equal labels.
-    constexpr std::uint32_t kNotReached = std::numeric_limits<std::uint32_t>::max();
-    std::vector<std::uint32_t> order(n, kNotReached);
-    std::uint32_t reachedSoFar = 0;
+constexpr std::uint32_t kNone = UINT32_MAX;
+
+// The candidates: a four-way heap of (label, order) with decrease-key. The order is
+// unique, so the candidates leave it in exactly the order of the plain list.
+class TCandidateHeap {
+public:
+    explicit TCandidateHeap(const std::vector<TPathLabel>& at) : at_(at), slot_(at.size(), kNone) {}
+    bool empty() const { return items_.empty(); }
+    // The node that leaves next, unless a label goes down before.
+    std::uint32_t Top() const { return items_.front().node; }
+    // Adds the node, or moves it up after its label went down.
+    void Improved(std::uint32_t node) {
+        const TPathLabel& l = at_[node];
+        const std::uint32_t slot = slot_[node];
+        if (slot == kNone) {
+            items_.push_back({Key(l.label), l.order, node});
+            Up(items_.size() - 1);
+        } else {
+            items_[slot].label = Key(l.label);
+            Up(slot);
+        }
+    }
+    std::uint32_t Pop() {
+        const std::uint32_t top = items_.front().node;
+        slot_[top] = kNone;
+        const Entry last = items_.back();
+        items_.pop_back();
+        if (!items_.empty()) {
+            items_.front() = last;
+            Down(0);
+        }
+        return top;
+    }
+
+private:
+    // Labels are never negative (only costs of 0 or more improve one), and the bits
+    // of doubles of 0 or more order as the doubles do: the comparisons stay integer
+    // and free of branches.
     struct Entry {
-        double label;
+        std::uint64_t label;
         std::uint32_t order;
         std::uint32_t node;
     };
-    const auto later = [](const Entry& a, const Entry& b) {
-        return a.label > b.label || (a.label == b.label && a.order > b.order);
-    };
-    std::vector<Entry> heap;
-
-    double* label = r.label.data();
-    const auto expand = [&](std::uint32_t u) {
-        const double from = label[u];
-        const std::int32_t mark = r.mark[u];
-        for (std::uint32_t e = g.first[u], stop = g.first[u + 1]; e < stop; ++e) {
-            const std::uint32_t v = g.target[e];
-            if (r.permanent[v]) continue;
-            if (order[v] == kNotReached) order[v] = reachedSoFar++;
-            const double c = g.cost[e];
-            double d = from + c;
-            if (d > limit) d = kUnreached;
-            if (label[v] > d && c >= 0) {
-                label[v] = d;
-                r.via[v] = static_cast<std::int32_t>(e);
-                r.mark[v] = mark;
-                heap.push_back({d, order[v], v});
-                std::push_heap(heap.begin(), heap.end(), later);
-            }
+    static std::uint64_t Key(double label) { return std::bit_cast<std::uint64_t>(label); }
+    static bool Before(const Entry& a, const Entry& b) {
+        return (a.label < b.label) | ((a.label == b.label) & (a.order < b.order));
+    }
+    void Place(std::size_t i, const Entry& e) {
+        items_[i] = e;
+        slot_[e.node] = static_cast<std::uint32_t>(i);
+    }
+    void Up(std::size_t i) {
+        const Entry e = items_[i];
+        while (i > 0) {
+            const std::size_t parent = (i - 1) / 4;
+            if (!Before(e, items_[parent])) break;
+            Place(i, items_[parent]);
+            i = parent;
         }
-    };
+        Place(i, e);
+    }
+    void Down(std::size_t i) {
+        const Entry e = items_[i];
+        const std::size_t n = items_.size();
+        for (;;) {
+            const std::size_t first = 4 * i + 1;
+            if (first >= n) break;
+            std::size_t best = first;
+            for (std::size_t k = first + 1, end = std::min(first + 4, n); k < end; ++k)
+                if (Before(items_[k], items_[best])) best = k;
+            if (!Before(items_[best], e)) break;
+            Place(i, items_[best]);
+            i = best;
+        }
+        Place(i, e);
+    }
+
+    const std::vector<TPathLabel>& at_;
+    // Where each node stands in the heap (kNone: not there).
+    std::vector<std::uint32_t> slot_;
+    std::vector<Entry> items_;
+};
+
+} // namespace
+
+TPathLabels SearchPaths(const TPathGraph& g, const std::vector<TPathStart>& starts, double maxDistance,
+                        const PathProgress& progress) {
+    const std::size_t n = g.nodes.size();
+    const double limit = maxDistance > 0 ? maxDistance : std::numeric_limits<double>::infinity();
+    TPathLabels r;
+    r.at.resize(n);
+    r.reach.resize(n);
+    std::vector<TPathLabel>& at = r.at;
+    std::vector<TPathReach>& reach = r.reach;
+    TCandidateHeap candidates(at);
+    std::uint32_t reachedSoFar = 0;
 
     for (const TPathStart& s : starts) {
-        r.permanent[s.node] = true;
-        label[s.node] = 0;
-        r.mark[s.node] = s.mark;
+        at[s.node].permanent = true;
+        at[s.node].label = 0;
+        reach[s.node].mark = s.mark;
     }
-    for (const TPathStart& s : starts)
-        expand(s.node);
 
+    // One loop expands the starting nodes, then the candidates as they become
+    // permanent. Plain local pointers, so that the writes to the labels do not make
+    // the compiler reload them at every link.
+    const std::uint32_t* first = g.first.data();
+    const std::uint32_t* target = g.target.data();
+    const double* cost = g.cost.data();
+    TPathLabel* label = at.data();
+    TPathReach* how = reach.data();
+    std::size_t nextStart = 0;
     std::uint32_t sinceAsked = 0;
-    while (!heap.empty()) {
-        std::pop_heap(heap.begin(), heap.end(), later);
-        const Entry top = heap.back();
-        heap.pop_back();
-        // Entries left behind by a later, smaller label of the same node.
-        if (r.permanent[top.node] || top.label != label[top.node]) continue;
-        r.permanent[top.node] = true;
-        if (!g.blocking[top.node]) expand(top.node);
-        if (++sinceAsked == kProgressEvery) {
-            sinceAsked = 0;
-            if (progress && !progress(TPathStage::Building)) {
-                r.stopped = true;
-                break;
+    for (;;) {
+        std::uint32_t u;
+        if (nextStart < starts.size()) {
+            u = starts[nextStart++].node;
+        } else {
+            if (candidates.empty()) break;
+            if (++sinceAsked == kProgressEvery) {
+                sinceAsked = 0;
+                if (progress && !progress(TPathStage::Building)) {
+                    r.stopped = true;
+                    break;
+                }
+            }
+            u = candidates.Pop();
+            label[u].permanent = true;
+            // The next candidate's links are usually the next ones read: fetch them
+            // while this node's are followed.
+            if (!candidates.empty()) {
+                const std::uint32_t links = first[candidates.Top()];
+                __builtin_prefetch(target + links);
+                __builtin_prefetch(cost + links);
+            }
+            if (g.blocking[u]) continue;
+        }
+        const double from = label[u].label;
+        const std::int32_t mark = how[u].mark;
+        for (std::uint32_t e = first[u], stop = first[u + 1]; e < stop; ++e) {
+            const std::uint32_t v = target[e];
+            TPathLabel& l = label[v];
+            if (l.permanent) continue;
+            if (l.order == kNone) l.order = reachedSoFar++;
+            const double c = cost[e];
+            double d = from + c;
+            if (d > limit) d = kUnreached;
+            if (l.label > d && c >= 0) {
+                l.label = d;
+                how[v] = {static_cast<std::int32_t>(e), mark};
+                candidates.Improved(v);
             }
         }
     }
@@ -293,10 +380,12 @@ TExpected<TPathOutcome> MarkShortestPaths(TNetworkDocument& doc, const TModelWin
     labels.stopped = labels.stopped || !build;
     for (std::size_t i = 0; i < graph.nodes.size(); ++i) {
         TNode& n = *graph.nodes[i];
-        n.NReal = labels.label[i];
-        n.NLink = labels.via[i] >= 0 ? graph.via[static_cast<std::size_t>(labels.via[i])] : nullptr;
-        n.NInteger = labels.mark[i];
-        n.Flag = labels.permanent[i];
+        const TPathLabel& l = labels.at[i];
+        n.NReal = l.label;
+        const TPathReach& how = labels.reach[i];
+        n.NLink = how.via >= 0 ? graph.via[static_cast<std::size_t>(how.via)] : nullptr;
+        n.NInteger = how.mark;
+        n.Flag = l.permanent;
         if (n.NReal < kUnreached) ++out.reached;
     }
     if (labels.stopped || !ask(TPathStage::Marking)) {

@@ -13,9 +13,10 @@
 // smallest label is made permanent next, the one reached first on equal labels; a
 // node's links are followed in the order of its link list; only a strictly smaller
 // label replaces one, and a negative cost never does. The search gets there with a
-// binary heap over a flat copy of the network (adjacency arrays of the drawn links with
-// their costs evaluated once per run and direction), keyed on the label and the order
-// in which nodes were first reached.
+// four-way heap (with decrease-key) over a flat copy of the network: adjacency arrays of
+// the drawn links with their costs evaluated once per run and direction. The heap is
+// keyed on the label and the order in which nodes were first reached, which is unique,
+// so candidates leave it in exactly the plain list's order.
 //
 // After a run the labels stay on the nodes: NReal the distance (kUnreached when not
 // reached), NLink the end object (at the previous node) by which the node was reached,
@@ -106,13 +107,27 @@ struct TPathStart {
     std::int32_t mark = 0;
 };
 
-// The labels of a search, by node number: distance, the link entry the node was
-// reached by (-1: none), the mark value carried, and whether the label is permanent.
+// The label of one node after a search: its distance and whether it is permanent.
+// `order`, the order in which the node was first reached, is the search's own.
+struct TPathLabel {
+    double label = kUnreached;
+    std::uint32_t order = UINT32_MAX;
+    bool permanent = false;
+};
+
+// How a node was reached: the link entry (-1: not reached by a link) and the mark
+// value carried.
+struct TPathReach {
+    std::int32_t via = -1;
+    std::int32_t mark = 0;
+};
+
+// The labels of a search, by node number. What every link reaching a node tests is
+// kept apart from what only an improvement writes, so that the test costs one memory
+// access.
 struct TPathLabels {
-    std::vector<double> label;
-    std::vector<std::int32_t> via;
-    std::vector<std::int32_t> mark;
-    std::vector<bool> permanent;
+    std::vector<TPathLabel> at;
+    std::vector<TPathReach> reach;
     bool stopped = false;
 };
 
