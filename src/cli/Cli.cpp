@@ -36,6 +36,7 @@ int GenerateCommand(const std::vector<std::string>& args, CliIo& io);
 int LongLatCommand(const std::vector<std::string>& args, CliIo& io);
 int ElevationsCommand(const std::vector<std::string>& args, CliIo& io);
 int RenderCommand(const std::vector<std::string>& args, CliIo& io);
+int PathsCommand(const std::vector<std::string>& args, CliIo& io);
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
@@ -53,6 +54,9 @@ const std::vector<Command>& Commands() {
         {"render", "FILE OUT [--zoom STATE] [--width W --height H]",
          "draw a network with its own settings into a .png, .svg or .pdf file (whole extent by default)",
          RenderCommand},
+        {"paths", "IN [OUT] --from NAMES [options]",
+         "mark the shortest-path tree from the named nodes (or the path to --to); --print lists distances",
+         PathsCommand},
     };
     return commands;
 }

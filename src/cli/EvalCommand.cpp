@@ -8,6 +8,7 @@
 // element's values, strings, label and properties.
 
 #include "Cli.h"
+#include "CliSupport.h"
 #include "base/CodePage.h"
 #include "base/Numbers.h"
 #include "calc/Expression.h"
@@ -93,12 +94,6 @@ std::optional<std::string> ParseEvalArgs(const std::vector<std::string>& args, E
     if ((request.node || request.link) && request.file.empty()) return "--node and --link need --file";
     if (request.node && request.link) return "give --node or --link, not both";
     return std::nullopt;
-}
-
-std::string ShortestReal(double v) {
-    char buffer[32];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return ec == std::errc() ? std::string(buffer, end) : FormatGeneral(v, 17);
 }
 
 } // namespace

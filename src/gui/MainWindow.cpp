@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "analysis/MarkShortestDB.h"
 
 #include "ShellDialogs.h"
 #include "SketchPadWidget.h"
@@ -585,6 +586,7 @@ void MainWindow::RebuildMenus() {
                 MarkChanged(p);
             });
         });
+        tools->addAction(tr("&Mark Shortest Path..."), this, &MainWindow::MarkShortestPathDialog);
 
         QMenu* window = menuBar()->addMenu(tr("Window"));
         // Tiles the windows one above another (horizontal) or side by side.
@@ -717,6 +719,16 @@ void MainWindow::PreferencesDialog() {
     SketchPadWidget* pad = ActivePad();
     if (!pad || pad->Window().GroupBusy()) return;
     if (EditPreferences(this, context_.Host(), pad->Window())) MarkChanged(pad);
+}
+
+void MainWindow::MarkShortestPathDialog() {
+    SketchPadWidget* pad = ActivePad();
+    if (!pad || pad->Window().GroupBusy()) return;
+    TSketchPadWindow& w = pad->Window();
+    TMarkShortestModel model(w.Document(), w, w.Settings);
+    TMarkShortestDB dialog(this, model, context_.Host());
+    if (dialog.exec() == QDialog::Accepted) MarkChanged(pad);
+    if (!dialog.LastStatus().isEmpty()) statusBar()->showMessage(dialog.LastStatus());
 }
 
 // ---- modes --------------------------------------------------------------------------

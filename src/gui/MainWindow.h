@@ -124,6 +124,7 @@ private:
     void SnapDialog();
     void CoordinatesDialog();
     void PreferencesDialog();
+    void MarkShortestPathDialog();
     void HelpContents();
     void About();
     bool DefaultKeepExisting();

@@ -66,6 +66,23 @@ std::uint32_t ExpressionEnvironment::RandomBelow(std::uint32_t n) const {
     return std::uniform_int_distribution<std::uint32_t>(0, n - 1)(generator);
 }
 
+std::size_t FindExpressionSeparator(std::string_view text, std::size_t scan, bool lastSeparates) {
+    scan = std::min(text.size(), scan);
+    bool quoted = false, braced = false;
+    for (std::size_t i = 0; i < scan; ++i) {
+        const char c = text[i];
+        if (c == '\'')
+            quoted = !quoted;
+        else if (c == '{' && !quoted)
+            braced = true;
+        else if (c == '}' && !quoted)
+            braced = false;
+        else if (c == ':' && ((!quoted && !braced) || (lastSeparates && i + 1 == scan)))
+            return i;
+    }
+    return std::string_view::npos;
+}
+
 void NormaliseExpression(std::string& text) {
     bool inQuote = false;
     for (char& c : text) {

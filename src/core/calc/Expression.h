@@ -162,6 +162,12 @@ ExpressionResult EvaluateExpression(std::string& text, const ExpressionValues& v
                                     const ExpressionEnvironment& env,
                                     const ExpressionStrings* strings = nullptr, AliasCache* cache = nullptr);
 
+// Where texts holding several expressions (criteria, path costs) split: the first ":"
+// among the first `scan` characters of `text` that stands outside single quotes and
+// braces, or npos. With `lastSeparates`, a ":" that is the last character scanned
+// separates even inside quotes or braces.
+std::size_t FindExpressionSeparator(std::string_view text, std::size_t scan, bool lastSeparates);
+
 // Upper-cases the letters outside single quotes (the first step of evaluation).
 void NormaliseExpression(std::string& text);
 

@@ -7,24 +7,6 @@ namespace {
 constexpr std::size_t kScanLength = 50;
 constexpr std::size_t kRestLength = 100;
 
-// Position of the separator in the first 50 characters of `text`, or npos.
-std::size_t FindSeparator(std::string_view text) {
-    const std::size_t scan = std::min(text.size(), kScanLength);
-    bool quoted = false, braced = false;
-    for (std::size_t i = 0; i < scan; ++i) {
-        const char c = text[i];
-        if (c == '\'')
-            quoted = !quoted;
-        else if (c == '{' && !quoted)
-            braced = true;
-        else if (c == '}' && !quoted)
-            braced = false;
-        else if (c == ':' && ((!quoted && !braced) || i + 1 == scan))
-            return i;
-    }
-    return std::string_view::npos;
-}
-
 } // namespace
 
 std::vector<std::string> SplitCriterion(std::string_view criterion) {
@@ -32,7 +14,7 @@ std::vector<std::string> SplitCriterion(std::string_view criterion) {
     if (criterion.empty()) return parts;
     std::string rest(criterion);
     while (static_cast<int>(parts.size()) < kMaxCriterionParts) {
-        const std::size_t at = FindSeparator(rest);
+        const std::size_t at = FindExpressionSeparator(rest, kScanLength, true);
         if (at == std::string_view::npos) {
             parts.push_back(rest);
             break;
