@@ -86,6 +86,10 @@ private slots:
         QCoreApplication::processEvents();
         pad->viewport()->repaint();
         QVERIFY(pad->Picture() != before);
+        if (const QByteArray out = qgetenv("ZR_SCREENSHOT_DIR"); !out.isEmpty()) {
+            QVERIFY(dialog.grab().save(QString::fromLocal8Bit(out) + "/mark-shortest-dialog.png"));
+            QVERIFY(window.grab().save(QString::fromLocal8Bit(out) + "/mark-shortest.png"));
+        }
 
         // A maximum distance that is no number keeps the dialog open and stores nothing.
         dialog.MaxEdit()->setText("far");
