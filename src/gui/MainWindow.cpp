@@ -254,7 +254,7 @@ void MainWindow::Activated(QMdiSubWindow* sub) {
         context_.Windows().Activate(nullptr);
         for (int b = 0; b < BarCount; ++b)
             bars_[static_cast<std::size_t>(b)]->hide();
-        for (int p = PanelMode; p <= PanelBackup; ++p)
+        for (int p = PanelMode; p < PanelCount; ++p)
             SetPanel(p, QString());
         RebuildMenus();
         return;
@@ -614,7 +614,15 @@ void MainWindow::RebuildMenus() {
                 x += sub->width();
             }
         });
-        window->addAction(tr("&Cascade"), mdi_, &QMdiArea::cascadeSubWindows);
+        window->addAction(tr("&Cascade"), this, [this] {
+            // The area's own cascade shrinks every window to its smallest size: give
+            // each two thirds of the area instead, keeping the steps.
+            mdi_->cascadeSubWindows();
+            const QSize size(std::max(mdi_->viewport()->width() * 2 / 3, 200),
+                             std::max(mdi_->viewport()->height() * 2 / 3, 150));
+            for (QMdiSubWindow* sub : mdi_->subWindowList())
+                if (!sub->isMinimized() && !sub->isMaximized()) sub->resize(size);
+        });
         window->addSeparator();
         for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::CreationOrder)) {
             QAction* a = window->addAction(MenuText(sub->windowTitle()), this,
@@ -764,6 +772,8 @@ SketchPadWidget* MainWindow::OpenFile(const QString& path) {
     TSketchPadWindow* window = context_.NewWindow();
     SketchPadWidget* pad = AddPad(*window);
     ClosePristineWindows(window);
+    // While it is read the window already bears the file's name.
+    pad->setWindowTitle(QFileInfo(path).fileName());
     const std::string name = ToModel(path);
     bool ok = false;
     {

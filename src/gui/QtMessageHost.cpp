@@ -3,7 +3,9 @@
 #include "Text.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace zr::gui {
 
@@ -44,6 +46,12 @@ BoxResult QtMessageHost::ShowMessage(const MessageBoxRequest& request) {
     }
     QMessageBox box(icon, FromModel(request.caption), FromModel(request.text), buttons, parent_);
     if (!request.detail.empty()) box.setInformativeText(FromModel(request.detail));
+    // The box sizes itself by its text; a caption longer than that would be cut.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 120;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     switch (box.exec()) {
     case QMessageBox::Yes:
         return BoxResult::Yes;

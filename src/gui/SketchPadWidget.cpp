@@ -154,6 +154,14 @@ void SketchPadWidget::resizeEvent(QResizeEvent* event) {
 
 void SketchPadWidget::scrollContentsBy(int, int) {
     RefreshNetwork();
+    RefreshPointerReadout();
+}
+
+void SketchPadWidget::RefreshPointerReadout() {
+    // What lies under a pointer that did not move changes with the zoom or scroll.
+    const QPoint p = viewport()->mapFromGlobal(QCursor::pos());
+    if (!viewport()->rect().contains(p)) return;
+    emit StatusText(4, QString::fromStdString(MouseReadout(window_, Scroll(), p.x(), p.y())));
 }
 
 // --- Zoom ------------------------------------------------------------------------------------------
@@ -162,11 +170,16 @@ void SketchPadWidget::ResetZoomCheck(int state) {
     if (Refused()) return;
     TClientScroll s = Scroll();
     zr::ResetZoomCheck(window_, s, state);
+    ShowZoom(s);
+}
+
+void SketchPadWidget::ShowZoom(const TClientScroll& s) {
     ApplyScroll(s);
     zoomActions_[window_.ZoomState - 1]->setChecked(true);
     emit StatusText(2, QString::fromStdString(ZoomStatusText(window_.ZoomState)));
     emit ZoomChanged(window_.ZoomState);
     RefreshNetwork();
+    RefreshPointerReadout();
 }
 
 void SketchPadWidget::ZoomToPoint(int x, int y, bool zoomDown) {
@@ -188,11 +201,7 @@ void SketchPadWidget::ZoomToNetwork() {
     if (Refused()) return;
     TClientScroll s = Scroll();
     zr::ZoomToNetwork(window_, s);
-    ApplyScroll(s);
-    zoomActions_[window_.ZoomState - 1]->setChecked(true);
-    emit StatusText(2, QString::fromStdString(ZoomStatusText(window_.ZoomState)));
-    emit ZoomChanged(window_.ZoomState);
-    RefreshNetwork();
+    ShowZoom(s);
 }
 
 void SketchPadWidget::wheelEvent(QWheelEvent* event) {
@@ -575,6 +584,8 @@ void SketchPadWidget::paintEvent(QPaintEvent* event) {
     // While a plot runs, while a long operation changes the network, or while the
     // window is made or taken down, the screen keeps the last picture.
     if (window_.IsPlotting || !window_.PaintOK || window_.GroupBusy()) {
+        // A window that has no picture yet (one being read) shows a clean page.
+        if (picture_.size() != viewport()->size()) painter.fillRect(event->rect(), ToQColor(kWindowColour));
         painter.drawImage(event->rect(), picture_, event->rect());
         return;
     }

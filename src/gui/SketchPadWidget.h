@@ -124,6 +124,9 @@ private:
     void PinchSteps(const TPinchTracker::TSteps& steps);
     void MarkChanged();
     void UpdatePointerShape(QPoint p);
+    void RefreshPointerReadout();
+    // A new zoom state and scroll position: bars, menu tick, status and picture.
+    void ShowZoom(const TClientScroll& s);
 
     AppContext& context_;
     TSketchPadWindow& window_;

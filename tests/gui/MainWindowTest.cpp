@@ -465,6 +465,32 @@ private slots:
         QCOMPARE(int(w.ZoomState), fitted);
     }
 
+    // Cascade leaves windows a useful size; the status bar empties with the last window.
+    void cascadeSizeAndTheLastWindowsStatus() {
+        Shell s;
+        s.window->resize(1200, 800);
+        SketchPadWidget* a = s.window->OpenFile(s.Sample("a.dta"));
+        SketchPadWidget* b = s.window->OpenFile(s.Sample("b.dta"));
+        QVERIFY(a && b);
+        for (QAction* m : s.window->menuBar()->actions())
+            if (m->menu() && m->text() == "Window")
+                for (QAction* item : m->menu()->actions())
+                    if (item->text() == "&Cascade") item->trigger();
+        const QSize area = s.window->findChild<QMdiArea*>()->viewport()->size();
+        for (SketchPadWidget* p : {a, b}) {
+            QVERIFY(s.Sub(p)->width() >= area.width() * 2 / 3 - 1);
+            QVERIFY(s.Sub(p)->height() >= area.height() * 2 / 3 - 1);
+        }
+        QTest::mouseMove(b->viewport(), QPoint(30, 30));
+        QVERIFY(!s.window->PanelText(MainWindow::PanelMouse).isEmpty());
+        s.Sub(a)->close();
+        s.Sub(b)->close();
+        s.Settle();
+        QCoreApplication::processEvents();
+        for (int panel = MainWindow::PanelMode; panel < MainWindow::PanelCount; ++panel)
+            QVERIFY2(s.window->PanelText(panel).isEmpty(), qPrintable(QString::number(panel)));
+    }
+
     void noWindowBeyondOneHundred() {
         Shell s;
         const QString net = s.Sample("net.dta");
