@@ -824,7 +824,7 @@ bool MainWindow::Save(SketchPadWidget* pad) {
 bool MainWindow::SaveAs(SketchPadWidget* pad) {
     if (!pad || pad->Window().GroupBusy()) return false;
     TSketchPadWindow& w = pad->Window();
-    const QString proposed = FromModel(w.IsUntitled() || w.HasBase ? w.Caption() : w.File.CurrentName);
+    const QString proposed = FromModel(SaveAsProposal(context_, w));
     int type = 0;
     const QString chosen = dialogs_.save(proposed, type);
     if (chosen.isEmpty()) return false;

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSplashScreen>
+#include <QStandardPaths>
 #include <clocale>
 #include <filesystem>
 
@@ -50,6 +51,14 @@ int main(int argc, char** argv) {
     zr::gui::QtMessageHost host;
     zr::AppContext context(host);
     context.Bitmaps().Load(QCoreApplication::applicationDirPath().toStdString());
+    // The bundled networks: beside the program when installed, and in the source tree
+    // the program was built from.
+    context.BundledFolders = {zr::gui::ToModel(QCoreApplication::applicationDirPath() + "/samples")};
+#ifdef ZR_SAMPLES_DIR
+    context.BundledFolders.push_back(ZR_SAMPLES_DIR);
+#endif
+    context.DocumentsFolder =
+        zr::gui::ToModel(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     zr::gui::MainWindow window(context);
     host.SetParent(&window);
     app.SetMessageHost(&host);

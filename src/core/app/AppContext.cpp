@@ -1,5 +1,7 @@
 #include "app/AppContext.h"
 
+#include <filesystem>
+
 #include <chrono>
 
 namespace zr {
@@ -32,6 +34,19 @@ std::vector<TSketchPadWindow*> AppContext::PristineWindows(const TSketchPadWindo
         if (w != made && w->IsPristine()) out.push_back(w);
     }
     return out;
+}
+
+bool AppContext::IsBundled(const TSketchPadWindow& window) const {
+    if (window.IsUntitled()) return false;
+    std::error_code ec;
+    const std::filesystem::path folder =
+        std::filesystem::weakly_canonical(std::filesystem::path(window.File.CurrentName).parent_path(), ec);
+    if (ec) return false;
+    for (const std::string& bundled : BundledFolders) {
+        const std::filesystem::path b = std::filesystem::weakly_canonical(bundled, ec);
+        if (!ec && b == folder) return true;
+    }
+    return false;
 }
 
 } // namespace zr

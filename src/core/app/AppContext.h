@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace zr {
@@ -37,6 +38,14 @@ public:
     std::int32_t SnapDistance = 10;
     // Seconds since the epoch; tests set their own clock.
     std::function<std::int64_t()> Now;
+    // Folders of the networks bundled with the program. Their files are read-only to
+    // the editor: saving one asks for a new name, proposed in DocumentsFolder, and its
+    // automatic backup is written there too.
+    std::vector<std::string> BundledFolders;
+    // The person's documents folder (empty: the current folder).
+    std::string DocumentsFolder;
+    // Whether the window's file is one of the bundled networks.
+    bool IsBundled(const TSketchPadWindow& window) const;
 
 private:
     MessageHost& host_;

@@ -131,7 +131,8 @@ bool SaveUnderItsName(AppContext& context, TSketchPadWindow& window, const std::
 } // namespace
 
 bool SaveCommand(AppContext& context, TSketchPadWindow& window, const std::function<bool()>& saveAs) {
-    if (window.IsUntitled()) return saveAs ? saveAs() : false;
+    // A bundled network is never written over: it is saved under a new name.
+    if (window.IsUntitled() || context.IsBundled(window)) return saveAs ? saveAs() : false;
     return SaveUnderItsName(context, window, saveAs);
 }
 
@@ -158,6 +159,16 @@ bool SaveAsFile(AppContext& context, TSketchPadWindow& window, const std::string
     return true;
 }
 
+std::string SaveAsProposal(const AppContext& context, const TSketchPadWindow& window) {
+    if (context.IsBundled(window)) {
+        const std::filesystem::path name = std::filesystem::path(window.File.CurrentName).filename();
+        return context.DocumentsFolder.empty()
+                   ? name.string()
+                   : (std::filesystem::path(context.DocumentsFolder) / name).string();
+    }
+    return window.IsUntitled() || window.HasBase ? window.Caption() : window.File.CurrentName;
+}
+
 std::string BackupName(const std::string& currentName, bool untitled) {
     if (untitled || currentName.empty()) return "noname.dt~";
     if (currentName.back() == '~') return currentName + "~";
@@ -171,9 +182,12 @@ bool AutoBackupDue(const AppContext& context, const TSketchPadWindow& window) {
 
 bool WriteBackup(AppContext& context, TSketchPadWindow& window) {
     // Reals written as 0 are reported when the person saves, not every 15 minutes.
-    return ReportWrite(
-        context.Host(),
-        window.WriteCopy(BackupName(window.File.CurrentName, window.IsUntitled()), kCurrentVersion), false);
+    return ReportWrite(context.Host(),
+                       window.WriteCopy(BackupName(context.IsBundled(window) ? SaveAsProposal(context, window)
+                                                                             : window.File.CurrentName,
+                                                   window.IsUntitled()),
+                                        kCurrentVersion),
+                       false);
 }
 
 bool CloseQuery(AppContext& context, TSketchPadWindow& window, bool calculationBusy,
@@ -184,7 +198,7 @@ bool CloseQuery(AppContext& context, TSketchPadWindow& window, bool calculationB
         return false;
     }
     if (window.File.AllowClose) return true;
-    const bool titled = !window.HasBase && !window.IsUntitled();
+    const bool titled = !window.HasBase && !window.IsUntitled() && !context.IsBundled(window);
     std::string why;
     if (titled && !window.Holds(window.File.Version))
         why = window.Caption() + " is a " + FileTypeName(window.File.Version) +

@@ -62,6 +62,9 @@ const std::array<TSaveFileType, 9>& SaveFileTypes();
 // window takes the name (its caption too, unless it is a view) and its backup clock
 // restarts; on failure it keeps its old name.
 bool SaveAsFile(AppContext& context, TSketchPadWindow& window, const std::string& path, int v);
+// The name Save As proposes: the file's own name; for an untitled window or a view
+// its caption; for a bundled network its file name in the documents folder.
+std::string SaveAsProposal(const AppContext& context, const TSketchPadWindow& window);
 
 // The automatic backup.
 constexpr std::int64_t kBackupInterval = 900; // seconds

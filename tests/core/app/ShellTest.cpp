@@ -308,3 +308,47 @@ TEST_F(ShellTest, AFailedOpenNamesTheFileAndTheReasonAndNamesAreAbsolute) {
 
 } // namespace
 } // namespace zr
+
+namespace zr {
+namespace {
+
+// A bundled network is read-only: Save and the close question's Yes ask for a new name,
+// proposed in the documents folder, and the automatic backup goes there too.
+TEST_F(ShellTest, BundledNetworksAreNeverWrittenOver) {
+    fs::create_directories(dir / "bundled");
+    fs::create_directories(dir / "documents");
+    context.BundledFolders = {(dir / "bundled").string()};
+    context.DocumentsFolder = (dir / "documents").string();
+    fs::copy_file(fs::path(ZR_SOURCE_DIR) / "samples" / "sample.dta", dir / "bundled" / "sample.dta");
+    const std::string original = Slurp(dir / "bundled" / "sample.dta");
+    TSketchPadWindow* w = context.NewWindow();
+    ASSERT_TRUE(OpenNetwork(context, *w, (dir / "bundled" / "sample.dta").string()));
+    EXPECT_TRUE(context.IsBundled(*w));
+    EXPECT_EQ(SaveAsProposal(context, *w), (dir / "documents" / "sample.dta").string());
+
+    int asked = 0;
+    auto saveAs = [&] {
+        ++asked;
+        return false;
+    };
+    w->SetAllowClose(false);
+    EXPECT_FALSE(SaveCommand(context, *w, saveAs));
+    host.answers = {BoxResult::Yes};
+    EXPECT_FALSE(CloseQuery(context, *w, false, saveAs));
+    EXPECT_EQ(asked, 2);
+    now += kBackupInterval + 1;
+    ASSERT_TRUE(AutoBackupDue(context, *w));
+    EXPECT_TRUE(WriteBackup(context, *w));
+    EXPECT_TRUE(fs::exists(dir / "documents" / "sample.dt~"));
+    EXPECT_FALSE(fs::exists(dir / "bundled" / "sample.dt~"));
+    EXPECT_EQ(Slurp(dir / "bundled" / "sample.dta"), original);
+
+    // Saved under a new name, it is the person's own file.
+    ASSERT_TRUE(SaveAsFile(context, *w, (dir / "documents" / "mine.dta").string(), kCurrentVersion));
+    EXPECT_FALSE(context.IsBundled(*w));
+    EXPECT_TRUE(SaveCommand(context, *w, saveAs));
+    EXPECT_EQ(asked, 2);
+}
+
+} // namespace
+} // namespace zr
