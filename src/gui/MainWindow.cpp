@@ -443,20 +443,10 @@ void MainWindow::BuildToolBars() {
         setsnap(v < 2 ? 1 : v);
     });
 
-    // Rows: a break before each new row, in row order.
-    int row = -1;
-    for (int r = 0; r <= 3; ++r) {
-        std::vector<int> inRow;
-        for (int b = 0; b < BarCount; ++b)
-            if (kBarRows[b] == r) inRow.push_back(b);
-        std::sort(inRow.begin(), inRow.end(),
-                  [](int a, int b) { return kBarPositions[a] < kBarPositions[b]; });
-        for (int b : inRow) {
-            if (row != r && row >= 0) addToolBarBreak(Qt::TopToolBarArea);
-            row = r;
-            addToolBar(Qt::TopToolBarArea, bars_[static_cast<std::size_t>(b)]);
-        }
-    }
+    std::array<std::pair<int, int>, BarCount> places{};
+    for (int b = 0; b < BarCount; ++b)
+        places[static_cast<std::size_t>(b)] = {kBarRows[b], kBarPositions[b]};
+    PlaceToolBars(places);
     for (int b = 0; b < BarCount; ++b) {
         QToolBar* bar = bars_[static_cast<std::size_t>(b)];
         bar->hide();
@@ -920,34 +910,54 @@ TPreferences MainWindow::PreferencesOf(SketchPadWidget* pad) const {
     return p;
 }
 
+void MainWindow::PlaceToolBars(const std::array<std::pair<int, int>, BarCount>& places) {
+    // Every bar and every row break goes first, so that placing again never leaves a
+    // stray break or a bar in a row of its own.
+    for (QToolBar* bar : bars_) {
+        removeToolBarBreak(bar);
+        removeToolBar(bar);
+    }
+    std::array<int, BarCount> order{};
+    for (int b = 0; b < BarCount; ++b)
+        order[static_cast<std::size_t>(b)] = b;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return places[static_cast<std::size_t>(a)] < places[static_cast<std::size_t>(b)];
+    });
+    int row = -1;
+    for (int b : order) {
+        QToolBar* bar = bars_[static_cast<std::size_t>(b)];
+        const int r = places[static_cast<std::size_t>(b)].first;
+        if (row >= 0 && r != row) addToolBarBreak(Qt::TopToolBarArea);
+        row = r;
+        addToolBar(Qt::TopToolBarArea, bar);
+    }
+}
+
 void MainWindow::ApplyPreferences(SketchPadWidget* pad, const TPreferences& p) {
     TSketchPadWindow& w = pad->Window();
     pad->ResetZoomCheck(p.ZoomState);
     if (w.Screen.DarkCursor != p.DarkCursor) pad->ToggleDarkCursor();
     if (w.Screen.ShowMargins != p.ShowMargins) pad->ToggleShowMargins();
     pad->SetScrollPositions(p.horzPosition, p.vertPosition);
+    // The window's scroll bars settle once it is laid out (a bar that appears narrows
+    // the other's range): set the positions again then, or the far corner comes back
+    // a bar's width short.
+    QTimer::singleShot(0, pad,
+                       [pad, h = p.horzPosition, v = p.vertPosition] { pad->SetScrollPositions(h, v); });
     setsnap(p.snapDistance);
     if (p.mode) SetButtons(*p.mode, pad, true);
     for (int b = 0; b < kPreferenceBars; ++b)
         w.BarIsVisible[static_cast<std::size_t>(b)] = p.bars[static_cast<std::size_t>(b)].visible;
-    // Bars shown are placed in their rows, left to right by position.
-    std::vector<int> order;
-    for (int b = 0; b < kPreferenceBars; ++b)
-        if (p.bars[static_cast<std::size_t>(b)].visible) order.push_back(b);
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        const auto& x = p.bars[static_cast<std::size_t>(a)];
-        const auto& y = p.bars[static_cast<std::size_t>(b)];
-        return std::pair(x.row, x.position) < std::pair(y.row, y.position);
-    });
-    int row = -1;
-    for (int b : order) {
-        QToolBar* bar = bars_[static_cast<std::size_t>(b)];
-        removeToolBar(bar);
-        const int r = p.bars[static_cast<std::size_t>(b)].row;
-        if (row >= 0 && r != row) addToolBarBreak(Qt::TopToolBarArea);
-        row = r;
-        addToolBar(Qt::TopToolBarArea, bar);
+    // Bars shown go to their stored rows, left to right by position; the others keep
+    // their places of a new window.
+    std::array<std::pair<int, int>, BarCount> places{};
+    for (int b = 0; b < BarCount; ++b) {
+        const bool stored = b < kPreferenceBars && p.bars[static_cast<std::size_t>(b)].visible;
+        places[static_cast<std::size_t>(b)] = stored ? std::pair(p.bars[static_cast<std::size_t>(b)].row,
+                                                                 p.bars[static_cast<std::size_t>(b)].position)
+                                                     : std::pair(kBarRows[b], kBarPositions[b]);
     }
+    PlaceToolBars(places);
     w.File.AutoBackup = p.autoBackup;
     if (pad == ActivePad()) ShowToolBars(pad);
     RebuildMenus();

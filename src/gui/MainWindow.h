@@ -92,6 +92,9 @@ public:
 
     // The preferences string of a window as it is shown now, and applying one.
     TPreferences PreferencesOf(SketchPadWidget* pad) const;
+    // Puts every tool bar in its (row, position), rows from the top, with one break
+    // between rows.
+    void PlaceToolBars(const std::array<std::pair<int, int>, BarCount>& places);
     void ApplyPreferences(SketchPadWidget* pad, const TPreferences& p);
 
     const TRecentFiles& Recent() const { return recent_; }

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -489,6 +490,39 @@ private slots:
         QCoreApplication::processEvents();
         for (int panel = MainWindow::PanelMode; panel < MainWindow::PanelCount; ++panel)
             QVERIFY2(s.window->PanelText(panel).isEmpty(), qPrintable(QString::number(panel)));
+    }
+
+    // Reopening ten times leaves the tool bars where they were and the view at the far
+    // corner it was closed at.
+    void reopenKeepsToolBarsAndTheFarCorner() {
+        Shell s;
+        s.window->resize(1100, 750);
+        SketchPadWidget* pad = s.window->OpenFile(s.Sample("net.dta"));
+        QVERIFY(pad);
+        pad->ResetZoomCheck(16);
+        QCoreApplication::processEvents();
+        auto farCorner = [](SketchPadWidget* p) {
+            return QPoint(p->horizontalScrollBar()->maximum(), p->verticalScrollBar()->maximum());
+        };
+        pad->SetScrollPositions(farCorner(pad).x(), farCorner(pad).y());
+        QVERIFY(farCorner(pad).x() > 0 && farCorner(pad).y() > 0);
+        auto bars = [&] {
+            QList<QRect> r;
+            for (int b = 0; b < MainWindow::BarCount; ++b)
+                if (QToolBar* bar = s.window->ToolBar(b); bar->isVisible()) r.push_back(bar->geometry());
+            return r;
+        };
+        const QList<QRect> first = bars();
+        for (int i = 0; i < 10; ++i) {
+            s.Sub(pad)->close();
+            s.Settle();
+            pad = s.window->Reopen(1);
+            QVERIFY(pad);
+            QCoreApplication::processEvents();
+            QCOMPARE(bars(), first);
+        }
+        QCOMPARE(int(pad->Window().ZoomState), 16);
+        QCOMPARE(pad->ScrollPositions(), farCorner(pad));
     }
 
     void noWindowBeyondOneHundred() {
