@@ -1,4 +1,6 @@
 #include "MainWindow.h"
+
+#include "OverviewWidget.h"
 #include "analysis/MarkShortestDB.h"
 
 #include "ShellDialogs.h"
@@ -15,6 +17,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -115,6 +118,12 @@ MainWindow::MainWindow(AppContext& context, QSettings* store, QWidget* parent)
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi_);
+    // The Overview: the active window's whole network, small, with its view.
+    overviewDock_ = new QDockWidget(tr("Overview"), this);
+    overviewDock_->setObjectName(QStringLiteral("Overview"));
+    overview_ = new OverviewWidget(context_, overviewDock_);
+    overviewDock_->setWidget(overview_);
+    addDockWidget(Qt::RightDockWidgetArea, overviewDock_);
     connect(mdi_, &QMdiArea::subWindowActivated, this, &MainWindow::Activated);
     // The mouse over the empty frame clears the mouse read-out.
     mdi_->viewport()->setMouseTracking(true);
@@ -252,6 +261,7 @@ void MainWindow::Activated(QMdiSubWindow* sub) {
         // Focus went to another top-level window: the active sketch pad stays.
         if (!mdi_->subWindowList().isEmpty()) return;
         context_.Windows().Activate(nullptr);
+        overview_->SetPad(nullptr);
         for (int b = 0; b < BarCount; ++b)
             bars_[static_cast<std::size_t>(b)]->hide();
         for (int p = PanelMode; p < PanelCount; ++p)
@@ -264,6 +274,7 @@ void MainWindow::Activated(QMdiSubWindow* sub) {
         zoomOut_->setChecked(false);
     }
     context_.Windows().Activate(&pad->Window());
+    overview_->SetPad(pad);
     RebuildMenus();
     SetButtons(pad->Window().Edit.currentmode, pad, true);
     pad->ResetZoomCheck(pad->Window().ZoomState);
@@ -545,6 +556,7 @@ void MainWindow::RebuildMenus() {
         margins->setChecked(w.Screen.ShowMargins);
         connect(margins, &QAction::triggered, this,
                 [this] { OnActive([](SketchPadWidget* p) { p->ToggleShowMargins(); }); });
+        view->addAction(overviewDock_->toggleViewAction());
         view->addAction(tr("&Refresh"), this,
                         [this] { OnActive([](SketchPadWidget* p) { p->RefreshNetwork(); }); });
 

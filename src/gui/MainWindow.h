@@ -19,6 +19,7 @@ class QActionGroup;
 class QLabel;
 class QLineEdit;
 class QMdiArea;
+class QDockWidget;
 class QMdiSubWindow;
 class QMenu;
 class QSettings;
@@ -27,6 +28,8 @@ class QToolBar;
 class QToolButton;
 
 namespace zr::gui {
+
+class OverviewWidget;
 
 class SketchPadWidget;
 
@@ -99,6 +102,7 @@ public:
 
     const TRecentFiles& Recent() const { return recent_; }
     QToolBar* ToolBar(int bar) const { return bars_[static_cast<std::size_t>(bar)]; }
+    OverviewWidget* Overview() const { return overview_; }
     QAction* ModeAction(int mode) const { return modeActions_[static_cast<std::size_t>(mode)]; }
     // Rebuilds the menu bar for the active window (or the main window's own menu).
     void RebuildMenus();
@@ -140,6 +144,8 @@ private:
     QSettings* store_;
     std::unique_ptr<QSettings> ownStore_;
     QMdiArea* mdi_ = nullptr;
+    QDockWidget* overviewDock_ = nullptr;
+    OverviewWidget* overview_ = nullptr;
     FileDialogs dialogs_;
     TRecentFiles recent_;
     std::array<QLabel*, PanelCount> panels_{};

@@ -4,6 +4,7 @@
 #include "app/AppContext.h"
 #include "app/FileCommands.h"
 #include "base/Round.h"
+#include "sketch/Overview.h"
 #include "sketch/Viewport.h"
 
 #include <QAction>
@@ -73,7 +74,10 @@ void SketchPadWidget::NetworkChanged(const TNetworkChange& change) {
     // Only repaints are scheduled here: the operation that sent the notice may still
     // be running.
     if (!change.grown.IsEmpty()) SetScrollRanges();
-    if (change.everything || !change.damage.empty()) RefreshNetwork();
+    if (change.everything || !change.damage.empty()) {
+        RefreshNetwork();
+        emit NetworkRedrawn();
+    }
     if (change.changed) emit MarkedChanged();
 }
 
@@ -155,6 +159,16 @@ void SketchPadWidget::resizeEvent(QResizeEvent* event) {
 void SketchPadWidget::scrollContentsBy(int, int) {
     RefreshNetwork();
     RefreshPointerReadout();
+    emit ViewMoved();
+}
+
+void SketchPadWidget::CenterOn(int x, int y) {
+    if (Refused()) return;
+    TClientScroll s = Scroll();
+    zr::CenterOn(window_, s, x, y);
+    ApplyScroll(s);
+    RefreshNetwork();
+    emit ViewMoved();
 }
 
 void SketchPadWidget::RefreshPointerReadout() {
@@ -180,6 +194,7 @@ void SketchPadWidget::ShowZoom(const TClientScroll& s) {
     emit ZoomChanged(window_.ZoomState);
     RefreshNetwork();
     RefreshPointerReadout();
+    emit ViewMoved();
 }
 
 void SketchPadWidget::ZoomToPoint(int x, int y, bool zoomDown) {
@@ -540,14 +555,19 @@ void SketchPadWidget::Render() {
     const TRect rect = BeginPaint(window_, s);
     QPainter painter(&picture_);
     QtCanvas canvas(painter, &bitmapCache_);
-    TPaintSession session;
-    session.Bitmaps = &context_.Bitmaps();
-    session.Windows = &context_.Windows();
-    session.WindowColour = kWindowColour;
-    session.Stamps = &stamps_;
+    TPaintSession session = ScreenPaintSession(context_, stamps_, kWindowColour);
     PaintNetwork(canvas, window_, rect, false, false, window_.Screen.horzbarpos, window_.Screen.vertbarpos,
                  window_.Screen.ViewportFactor, session);
     stale_ = false;
+}
+
+TPaintSession ScreenPaintSession(AppContext& context, TStampCache& stamps, Colour windowColour) {
+    TPaintSession session;
+    session.Bitmaps = &context.Bitmaps();
+    session.Windows = &context.Windows();
+    session.WindowColour = windowColour;
+    session.Stamps = &stamps;
+    return session;
 }
 
 void SketchPadWidget::DrawOverlays(QImage& image) {

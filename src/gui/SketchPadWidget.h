@@ -27,6 +27,10 @@ class AppContext;
 
 namespace zr::gui {
 
+// What a paint on the screen draws with: the program's bitmaps and windows (for
+// underlays), the window colour and a widget's rotated-stamp cache.
+TPaintSession ScreenPaintSession(AppContext& context, TStampCache& stamps, Colour windowColour);
+
 // The widget is the core window's Host: every change of the network, made through any
 // window of its group, reaches it as one notice, and it repaints what was damaged.
 // While the network is busy with a long operation it refuses input and keeps showing
@@ -88,6 +92,11 @@ public:
     TMarginBars MarginBars() const { return bars_; }
     QPoint ScrollPositions() const;
     void SetScrollPositions(int h, int v);
+    // The scroll state as the core sees it.
+    TClientScroll Scroll() const;
+    // Moves the view so that network point (x, y) is in its middle (as far as the
+    // drawing area allows).
+    void CenterOn(int x, int y);
 
 signals:
     // Panel 0 the drawing cursor "x,y", 2 the zoom "3:4", 4 the mouse "x, y".
@@ -97,6 +106,10 @@ signals:
     // The zoom state changed (menu, zoom click, pinch); a pending zoom click is over
     // once it has zoomed.
     void ZoomChanged(int state);
+    // The window shows another part of the network (zoom, scroll, a new picture).
+    void ViewMoved();
+    // The network changed: whatever shows it small draws it anew.
+    void NetworkRedrawn();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -114,7 +127,6 @@ protected:
 private:
     // The network is busy with a long operation: input is refused.
     bool Refused() const { return window_.GroupBusy(); }
-    TClientScroll Scroll() const;
     void ApplyScroll(const TClientScroll& s);
     void SetScrollRanges();
     void AddSpace(void (*button)(TSketchPadWindow&, TClientScroll&), bool originMoves);

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 #include "GuiTestMain.h"
+#include "OverviewWidget.h"
 #include "ShellDialogs.h"
 #include "SketchPadWidget.h"
 #include "app/AppContext.h"
@@ -523,6 +524,50 @@ private slots:
         }
         QCOMPARE(int(pad->Window().ZoomState), 16);
         QCOMPARE(pad->ScrollPositions(), farCorner(pad));
+    }
+
+    // The Overview draws the active window's whole network; a click there moves the
+    // window's view to the point clicked.
+    void overviewShowsTheNetworkAndMovesTheView() {
+        Shell s;
+        s.window->resize(1200, 800);
+        SketchPadWidget* pad = s.window->OpenFile(s.Sample("sample.dta"));
+        QVERIFY(pad);
+        pad->ResetZoomCheck(16);
+        OverviewWidget* overview = s.window->Overview();
+        QVERIFY(overview && overview->isVisible());
+        QCOMPARE(overview->Pad(), pad);
+        QCoreApplication::processEvents();
+        QVERIFY(overview->width() > 50 && overview->height() > 50);
+        overview->grab();
+        const QImage& picture = overview->Picture();
+        int drawn = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                drawn += picture.pixel(x, y) != qRgb(255, 255, 255);
+        QVERIFY(drawn > 20);
+
+        const TSketchPadWindow& w = pad->Window();
+        for (const QPoint at : {QPoint(overview->width() / 2, overview->height() / 2), QPoint(5, 5)}) {
+            QTest::mouseClick(overview, Qt::LeftButton, {}, at);
+            const CanvasPoint target = overview->Mapping().ToNetwork(at.x(), at.y());
+            TClientScroll expected = pad->Scroll();
+            CenterOn(w, expected, target.x, target.y);
+            QCOMPARE(pad->ScrollPositions(), QPoint(expected.h, expected.v));
+        }
+        // With no window open it shows nothing and takes no click.
+        s.Sub(pad)->close();
+        s.Settle();
+        QCoreApplication::processEvents();
+        QCOMPARE(overview->Pad(), nullptr);
+        QTest::mouseClick(overview, Qt::LeftButton, {}, QPoint(10, 10));
+        if (const QByteArray out = qgetenv("ZR_SCREENSHOT_DIR"); !out.isEmpty()) {
+            SketchPadWidget* again = s.window->OpenFile(s.Sample("again.dta"));
+            QVERIFY(again);
+            again->ZoomToNetwork();
+            QCoreApplication::processEvents();
+            QVERIFY(s.window->grab().save(QString::fromLocal8Bit(out) + "/overview.png"));
+        }
     }
 
     void noWindowBeyondOneHundred() {
