@@ -798,6 +798,15 @@ SketchPadWidget* MainWindow::OpenFile(const QString& path) {
     return pad;
 }
 
+SketchPadWidget* MainWindow::OpenAtStart(const QString& path) {
+    SketchPadWidget* pad = OpenFile(path);
+    if (!pad) return nullptr;
+    if (QMdiSubWindow* sub = SubWindowOf(pad->Window())) sub->showMaximized();
+    QCoreApplication::processEvents();
+    pad->ZoomToNetwork();
+    return pad;
+}
+
 SketchPadWidget* MainWindow::Reopen(int k) {
     const TRecentFile* e = recent_.Entry(k);
     if (!e) return nullptr;

@@ -74,6 +74,9 @@ public:
     // Opens a network file in a new window; the window is freed again when the read
     // fails. Returns the new window or null.
     SketchPadWidget* OpenFile(const QString& path);
+    // The file the program starts with: opened, its window maximised in the main
+    // window and zoomed to show the whole network.
+    SketchPadWidget* OpenAtStart(const QString& path);
     // Opens recent file k (1..4) and applies its preferences string; nothing happens
     // when the file no longer exists.
     SketchPadWidget* Reopen(int k);

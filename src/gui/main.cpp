@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     zr::gui::MainWindow window(context);
     host.SetParent(&window);
     app.SetMessageHost(&host);
-    window.show();
+    window.showMaximized();
     splash.finish(&window);
     zr::gui::SketchPadWidget* pad = window.NewSketchPad();
     // A network file named on the command line opens in place of the first window; a
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         if (path.size() >= 2 && path.front() == '"' && path.back() == '"')
             path = path.substr(1, path.size() - 2);
         std::error_code ec;
-        if (std::filesystem::is_regular_file(path, ec)) window.OpenFile(zr::gui::FromModel(path));
+        if (std::filesystem::is_regular_file(path, ec)) window.OpenAtStart(zr::gui::FromModel(path));
     }
     const int code = app.exec();
     app.SetMessageHost(nullptr); // the host goes before the windows do

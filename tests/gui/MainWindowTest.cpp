@@ -570,6 +570,19 @@ private slots:
         }
     }
 
+    // The file the program starts with fills the main window and shows all of itself.
+    void theStartFileIsMaximisedAndFitted() {
+        Shell s;
+        s.window->resize(1200, 800);
+        SketchPadWidget* pad = s.window->OpenAtStart(s.Sample("sample.dta"));
+        QVERIFY(pad);
+        QVERIFY(s.Sub(pad)->isMaximized());
+        QCOMPARE(int(pad->Window().ZoomState), FitZoomState(pad->Window(), pad->Scroll()));
+        QVERIFY(pad->Window().ZoomState != 13); // the sample is far larger than its window at 1:1
+        if (const QByteArray out = qgetenv("ZR_SCREENSHOT_DIR"); !out.isEmpty())
+            QVERIFY(s.window->grab().save(QString::fromLocal8Bit(out) + "/first-start.png"));
+    }
+
     void noWindowBeyondOneHundred() {
         Shell s;
         const QString net = s.Sample("net.dta");
