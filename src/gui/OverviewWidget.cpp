@@ -25,6 +25,8 @@ void OverviewWidget::SetPad(SketchPadWidget* pad) {
     if (pad_) {
         connect(pad_, &SketchPadWidget::ViewMoved, this, qOverload<>(&QWidget::update));
         connect(pad_, &SketchPadWidget::NetworkRedrawn, this, &OverviewWidget::NetworkChanged);
+        // Layers show by zoom state: a new zoom can show or hide elements here too.
+        connect(pad_, &SketchPadWidget::ZoomChanged, this, &OverviewWidget::NetworkChanged);
         connect(pad_, &QObject::destroyed, this, [this] { NetworkChanged(); });
     }
     NetworkChanged();
