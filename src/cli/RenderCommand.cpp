@@ -82,6 +82,9 @@ int RenderCommand(const std::vector<std::string>& args, CliIo& io) {
     LoadJpegBackgrounds(window, std::filesystem::path(files[0]).parent_path().string());
     TBitmapLibrary bitmaps;
     bitmaps.Load(ProgramFolder());
+    // At a zoom state the picture shows what a window at that state shows: the
+    // layers it shows too.
+    if (zoom >= 1) window.ZoomState = zoom;
     const TRenderLayout layout = RenderLayout(window, zoom, width, height);
     std::string error;
     if (!WriteNetworkPicture(window, layout, &bitmaps, *io.pictures, files[1], *format, error)) {

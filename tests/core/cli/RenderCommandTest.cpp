@@ -102,3 +102,25 @@ TEST(RenderCommand, ProgramWritesAPngHeadless) {
 
 } // namespace
 } // namespace zr::cli
+
+namespace zr::cli {
+namespace {
+
+// A picture at a zoom state shows the layers a window at that state shows: the sample
+// has nodes on layers that show only from 1:2 and 3:4 on, so their links are left out
+// at 1:6.
+TEST(RenderCommand, AZoomStateShowsItsLayers) {
+    auto lines = [](const std::string& zoom) {
+        FakeWriter writer;
+        const RenderRun run = Render({kSample, "layers.png", "--zoom", zoom}, &writer);
+        EXPECT_EQ(run.code, 0) << run.err;
+        std::size_t n = 0;
+        for (const std::string& e : writer.canvas.Log())
+            n += e.rfind("line", 0) == 0 || e.rfind("polyline", 0) == 0;
+        return n;
+    };
+    EXPECT_LT(lines("8"), lines("13"));
+}
+
+} // namespace
+} // namespace zr::cli
