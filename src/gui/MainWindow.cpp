@@ -53,30 +53,21 @@ constexpr int kBarRows[MainWindow::BarCount] = {0, 1, 2, 2, 1, 3};
 constexpr int kBarPositions[MainWindow::BarCount] = {0, 0, 0, 234, 266, 0};
 constexpr const char* kSettingsGroup = "Software/ZUD7/ClosedFiles";
 
-// A small tool-button picture: the initials of the command on a light tile.
-QIcon TextIcon(const QString& text, QColor colour = QColor(0, 0, 128)) {
-    QPixmap pm(24, 24);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QColor(128, 128, 128));
-    p.setBrush(QColor(240, 240, 232));
-    p.drawRoundedRect(QRectF(0.5, 0.5, 23, 23), 3, 3);
-    QFont f = p.font();
-    f.setPixelSize(text.size() > 2 ? 8 : 11);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(colour);
-    p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, text);
-    return QIcon(pm);
+// A tool button's picture, drawn for the command it stands for: ":/icons/<name>.svg".
+QIcon ToolIcon(const QString& name) {
+    return QIcon(QStringLiteral(":/icons/%1.svg").arg(name));
 }
 
-// Initials of a mode's button: the capitals of its hint ("Link Plot/Open" -> "LPO").
-QString Initials(const QString& hint) {
-    QString out;
-    for (const QChar c : hint)
-        if (c.isUpper()) out += c;
-    return out.left(3);
+// The picture named after a button's hint: "Node Plot/Open" -> "node-plot-open".
+QIcon HintIcon(const QString& hint) {
+    QString name;
+    for (const QChar c : hint.toLower()) {
+        if (c.isLetterOrNumber())
+            name += c;
+        else if (!name.endsWith('-'))
+            name += '-';
+    }
+    return ToolIcon(name);
 }
 
 // Escapes "&" so a file name in a menu shows as it is.
@@ -293,7 +284,7 @@ void MainWindow::BuildActions() {
         auto* a = new QAction(QString::fromLatin1(info.menuCaption), this);
         a->setCheckable(true);
         a->setToolTip(QString::fromLatin1(info.buttonHint));
-        a->setIcon(TextIcon(Initials(QString::fromLatin1(info.buttonHint))));
+        a->setIcon(HintIcon(QString::fromLatin1(info.buttonHint)));
         modeGroup_->addAction(a);
         connect(a, &QAction::triggered, this, [this, m] {
             if (SketchPadWidget* pad = ActivePad()) {
@@ -304,8 +295,8 @@ void MainWindow::BuildActions() {
         modeActions_[static_cast<std::size_t>(m)] = a;
     }
     // The zoom buttons: the next click in the pad zooms in or out there.
-    auto zoomButton = [this](const QString& icon, const QString& text, bool in) {
-        auto* a = new QAction(TextIcon(icon), text, this);
+    auto zoomButton = [this](const QString& text, bool in) {
+        auto* a = new QAction(HintIcon(text), text, this);
         a->setCheckable(true);
         connect(a, &QAction::triggered, this, [this, in] {
             OnActive([in](SketchPadWidget* p) { p->SetZoomClick(in); });
@@ -315,13 +306,13 @@ void MainWindow::BuildActions() {
         });
         return a;
     };
-    zoomIn_ = zoomButton(QStringLiteral("+"), tr("Zoom In"), true);
-    zoomOut_ = zoomButton(QStringLiteral("-"), tr("Zoom Out"), false);
+    zoomIn_ = zoomButton(tr("Zoom In"), true);
+    zoomOut_ = zoomButton(tr("Zoom Out"), false);
     // Undelete and Finish Node Plot act on the editing commands; they stay disabled
     // until a deletion or a node plot gives them something to do.
-    undelete_ = new QAction(TextIcon(QStringLiteral("UD")), tr("Undelete Node/Link"), this);
+    undelete_ = new QAction(HintIcon(QStringLiteral("Undelete Node/Link")), tr("Undelete Node/Link"), this);
     undelete_->setEnabled(false);
-    finishNodePlot_ = new QAction(TextIcon(QStringLiteral("FP")), tr("Finish Node Plot"), this);
+    finishNodePlot_ = new QAction(HintIcon(QStringLiteral("Finish Node Plot")), tr("Finish Node Plot"), this);
     finishNodePlot_->setEnabled(false);
 
     for (int b = 0; b < BarCount; ++b) {
@@ -357,17 +348,16 @@ void MainWindow::BuildToolBars() {
     QToolBar* ops = bars_[BarOperations];
     struct Space {
         const char* hint;
-        const char* icon;
         void (SketchPadWidget::*button)();
     };
     // The hints name where space is added; each calls the pad's button of the
     // opposite name.
-    const Space spaces[] = {{"East Space", "E", &SketchPadWidget::WestButton},
-                            {"South Space", "S", &SketchPadWidget::NorthButton},
-                            {"North Space", "N", &SketchPadWidget::SouthButton},
-                            {"West Space", "W", &SketchPadWidget::EastButton}};
+    const Space spaces[] = {{"East Space", &SketchPadWidget::WestButton},
+                            {"South Space", &SketchPadWidget::NorthButton},
+                            {"North Space", &SketchPadWidget::SouthButton},
+                            {"West Space", &SketchPadWidget::EastButton}};
     for (const Space& s : spaces) {
-        QAction* a = ops->addAction(TextIcon(QString::fromLatin1(s.icon)), QString::fromLatin1(s.hint));
+        QAction* a = ops->addAction(HintIcon(QString::fromLatin1(s.hint)), QString::fromLatin1(s.hint));
         const auto button = s.button;
         connect(a, &QAction::triggered, this, [this, button] {
             OnActive([this, button](SketchPadWidget* p) {
@@ -377,11 +367,11 @@ void MainWindow::BuildToolBars() {
         });
     }
     ops->addAction(undelete_);
-    QAction* refresh = ops->addAction(TextIcon(QStringLiteral("R")), tr("Refresh"));
+    QAction* refresh = ops->addAction(HintIcon(QStringLiteral("Refresh")), tr("Refresh"));
     connect(refresh, &QAction::triggered, this,
             [this] { OnActive([](SketchPadWidget* p) { p->RefreshNetwork(); }); });
     ops->addAction(zoomOut_);
-    QAction* save = ops->addAction(TextIcon(QStringLiteral("Sv")), tr("Save Network"));
+    QAction* save = ops->addAction(HintIcon(QStringLiteral("Save Network")), tr("Save Network"));
     connect(save, &QAction::triggered, this, [this] { OnActive([this](SketchPadWidget* p) { Save(p); }); });
     ops->addAction(zoomIn_);
     ops->addAction(finishNodePlot_);
@@ -392,20 +382,18 @@ void MainWindow::BuildToolBars() {
     for (const char* hint :
          {"Reset All Entity Labels", "Node Labels", "Link Labels", "Format", "Clear Labels"})
         labels
-            ->addAction(TextIcon(Initials(QString::fromLatin1(hint)), Qt::darkGreen),
-                        QString::fromLatin1(hint))
+            ->addAction(HintIcon(QString::fromLatin1(hint)), QString::fromLatin1(hint))
             ->setEnabled(false);
     QToolBar* widths = bars_[BarWidths];
     for (const char* hint :
          {"Width Status", "Node Expressions", "Link Expressions", "Desire Line Expressions", "Node Intervals",
           "Link Intervals", "Put Widths", "Get Widths", "Clear Widths"})
         widths
-            ->addAction(TextIcon(Initials(QString::fromLatin1(hint)), Qt::darkRed), QString::fromLatin1(hint))
+            ->addAction(HintIcon(QString::fromLatin1(hint)), QString::fromLatin1(hint))
             ->setEnabled(false);
     QToolBar* loop = bars_[BarLoop];
     for (const char* hint : {"Loop though Networks Settings", "Loop Play", "Loop Stop"})
-        loop->addAction(TextIcon(Initials(QString::fromLatin1(hint)), Qt::darkMagenta),
-                        QString::fromLatin1(hint))
+        loop->addAction(HintIcon(QString::fromLatin1(hint)), QString::fromLatin1(hint))
             ->setEnabled(false);
     auto* clock = new QLabel(QStringLiteral("12:00"));
     QFont cf = clock->font();
@@ -428,7 +416,7 @@ void MainWindow::BuildToolBars() {
                           {"\u2192", "Move Right", 0},
                           {"\u2190", "Move Left", 1}};
     for (const Step& s : steps) {
-        QAction* a = snap->addAction(QString::fromUtf8(s.text));
+        QAction* a = snap->addAction(HintIcon(QString::fromLatin1(s.hint)), QString::fromUtf8(s.text));
         a->setToolTip(QString::fromLatin1(s.hint));
         const int d = s.direction;
         connect(a, &QAction::triggered, this,
@@ -443,11 +431,11 @@ void MainWindow::BuildToolBars() {
         setsnap(ok ? v : context_.SnapDistance);
     });
     snap->addWidget(snapEdit_);
-    QAction* up = snap->addAction(QStringLiteral("+"));
+    QAction* up = snap->addAction(ToolIcon(QStringLiteral("snap-distance-increase")), QStringLiteral("+"));
     up->setToolTip(tr("Adjust Snap Distance"));
     connect(up, &QAction::triggered, this,
             [this] { setsnap(std::min(1000, snapEdit_->text().toInt() + 1)); });
-    QAction* down = snap->addAction(QStringLiteral("\u2212"));
+    QAction* down = snap->addAction(ToolIcon(QStringLiteral("snap-distance-decrease")), QStringLiteral("\u2212"));
     down->setToolTip(tr("Adjust Snap Distance"));
     connect(down, &QAction::triggered, this, [this] {
         const int v = snapEdit_->text().toInt() - 1;

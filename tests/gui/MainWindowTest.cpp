@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QWheelEvent>
+#include <QWidgetAction>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -70,6 +71,20 @@ struct Shell {
     void Settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     QMdiSubWindow* Sub(SketchPadWidget* pad) { return qobject_cast<QMdiSubWindow*>(pad->parentWidget()); }
 };
+
+// The icon drawn at size x size, on a transparent ground.
+QImage Picture(const QAction* a, int size) {
+    return a->icon().pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// How many pixels of the picture are painted at all.
+int PaintedPixels(const QImage& image) {
+    int painted = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 64) ++painted;
+    return painted;
+}
 
 } // namespace
 
@@ -592,6 +607,38 @@ private slots:
         QVERIFY(!s.window->NewSketchPad());
         QVERIFY(!s.window->NewView());
         QCOMPARE(s.context.Windows().Count(), 100);
+    }
+
+    // Every button on every tool bar has a picture of its own, legible at both sizes,
+    // and buttons with different hints never look the same.
+    void everyToolButtonHasItsOwnPicture() {
+        Shell s;
+        QList<const QAction*> buttons;
+        for (int b = 0; b < MainWindow::BarCount; ++b)
+            for (const QAction* a : s.window->ToolBar(b)->actions())
+                if (!qobject_cast<const QWidgetAction*>(a) && !a->isSeparator()) buttons << a;
+        // Six bars: 25 edit modes, 10 operations, 5 label, 9 width, 6 snap and 3 loop buttons.
+        QCOMPARE(buttons.size(), 58);
+
+        for (const QAction* a : buttons) {
+            QVERIFY2(!a->icon().isNull(), qPrintable(a->toolTip()));
+            for (const int size : {16, 24}) {
+                const QImage image = Picture(a, size);
+                QCOMPARE(image.size(), QSize(size, size));
+                // A real drawing covers a fair share of the tile, but not all of it.
+                const int painted = PaintedPixels(image);
+                QVERIFY2(painted > size * size / 10 && painted < size * size * 9 / 10,
+                         qPrintable(QStringLiteral("%1 at %2 px: %3 pixels painted")
+                                        .arg(a->toolTip())
+                                        .arg(size)
+                                        .arg(painted)));
+            }
+        }
+        for (qsizetype i = 0; i < buttons.size(); ++i)
+            for (qsizetype j = i + 1; j < buttons.size(); ++j)
+                if (buttons[i]->toolTip() != buttons[j]->toolTip())
+                    QVERIFY2(Picture(buttons[i], 24) != Picture(buttons[j], 24),
+                             qPrintable(buttons[i]->toolTip() + " / " + buttons[j]->toolTip()));
     }
 };
 
