@@ -45,12 +45,14 @@ void OverviewWidget::resizeEvent(QResizeEvent* event) {
 void OverviewWidget::Render() {
     picture_ = QImage(size(), QImage::Format_RGB32);
     picture_.fill(ToQColor(kBackground));
-    stale_ = false;
-    if (!pad_) return;
+    if (!pad_) {
+        stale_ = false;
+        return;
+    }
     TSketchPadWindow& w = pad_->Window();
-    // A network busy with a long operation is drawn when it is done (its notice
-    // comes then).
+    // A network busy with a long operation is drawn at the first paint after it.
     if (w.GroupBusy()) return;
+    stale_ = false;
     mapping_ = OverviewMapping(w, width(), height());
     QPainter painter(&picture_);
     QtCanvas canvas(painter, &bitmapCache_);

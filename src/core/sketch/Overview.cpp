@@ -59,9 +59,14 @@ void DrawOverview(Canvas& canvas, TSketchPadWindow& w, const TOverviewMapping& m
     // The window's canvas units are network units plus its scroll offsets; the bar
     // positions put the overview's left and top at pixel 0.
     const std::int32_t hb = Round(m.left + w.XScroll), vb = Round(m.top + w.YScroll);
-    const TRect rect{hb, vb, hb + static_cast<std::int32_t>(std::ceil(width / m.factor)),
-                     vb + static_cast<std::int32_t>(std::ceil(height / m.factor))};
-    PaintNetwork(canvas, w, rect, false, false, hb, vb, m.factor, session);
+    const std::int32_t spanX = static_cast<std::int32_t>(std::ceil(std::max(width, 1) / m.factor));
+    const std::int32_t spanY = static_cast<std::int32_t>(std::ceil(std::max(height, 1) / m.factor));
+    const TRect rect{hb, vb, hb + spanX, vb + spanY};
+    // The overview's scale is usually far below the zoom table's (a large network in a
+    // few hundred pixels): map the whole span onto the picture directly rather than
+    // through a factor of 288 units, which would round to nothing.
+    canvas.SetMapping(MakeMapping({spanX, spanY}, {std::max(width, 1), std::max(height, 1)}));
+    PaintNetwork(canvas, w, rect, false, false, hb, vb, 0, session);
 }
 
 } // namespace zr

@@ -1,5 +1,9 @@
 #include "sketch/Overview.h"
 
+#include "canvas/RecordingCanvas.h"
+
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace zr {
@@ -61,6 +65,46 @@ TEST(OverviewTest, CenteringPutsThePointMidViewWithinTheScrollRanges) {
     CenterOn(w, s, 3500, 2200);
     EXPECT_EQ(s.h, s.HMax());
     EXPECT_EQ(s.v, s.VMax());
+}
+
+} // namespace
+} // namespace zr
+
+namespace zr {
+namespace {
+
+// A network far larger than the overview is drawn at a scale far below the zoom
+// table's, and still lands on the picture.
+TEST(OverviewTest, AWideNetworkIsDrawnSmall) {
+    TSketchPadWindow w;
+    THashTable& hash = w.Document().Hash;
+    TNode* a = hash.InsertNode(-100000, 0, 0, false);
+    TNode* b = hash.InsertNode(100000, 50000, 0, false);
+    ASSERT_NE(hash.InsertLink(a, b, nullptr, nullptr, 0, false), nullptr);
+    w.XMin = -100000;
+    w.XMax = 100000;
+    w.YMin = 0;
+    w.YMax = 50000;
+    w.XScroll = 10 - w.XMin;
+    w.YScroll = 10 - w.YMin;
+    const TOverviewMapping m = OverviewMapping(w, 200, 100);
+    ASSERT_LT(m.factor, 1.0 / 288);
+    RecordingCanvas canvas{{200, 100}};
+    TPaintSession session;
+    DrawOverview(canvas, w, m, 200, 100, session);
+    const IsotropicMapping mapping = canvas.Mapping();
+    const std::vector<std::string> lines = canvas.Entries("line ");
+    ASSERT_EQ(lines.size(), 1u);
+    // The link's ends, in the canvas's logical units, map to the picture's pixels
+    // where the overview puts the two nodes.
+    for (const TNode* n : {a, b}) {
+        const CanvasPoint logical{static_cast<std::int32_t>(n->x_cent - std::lround(m.left)),
+                                  static_cast<std::int32_t>(n->y_cent - std::lround(m.top))};
+        const CanvasPoint device = mapping.ToDevice(logical);
+        const CanvasPoint expected = m.ToPixel(n->x_cent, n->y_cent);
+        EXPECT_LE(std::abs(device.x - expected.x), 1);
+        EXPECT_LE(std::abs(device.y - expected.y), 1);
+    }
 }
 
 } // namespace
