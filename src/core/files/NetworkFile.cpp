@@ -964,10 +964,7 @@ void AppendNetwork(TTextReader& r, TNetworkDocument& doc, TModelWindow& win, int
     if (stagingWindow.XMin <= stagingWindow.XMax && stagingWindow.YMin <= stagingWindow.YMax &&
         (stagingWindow.XMin != 0 || stagingWindow.XMax != 0 || stagingWindow.YMin != 0 ||
          stagingWindow.YMax != 0 || staged.Counts.NumberOfNodes > 0)) {
-        win.XMin = std::min(win.XMin, stagingWindow.XMin);
-        win.XMax = std::max(win.XMax, stagingWindow.XMax);
-        win.YMin = std::min(win.YMin, stagingWindow.YMin);
-        win.YMax = std::max(win.YMax, stagingWindow.YMax);
+        win.GrowExtents({stagingWindow.XMin, stagingWindow.YMin, stagingWindow.XMax, stagingWindow.YMax});
     }
     // The network-wide values, strings included, follow the user's choice; the
     // strings are refitted to the window's own string attributes.
@@ -1046,13 +1043,7 @@ void KeepPartialRead(const TError& error, TNetworkDocument& doc, TModelWindow& v
         doc.Counts.NumberOfNodes = std::max(doc.Counts.NumberOfNodes, n.snumb);
     });
     doc.Hash.fixrectangles();
-    const THashTable& h = doc.Hash;
-    if (h.NodeXMin <= h.NodeXMax && h.NodeYMin <= h.NodeYMax) {
-        view.XMin = std::min(view.XMin, h.NodeXMin);
-        view.YMin = std::min(view.YMin, h.NodeYMin);
-        view.XMax = std::max(view.XMax, h.NodeXMax);
-        view.YMax = std::max(view.YMax, h.NodeYMax);
-    }
+    view.GrowExtents(doc.Hash.NodeBox());
     if (view.XMin > view.XMax || view.YMin > view.YMax) view.XMin = view.XMax = view.YMin = view.YMax = 0;
 }
 

@@ -230,8 +230,7 @@ TGeoCommandResult ComputeXYFromLongLat(TNetworkDocument& doc, const TWindowSetti
         return Outcome(status);
     }
     edit.DamageAll();
-    if (hash.NodeXMin <= hash.NodeXMax)
-        edit.Grow({hash.NodeXMin, hash.NodeYMin, hash.NodeXMax, hash.NodeYMax});
+    edit.Grow(hash.NodeBox());
     return Outcome(status);
 }
 

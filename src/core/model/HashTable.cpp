@@ -115,17 +115,21 @@ THashEntry* THashTable::MakeCell(std::int32_t x, std::int32_t y) {
     const MyKeyRecord k = key(x, y);
     std::int32_t i = 0;
     if (Search(k.whole, i)) return At(i);
-    auto cell = std::make_unique<THashEntry>();
-    cell->MyKey = k;
-    cell->x1 = static_cast<std::int32_t>(k.xkey()) * MyXCellSize;
-    cell->y1 = static_cast<std::int32_t>(k.ykey()) * MyYCellSize;
-    cell->x2 = cell->x1 + MyXCellSize - 1;
-    cell->y2 = cell->y1 + MyYCellSize - 1;
-    cell->MyHash = this;
     // Owned before it is listed: running out of memory leaves at most an unlisted cell.
-    cells_.push_back(std::move(cell));
+    cells_.push_back(NewCell(k, MyXCellSize, MyYCellSize));
     Insert(i, cells_.back().get());
     return At(i);
+}
+
+std::unique_ptr<THashEntry> THashTable::NewCell(MyKeyRecord k, std::int32_t xSize, std::int32_t ySize) {
+    auto cell = std::make_unique<THashEntry>();
+    cell->MyKey = k;
+    cell->x1 = static_cast<std::int32_t>(k.xkey()) * xSize;
+    cell->y1 = static_cast<std::int32_t>(k.ykey()) * ySize;
+    cell->x2 = cell->x1 + xSize - 1;
+    cell->y2 = cell->y1 + ySize - 1;
+    cell->MyHash = this;
+    return cell;
 }
 
 void THashTable::NoteCellCount(const THashEntry& cell) {
@@ -745,16 +749,7 @@ void THashTable::RebuildCells(std::int32_t xSize, std::int32_t ySize) {
     });
     std::vector<std::unique_ptr<THashEntry>> cells;
     for (const Refiled& r : points) {
-        if (cells.empty() || cells.back()->MyKey != r.cell) {
-            auto cell = std::make_unique<THashEntry>();
-            cell->MyKey = r.cell;
-            cell->x1 = static_cast<std::int32_t>(r.cell.xkey()) * xSize;
-            cell->y1 = static_cast<std::int32_t>(r.cell.ykey()) * ySize;
-            cell->x2 = cell->x1 + xSize - 1;
-            cell->y2 = cell->y1 + ySize - 1;
-            cell->MyHash = this;
-            cells.push_back(std::move(cell));
-        }
+        if (cells.empty() || cells.back()->MyKey != r.cell) cells.push_back(NewCell(r.cell, xSize, ySize));
         cells.back()->NodeList.Add(r.point);
     }
     this->Reserve(static_cast<std::int32_t>(cells.size()));

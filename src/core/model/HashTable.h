@@ -129,7 +129,7 @@ struct TWorstSizes {
 // Touch, and the cells where that paint placed labels. It belongs to the paint, so
 // that drawing only reads the network and one view's paint never changes another's.
 struct TCellTouch {
-    enum : std::uint8_t { Nodes = 1, Links = 2, Labels = 4 };
+    enum : std::uint8_t { Nodes = 1, Links = 2 };
     std::vector<std::uint8_t> cells;
 
     bool Has(std::int32_t i, std::uint8_t what) const {
@@ -240,6 +240,8 @@ public:
     // empty is 512000 .. -512000 on both axes.
     std::int32_t NodeXMin = kCoordinateLimit, NodeYMin = kCoordinateLimit;
     std::int32_t NodeXMax = -kCoordinateLimit, NodeYMax = -kCoordinateLimit;
+    // The same as a rectangle (empty when there are no nodes).
+    TRect NodeBox() const { return {NodeXMin, NodeYMin, NodeXMax, NodeYMax}; }
     void ResetDistances();
     // Resizes the value arrays of the schema's elements; FitTemplate does the same for
     // the templates of each view.
@@ -307,6 +309,8 @@ public:
 
 private:
     THashEntry* MakeCell(std::int32_t x, std::int32_t y);
+    // A new, empty cell of key k in cells of xSize by ySize units.
+    std::unique_ptr<THashEntry> NewCell(MyKeyRecord k, std::int32_t xSize, std::int32_t ySize);
     bool CanFile(std::int32_t x, std::int32_t y) const;
     void NoteCellCount(const THashEntry& cell);
     void FileInCell(THashEntry& cell, TNetworkPoint& p) {

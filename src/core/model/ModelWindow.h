@@ -10,6 +10,7 @@
 #include "model/Elements.h"
 #include "model/PolygonList.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -85,6 +86,16 @@ struct TModelWindow {
 
     // The active search, or null (everything passes).
     const TSearchFilter* Search = nullptr;
+
+    // Widens the drawing area to contain `box` (network units; an empty box changes
+    // nothing).
+    void GrowExtents(const TRect& box) {
+        if (box.IsEmpty()) return;
+        XMin = std::min(XMin, box.left);
+        YMin = std::min(YMin, box.top);
+        XMax = std::max(XMax, box.right);
+        YMax = std::max(YMax, box.bottom);
+    }
 
     // Whether a node on `layer` is shown at the current zoom state.
     bool LayerShown(int layer) const {

@@ -78,12 +78,12 @@ void TScopedEdit::Grow(const TRect& box) {
 
 // --- Busy guard --------------------------------------------------------------------------------
 
-TBusyGuard::TBusyGuard(TNetworkDocument& doc, TBusyKind kind) : doc_(doc) {
-    doc_.busy_.push_back(kind);
+TBusyGuard::TBusyGuard(TNetworkDocument& doc, TBusyKind) : doc_(doc) {
+    ++doc_.busy_;
 }
 
 TBusyGuard::~TBusyGuard() {
-    doc_.busy_.pop_back();
+    --doc_.busy_;
 }
 
 } // namespace zr

@@ -80,18 +80,9 @@ public:
     // --- Views -------------------------------------------------------------------
     void AttachView(TNetworkView& view);
     void DetachView(TNetworkView& view);
-    const std::vector<TNetworkView*>& Views() const { return views_; }
 
     // --- Busy state ----------------------------------------------------------------
-    bool Busy() const { return !busy_.empty(); }
-    // The innermost long operation running (meaningful while Busy()).
-    TBusyKind BusyWith() const { return busy_.empty() ? TBusyKind::Reading : busy_.back(); }
-
-    // --- Edits -------------------------------------------------------------------
-    // An edit scope is open (an operation is changing the network).
-    bool Editing() const { return !scopes_.empty(); }
-    // A change notice is being delivered.
-    bool Notifying() const { return notifying_; }
+    bool Busy() const { return busy_ > 0; }
 
 private:
     friend class TScopedEdit;
@@ -99,7 +90,8 @@ private:
     void Deliver(const TNetworkChange& change) noexcept;
 
     std::vector<TNetworkView*> views_;
-    std::vector<TBusyKind> busy_;
+    // Long operations running (they may nest: a save within a calculation).
+    int busy_ = 0;
     // Open edit scopes, outermost first.
     std::vector<TScopedEdit*> scopes_;
     bool notifying_ = false;
@@ -137,6 +129,7 @@ private:
 // The network is busy with a long operation for the guard's lifetime (RAII).
 class TBusyGuard {
 public:
+    // `kind` says at the call what the network is busy with.
     TBusyGuard(TNetworkDocument& doc, TBusyKind kind);
     TBusyGuard(const TBusyGuard&) = delete;
     TBusyGuard& operator=(const TBusyGuard&) = delete;

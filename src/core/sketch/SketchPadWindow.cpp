@@ -113,17 +113,14 @@ TReadResult TSketchPadWindow::AppendFile(const std::string& path, TReadOptions o
     // Every view of the network is drawn anew, marked changed, and grows to take in
     // what was added.
     edit.DamageAll();
-    if (XMin <= XMax && YMin <= YMax) edit.Grow({XMin, YMin, XMax, YMax});
+    edit.Grow({XMin, YMin, XMax, YMax});
     return r;
 }
 
 void TSketchPadWindow::NetworkChanged(const TNetworkChange& change) {
     if (change.changed) File.AllowClose = false;
     if (!change.grown.IsEmpty()) {
-        XMin = std::min(XMin, change.grown.left);
-        YMin = std::min(YMin, change.grown.top);
-        XMax = std::max(XMax, change.grown.right);
-        YMax = std::max(YMax, change.grown.bottom);
+        GrowExtents(change.grown);
         XScroll = 10 - XMin;
         YScroll = 10 - YMin;
     }
