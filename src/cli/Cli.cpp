@@ -32,6 +32,7 @@ void PrintHelp(std::ostream& out) {
 
 int InfoCommand(const std::vector<std::string>& args, CliIo& io);
 int ConvertCommand(const std::vector<std::string>& args, CliIo& io);
+int SchemaCommand(const std::vector<std::string>& args, CliIo& io);
 int GenerateCommand(const std::vector<std::string>& args, CliIo& io);
 int LongLatCommand(const std::vector<std::string>& args, CliIo& io);
 int ElevationsCommand(const std::vector<std::string>& args, CliIo& io);
@@ -41,6 +42,8 @@ int PathsCommand(const std::vector<std::string>& args, CliIo& io);
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"info", "FILE", "read a network file and show its version, counts and schema", InfoCommand},
+        {"schema", "FILE",
+         "print the node, link and network-wide schemas with formats, aliases and worksheets", SchemaCommand},
         {"convert", "IN OUT [--version N]", "read a network file and write it in version N (default 9)",
          ConvertCommand},
         {"generate", "OUT.dta --links N [--seed S]", "write a synthetic network of about N links",

@@ -1,10 +1,11 @@
-// zorurad-cli info FILE and zorurad-cli convert IN OUT [--version N].
+// zorurad-cli info FILE, zorurad-cli schema FILE and zorurad-cli convert IN OUT [--version N].
 #include "Cli.h"
 
 #include "base/CodePage.h"
 #include "base/Numbers.h"
 #include "files/NetworkFile.h"
 #include "schema/EntityClasses.h"
+#include "schemaedit/SchemaDefinition.h"
 #include "sketch/SketchPadWindow.h"
 
 #include <ostream>
@@ -41,6 +42,23 @@ void PrintClass(std::ostream& out, const char* what, const TEntityClass& cls) {
 }
 
 } // namespace
+
+int SchemaCommand(const std::vector<std::string>& args, CliIo& io) {
+    if (args.size() != 1) {
+        io.err << "usage: zorurad-cli schema FILE\n";
+        return 2;
+    }
+    TSketchPadWindow window;
+    const TReadResult r = window.OpenFile(args[0], ReadOptionsForToday());
+    if (r.status == fsReadError) {
+        io.err << "zorurad-cli schema: " << args[0] << ": " << StatusText(r.status);
+        if (!r.detail.empty()) io.err << ": " << r.detail;
+        io.err << "\n";
+        return 1;
+    }
+    io.out << Cp1252ToUtf8(SchemaReport(window));
+    return 0;
+}
 
 int InfoCommand(const std::vector<std::string>& args, CliIo& io) {
     if (args.size() != 1) {

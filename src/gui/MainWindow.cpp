@@ -2,6 +2,7 @@
 
 #include "OverviewWidget.h"
 #include "analysis/MarkShortestDB.h"
+#include "schema/SchemaDialogs.h"
 
 #include "ShellDialogs.h"
 #include "SketchPadWidget.h"
@@ -381,20 +382,15 @@ void MainWindow::BuildToolBars() {
     QToolBar* labels = bars_[BarLabels];
     for (const char* hint :
          {"Reset All Entity Labels", "Node Labels", "Link Labels", "Format", "Clear Labels"})
-        labels
-            ->addAction(HintIcon(QString::fromLatin1(hint)), QString::fromLatin1(hint))
-            ->setEnabled(false);
+        labels->addAction(HintIcon(QString::fromLatin1(hint)), QString::fromLatin1(hint))->setEnabled(false);
     QToolBar* widths = bars_[BarWidths];
     for (const char* hint :
          {"Width Status", "Node Expressions", "Link Expressions", "Desire Line Expressions", "Node Intervals",
           "Link Intervals", "Put Widths", "Get Widths", "Clear Widths"})
-        widths
-            ->addAction(HintIcon(QString::fromLatin1(hint)), QString::fromLatin1(hint))
-            ->setEnabled(false);
+        widths->addAction(HintIcon(QString::fromLatin1(hint)), QString::fromLatin1(hint))->setEnabled(false);
     QToolBar* loop = bars_[BarLoop];
     for (const char* hint : {"Loop though Networks Settings", "Loop Play", "Loop Stop"})
-        loop->addAction(HintIcon(QString::fromLatin1(hint)), QString::fromLatin1(hint))
-            ->setEnabled(false);
+        loop->addAction(HintIcon(QString::fromLatin1(hint)), QString::fromLatin1(hint))->setEnabled(false);
     auto* clock = new QLabel(QStringLiteral("12:00"));
     QFont cf = clock->font();
     cf.setBold(true);
@@ -435,7 +431,8 @@ void MainWindow::BuildToolBars() {
     up->setToolTip(tr("Adjust Snap Distance"));
     connect(up, &QAction::triggered, this,
             [this] { setsnap(std::min(1000, snapEdit_->text().toInt() + 1)); });
-    QAction* down = snap->addAction(ToolIcon(QStringLiteral("snap-distance-decrease")), QStringLiteral("\u2212"));
+    QAction* down =
+        snap->addAction(ToolIcon(QStringLiteral("snap-distance-decrease")), QStringLiteral("\u2212"));
     down->setToolTip(tr("Adjust Snap Distance"));
     connect(down, &QAction::triggered, this, [this] {
         const int v = snapEdit_->text().toInt() - 1;
@@ -567,6 +564,14 @@ void MainWindow::RebuildMenus() {
         QMenu* reinit = modes->addMenu(tr("&ReInitialize"));
         reinit->addAction(modeActions_[nodereinitialize]);
         reinit->addAction(modeActions_[linkreinitialize]);
+
+        QMenu* schema = menuBar()->addMenu(tr("&Schema"));
+        QMenu* definitions = schema->addMenu(tr("&Definitions"));
+        definitions->addAction(tr("&Nodes..."), this, [this] { SchemaDefinitionDialog(0); });
+        definitions->addAction(tr("&Links..."), this, [this] { SchemaDefinitionDialog(1); });
+        definitions->addAction(tr("&System..."), this, [this] { SchemaDefinitionDialog(2); });
+        schema->addAction(tr("&System Attributes"), this, &MainWindow::SystemAttributesDialog)
+            ->setEnabled(HasSystemAttributes(w));
 
         QMenu* tools = menuBar()->addMenu(tr("Too&ls"));
         QMenu* init = tools->addMenu(tr("Initialize &Attributes"));
@@ -727,6 +732,22 @@ void MainWindow::MarkShortestPathDialog() {
     TMarkShortestDB dialog(this, model, context_.Host());
     if (dialog.exec() == QDialog::Accepted) MarkChanged(pad);
     if (!dialog.LastStatus().isEmpty()) statusBar()->showMessage(dialog.LastStatus());
+}
+
+void MainWindow::SchemaDefinitionDialog(int which) {
+    SketchPadWidget* pad = ActivePad();
+    if (!pad || pad->Window().GroupBusy()) return;
+    TSketchPadWindow& w = pad->Window();
+    const bool changed = which == 2 ? RunSystemDefinition(this, context_.Host(), w)
+                                    : RunEntityDefinition(this, context_.Host(), w, which == 0);
+    // The menu items that need types or network-wide attributes follow the schema.
+    if (changed) RebuildMenus();
+}
+
+void MainWindow::SystemAttributesDialog() {
+    SketchPadWidget* pad = ActivePad();
+    if (!pad || pad->Window().GroupBusy()) return;
+    RunSystemAttributes(this, context_.Host(), pad->Window(), context_.LastExpression);
 }
 
 // ---- modes --------------------------------------------------------------------------

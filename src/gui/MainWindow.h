@@ -135,6 +135,10 @@ private:
     void CoordinatesDialog();
     void PreferencesDialog();
     void MarkShortestPathDialog();
+    // The Schema menu: the definitions of node and link types and of the network-wide
+    // attributes, and the network-wide values.
+    void SchemaDefinitionDialog(int which);
+    void SystemAttributesDialog();
     void HelpContents();
     void About();
     bool DefaultKeepExisting();

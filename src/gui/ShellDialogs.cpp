@@ -1,7 +1,6 @@
 #include "ShellDialogs.h"
 
 #include "Text.h"
-#include "base/Numbers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,19 +16,12 @@
 
 namespace zr::gui {
 
-namespace {
-
 QDialogButtonBox* OkCancel(QDialog* d) {
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, d);
     QObject::connect(box, &QDialogButtonBox::accepted, d, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, d, &QDialog::reject);
     return box;
 }
-
-const char* const kUnitNames[] = {"pixels", "mi", "ft", "km", "m"};
-const char* const kScaleTexts[] = {"Pixels", "Miles", "Feet", "Kilometers", "Meters"};
-
-} // namespace
 
 std::optional<int> AskSnapDistance(QWidget* parent, int current) {
     QDialog d(parent);
@@ -62,34 +54,32 @@ std::optional<QPoint> AskCoordinates(QWidget* parent, int x, int y) {
 }
 
 PreferencesDialog::PreferencesDialog(QWidget* parent, MessageHost& host, TSketchPadWindow& window)
-    : QDialog(parent), host_(host), window_(window) {
+    : QDialog(parent), host_(host), model_(window) {
     setWindowTitle(FromModel(LoadMessage(msgPreferences)));
     auto* form = new QFormLayout(this);
-    scale_ = new QLineEdit(FromModel(FormatGeneral(window.NetworkScale, 15)), this);
+    scale_ = new QLineEdit(FromModel(model_.ScaleText), this);
     form->addRow(tr("Pixels per Linear Unit:"), scale_);
     units_ = new QComboBox(this);
-    for (const char* u : kUnitNames)
-        units_->addItem(QString::fromLatin1(u));
-    units_->setCurrentIndex(std::clamp(window.Settings.ScaleUnits, 0, 4));
+    for (std::string_view u : TPreferencesModel::kUnitNames)
+        units_->addItem(FromModel(std::string(u)));
+    units_->setCurrentIndex(model_.Units);
     form->addRow(tr("Distance Units"), units_);
     updateLongLat_ = new QCheckBox(tr("Update long/lat on node move"), this);
-    updateLongLat_->setChecked(window.Settings.UpdateLongLat);
+    updateLongLat_->setChecked(model_.UpdateLongLat);
     form->addRow(updateLongLat_);
     form->addRow(OkCancel(this));
 }
 
 void PreferencesDialog::accept() {
-    const std::optional<double> scale = ParseReal(TrimBlanks(ToModel(scale_->text())));
-    if (!scale || !(*scale > 0) || !std::isfinite(*scale)) {
-        scale_->setStyleSheet(QStringLiteral("color: red"));
-        ShowMessageId(host_, msgErrorInScale, msgPreferences, BoxIcon::Warning);
+    model_.ScaleText = ToModel(scale_->text());
+    model_.Units = units_->currentIndex();
+    model_.UpdateLongLat = updateLongLat_->isChecked();
+    const TExpected<void> ok = model_.Ok();
+    scale_->setStyleSheet(model_.ScaleInvalid() ? QStringLiteral("color: red") : QString());
+    if (!ok) {
+        ShowMessageId(host_, ok.error().messageId, msgPreferences, BoxIcon::Warning);
         return;
     }
-    scale_->setStyleSheet(QString());
-    window_.NetworkScale = *scale;
-    window_.Settings.ScaleUnits = units_->currentIndex();
-    window_.Settings.ScaleString = kScaleTexts[std::clamp(units_->currentIndex(), 0, 4)];
-    window_.Settings.UpdateLongLat = updateLongLat_->isChecked();
     QDialog::accept();
 }
 

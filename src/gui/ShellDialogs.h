@@ -2,6 +2,7 @@
 // The small dialogs of the main window: snap distance, drawing-cursor coordinates,
 // preferences, and the help page.
 
+#include "app/PreferencesModel.h"
 #include "base/Messages.h"
 #include "sketch/SketchPadWindow.h"
 
@@ -11,9 +12,13 @@
 
 class QCheckBox;
 class QComboBox;
+class QDialogButtonBox;
 class QLineEdit;
 
 namespace zr::gui {
+
+// "OK" and "Cancel" for a dialog, wired to accept and reject.
+QDialogButtonBox* OkCancel(QDialog* d);
 
 // "Snap": the snap distance, 1..1000; empty when cancelled.
 std::optional<int> AskSnapDistance(QWidget* parent, int current);
@@ -33,7 +38,7 @@ public:
 
 private:
     MessageHost& host_;
-    TSketchPadWindow& window_;
+    TPreferencesModel model_;
     QLineEdit* scale_;
     QComboBox* units_;
     QCheckBox* updateLongLat_;

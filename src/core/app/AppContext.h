@@ -34,6 +34,8 @@ public:
     // other than `made`.
     std::vector<TSketchPadWindow*> PristineWindows(const TSketchPadWindow* made) const;
 
+    // The expression last typed into a real-number entry, offered again by "&Recall".
+    std::string LastExpression;
     // The step of the arrow keys and snap buttons, 1..1000; process-wide.
     std::int32_t SnapDistance = 10;
     // Seconds since the epoch; tests set their own clock.

@@ -11,6 +11,8 @@
 #include "sketch/SketchViewport.h"
 #include "sketch/Viewport.h"
 
+#include "core/SampleNetwork.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,13 +20,9 @@
 namespace zr {
 namespace {
 
-const std::string kSample = (std::filesystem::path(ZR_SOURCE_DIR) / "samples" / "sample.dta").string();
-
+const std::string& kSample = testing::kSampleNetwork;
 TReadOptions Options() {
-    TReadOptions o;
-    o.today = {2026, 12, 13};
-    o.load = [](bool, int, const std::string&) { return true; };
-    return o;
+    return testing::SampleReadOptions();
 }
 
 // What a window shows of its settings that the tests vary.
