@@ -81,9 +81,14 @@ struct TEditMarks {
     std::uint8_t currentmode = noaction;
     // The anchor node of a two-click operation or daisy chain, the anchor shape
     // point, and the node being edited.
-    const TNetworkPoint* LastNode = nullptr;
+    TNode* LastNode = nullptr;
     const TShapePoint* LastSp = nullptr;
     const TNetworkPoint* EditingNode = nullptr;
+    // The node or shape point Select Object has selected (its marker is drawn).
+    TNetworkPoint* Selected = nullptr;
+    // Reinitialize options: a reinitialized element keeps its name, its values.
+    bool ExemptNames = false;
+    bool ExemptAttributes = false;
 };
 
 // The editing layer's record of a window, held (not known) by the window. It points
