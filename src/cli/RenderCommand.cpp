@@ -1,5 +1,7 @@
-// zorurad-cli render FILE OUT.(png|svg|pdf) [--zoom STATE] [--width W --height H].
+// zorurad-cli render FILE OUT.(png|svg|pdf) [--zoom STATE] [--width W --height H]
+// [--widths W.wdt].
 #include "Cli.h"
+#include "CliSupport.h"
 
 #include "app/AppContext.h"
 #include "base/Numbers.h"
@@ -35,13 +37,21 @@ std::filesystem::path ProgramFolder() {
 
 int RenderCommand(const std::vector<std::string>& args, CliIo& io) {
     const char* usage =
-        "usage: zorurad-cli render FILE OUT.(png|svg|pdf) [--zoom STATE] [--width W --height H]\n";
+        "usage: zorurad-cli render FILE OUT.(png|svg|pdf) [--zoom STATE] [--width W --height H]"
+        " [--widths W.wdt]\n";
     std::vector<std::string> files;
+    std::string widths;
     int zoom = 0;
     std::int32_t width = 0, height = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--zoom" || a == "--width" || a == "--height") {
+        if (a == "--widths") {
+            if (i + 1 >= args.size()) {
+                io.err << usage;
+                return 2;
+            }
+            widths = args[++i];
+        } else if (a == "--zoom" || a == "--width" || a == "--height") {
             if (i + 1 >= args.size()) {
                 io.err << usage;
                 return 2;
@@ -79,6 +89,8 @@ int RenderCommand(const std::vector<std::string>& args, CliIo& io) {
                << "\n";
         return 1;
     }
+    // A widths file is applied before drawing, as Get Widths applies it.
+    if (!widths.empty() && !ApplyWidthsFile(window, "render", widths, io)) return 1;
     LoadJpegBackgrounds(window, std::filesystem::path(files[0]).parent_path().string());
     TBitmapLibrary bitmaps;
     bitmaps.Load(ProgramFolder());

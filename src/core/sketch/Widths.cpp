@@ -2,25 +2,18 @@
 
 namespace zr {
 
-namespace {
-
-constexpr std::size_t kScanLength = 50;
-constexpr std::size_t kRestLength = 100;
-
-} // namespace
-
 std::vector<std::string> SplitCriterion(std::string_view criterion) {
     std::vector<std::string> parts;
     if (criterion.empty()) return parts;
-    std::string rest(criterion);
+    std::string_view rest = criterion;
     while (static_cast<int>(parts.size()) < kMaxCriterionParts) {
-        const std::size_t at = FindExpressionSeparator(rest, kScanLength, true);
+        const std::size_t at = FindExpressionSeparator(rest, std::string_view::npos, true);
         if (at == std::string_view::npos) {
-            parts.push_back(rest);
+            parts.emplace_back(rest);
             break;
         }
-        parts.push_back(rest.substr(0, at));
-        rest = rest.substr(at + 1, kRestLength);
+        parts.emplace_back(rest.substr(0, at));
+        rest.remove_prefix(at + 1);
         if (static_cast<int>(parts.size()) == kMaxCriterionParts) break;
     }
     return parts;

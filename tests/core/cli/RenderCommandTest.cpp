@@ -2,6 +2,8 @@
 
 #include "canvas/ImageWriter.h"
 #include "canvas/RecordingCanvas.h"
+#include "files/SettingsSections.h"
+#include "sketch/SketchPadWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +122,54 @@ TEST(RenderCommand, AZoomStateShowsItsLayers) {
         return n;
     };
     EXPECT_LT(lines("8"), lines("13"));
+}
+
+} // namespace
+} // namespace zr::cli
+
+namespace zr::cli {
+namespace {
+
+// A widths file is applied before drawing: every link of the sample falls in an
+// interval of width 9. A malformed one draws nothing.
+TEST(RenderCommand, AppliesAWidthsFileFirst) {
+    const auto dir = std::filesystem::temp_directory_path() / "zr-render-widths";
+    std::filesystem::create_directories(dir);
+    auto draw = [&](std::vector<std::string> extra, FakeWriter& writer) {
+        std::vector<std::string> args{kSample, "w.png"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return Render(args, &writer);
+    };
+    FakeWriter plain, wide, refused;
+    ASSERT_EQ(draw({}, plain).code, 0);
+    TSketchPadWindow sample;
+    TReadOptions options = ReadOptionsForToday();
+    ASSERT_EQ(sample.OpenFile(kSample, options).status, fsOk);
+    ASSERT_EQ(sample.Settings.wd.linkwidthstatus, widthh);
+    TWindowSettings s = sample.Settings;
+    s.wd.linktop[1] = 1e300;
+    s.wd.linkbottom[1] = -1e300;
+    s.wd.linkactual[1] = 9;
+    const std::string text = WidthsFileText(s);
+    std::ofstream(dir / "wide.wdt", std::ios::binary) << text;
+    const RenderRun run = draw({"--widths", (dir / "wide.wdt").string()}, wide);
+    ASSERT_EQ(run.code, 0) << run.err;
+    auto widest = [](const FakeWriter& w) {
+        std::size_t n = 0;
+        for (const std::string& e : w.canvas.Entries("line "))
+            n += e.find(" 9 solid") != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(widest(plain), 0u);
+    EXPECT_GT(widest(wide), 0u);
+
+    std::ofstream(dir / "bad.wdt", std::ios::binary) << "LINK WIDTHS/NODE CIRCLES 6\r\n";
+    const RenderRun bad = draw({"--widths", (dir / "bad.wdt").string()}, refused);
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_NE(bad.err.find("Valid widths file not found."), std::string::npos) << bad.err;
+    EXPECT_TRUE(refused.path.empty()) << "nothing drawn";
+    EXPECT_EQ(draw({"--widths"}, refused).code, 2);
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
