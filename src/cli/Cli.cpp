@@ -52,7 +52,7 @@ const std::vector<Command>& Commands() {
          LongLatCommand},
         {"elevations", "FILE OUT [options]",
          "compute elevations (constant, along links, triangulation) and write OUT", ElevationsCommand},
-        {"render", "FILE OUT [--zoom STATE] [--width W --height H] [--widths W.wdt]",
+        {"render", "FILE OUT [--zoom STATE] [--width W --height H] [--widths W.wdt] [--desire T.txt]",
          "draw a network with its own settings into a .png, .svg or .pdf file (whole extent by default)",
          RenderCommand},
         {"paths", "IN [OUT] --from NAMES [options]",

@@ -1,11 +1,12 @@
 // zorurad-cli render FILE OUT.(png|svg|pdf) [--zoom STATE] [--width W --height H]
-// [--widths W.wdt].
+// [--widths W.wdt] [--desire T.txt].
 #include "Cli.h"
 #include "CliSupport.h"
 
 #include "app/AppContext.h"
 #include "base/Numbers.h"
 #include "files/NetworkFile.h"
+#include "sketch/DesireTables.h"
 #include "sketch/NetworkPicture.h"
 
 #include <filesystem>
@@ -38,19 +39,19 @@ std::filesystem::path ProgramFolder() {
 int RenderCommand(const std::vector<std::string>& args, CliIo& io) {
     const char* usage =
         "usage: zorurad-cli render FILE OUT.(png|svg|pdf) [--zoom STATE] [--width W --height H]"
-        " [--widths W.wdt]\n";
+        " [--widths W.wdt] [--desire T.txt]\n";
     std::vector<std::string> files;
-    std::string widths;
+    std::string widths, desire;
     int zoom = 0;
     std::int32_t width = 0, height = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--widths") {
+        if (a == "--widths" || a == "--desire") {
             if (i + 1 >= args.size()) {
                 io.err << usage;
                 return 2;
             }
-            widths = args[++i];
+            (a == "--widths" ? widths : desire) = args[++i];
         } else if (a == "--zoom" || a == "--width" || a == "--height") {
             if (i + 1 >= args.size()) {
                 io.err << usage;
@@ -91,6 +92,17 @@ int RenderCommand(const std::vector<std::string>& args, CliIo& io) {
     }
     // A widths file is applied before drawing, as Get Widths applies it.
     if (!widths.empty() && !ApplyWidthsFile(window, "render", widths, io)) return 1;
+    // A desire table is loaded and its lines shown, whatever the file's settings say.
+    if (!desire.empty()) {
+        if (const TExpected<void> loaded = LoadDesireTables(window, desire); !loaded) {
+            io.err << "zorurad-cli render: " << desire << ": " << loaded.error().text << "\n";
+            return 1;
+        }
+        window.Settings.ShowDesireLines = true;
+        if (window.Settings.wd.desirecriterion.empty())
+            io.err
+                << "zorurad-cli render: the network has no desire line expression; no desire line is drawn\n";
+    }
     LoadJpegBackgrounds(window, std::filesystem::path(files[0]).parent_path().string());
     TBitmapLibrary bitmaps;
     bitmaps.Load(ProgramFolder());

@@ -33,6 +33,7 @@ void TSketchPadWindow::ForgetPicks() {
     Edit.LastSp = nullptr;
     Edit.EditingNode = nullptr;
     EditRecord.reset();
+    DesireTables.clear();
 }
 
 std::string TSketchPadWindow::Caption() const {

@@ -1,5 +1,6 @@
 #include "Cli.h"
 
+#include "base/Numbers.h"
 #include "canvas/ImageWriter.h"
 #include "canvas/RecordingCanvas.h"
 #include "files/SettingsSections.h"
@@ -43,6 +44,14 @@ RenderRun Render(std::vector<std::string> args, TImageWriter* pictures) {
 }
 
 const std::string kSample = std::string(ZR_SOURCE_DIR) + "/samples/sample.dta";
+
+// Solid lines drawn with a pen of `width`.
+std::size_t LinesOfWidth(const FakeWriter& w, int width) {
+    std::size_t n = 0;
+    for (const std::string& e : w.canvas.Entries("line "))
+        n += e.find(" " + std::to_string(width) + " solid") != std::string::npos;
+    return n;
+}
 
 TEST(RenderCommand, LaysOutTheWholeExtentOrAZoomState) {
     FakeWriter writer;
@@ -154,14 +163,8 @@ TEST(RenderCommand, AppliesAWidthsFileFirst) {
     std::ofstream(dir / "wide.wdt", std::ios::binary) << text;
     const RenderRun run = draw({"--widths", (dir / "wide.wdt").string()}, wide);
     ASSERT_EQ(run.code, 0) << run.err;
-    auto widest = [](const FakeWriter& w) {
-        std::size_t n = 0;
-        for (const std::string& e : w.canvas.Entries("line "))
-            n += e.find(" 9 solid") != std::string::npos;
-        return n;
-    };
-    EXPECT_EQ(widest(plain), 0u);
-    EXPECT_GT(widest(wide), 0u);
+    EXPECT_EQ(LinesOfWidth(plain, 9), 0u);
+    EXPECT_GT(LinesOfWidth(wide, 9), 0u);
 
     std::ofstream(dir / "bad.wdt", std::ios::binary) << "LINK WIDTHS/NODE CIRCLES 6\r\n";
     const RenderRun bad = draw({"--widths", (dir / "bad.wdt").string()}, refused);
@@ -169,6 +172,58 @@ TEST(RenderCommand, AppliesAWidthsFileFirst) {
     EXPECT_NE(bad.err.find("Valid widths file not found."), std::string::npos) << bad.err;
     EXPECT_TRUE(refused.path.empty()) << "nothing drawn";
     EXPECT_EQ(draw({"--widths"}, refused).code, 2);
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
+} // namespace zr::cli
+
+namespace zr::cli {
+namespace {
+
+// --desire loads a desire table and shows its lines; a malformed table draws nothing.
+TEST(RenderCommand, ShowsTheLinesOfADesireTable) {
+    const auto dir = std::filesystem::temp_directory_path() / "zr-render-desire";
+    std::filesystem::create_directories(dir);
+    TSketchPadWindow sample;
+    TReadOptions options = ReadOptionsForToday();
+    ASSERT_EQ(sample.OpenFile(kSample, options).status, fsOk);
+    // Two named nodes of the sample, and a criterion that draws every trip of 1 to 40
+    // with its own width in colour 4.
+    std::vector<std::string> names;
+    sample.Document().Hash.ForEachPoint([&](const THashEntry&, const TNetworkPoint& p) {
+        const TNode* n = p.AsNode();
+        const std::string label = n ? std::string(TrimRight(n->alabel.view())) : "";
+        if (n && n->IsDrawnN && !label.empty() && label.size() <= 30 &&
+            label.find_first_of("*?") == std::string::npos && names.size() < 2)
+            names.push_back(label);
+    });
+    ASSERT_EQ(names.size(), 2u);
+    widthdata& wd = sample.Settings.wd;
+    for (int m = 1; m <= kIntervals; ++m)
+        wd.linkbottom[m] = wd.linktop[m] = m, wd.linkactual[m] = m;
+    wd.desirecriterion = "A1:4";
+    const std::string network = (dir / "desire.dta").string();
+    ASSERT_EQ(sample.SaveFile(network).status, fsOk);
+    std::ofstream(dir / "trips.txt", std::ios::binary)
+        << names[0] << "\r\nEND OF ROWS\r\n"
+        << names[1] << "\r\nEND OF COLUMNS\r\n37\r\nEND OF TABLES\r\n";
+
+    FakeWriter plain, desire;
+    ASSERT_EQ(Render({network, "d.png"}, &plain).code, 0);
+    const RenderRun run = Render({network, "d.png", "--desire", (dir / "trips.txt").string()}, &desire);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(LinesOfWidth(plain, 37), 0u);
+    EXPECT_EQ(LinesOfWidth(desire, 37), 1u);
+
+    std::ofstream(dir / "bad.txt", std::ios::binary)
+        << names[0] << "\r\nEND OF ROWS\r\nNo such node here\r\n";
+    FakeWriter refused;
+    const RenderRun bad = Render({network, "d.png", "--desire", (dir / "bad.txt").string()}, &refused);
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_NE(bad.err.find("Unknown name in user trip table! Table is 1; Column is 0"), std::string::npos)
+        << bad.err;
+    EXPECT_TRUE(refused.path.empty());
     std::filesystem::remove_all(dir);
 }
 
