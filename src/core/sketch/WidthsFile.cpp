@@ -47,4 +47,12 @@ TExpected<void> GetWidths(TSketchPadWindow& window, const std::string& path) {
     return {};
 }
 
+void ClearWidths(TSketchPadWindow& window) {
+    window.Settings.wd.ClearIntervals();
+    window.Settings.nodeentitylegend = {};
+    window.Settings.linkentitylegend = {};
+    TScopedEdit edit(window.Document());
+    edit.DamageAll();
+}
+
 } // namespace zr

@@ -29,4 +29,9 @@ TExpected<void> PutWidths(TSketchPadWindow& window, const std::string& path);
 // widths as they were.
 TExpected<void> GetWidths(TSketchPadWindow& window, const std::string& path);
 
+// "Clear Widths": the widths of a new network (no intervals, criteria or legend ticks,
+// both statuses "None", legends at the origin); marks the network changed and draws
+// every view of it anew.
+void ClearWidths(TSketchPadWindow& window);
+
 } // namespace zr

@@ -83,6 +83,13 @@ TEST_F(WidthsFileTest, PutThenGetRestoresTheWidthsByteForByte) {
     const fs::path second = dir / "second.wdt";
     ASSERT_TRUE(PutWidths(target, second.string()));
     EXPECT_EQ(Slurp(second), Slurp(first));
+
+    // Clear Widths gives the widths of a new network, and that is a change too.
+    TSketchPadWindow cleared;
+    FillWidths(cleared.Settings);
+    ClearWidths(cleared);
+    EXPECT_TRUE(cleared.Settings == TWindowSettings{});
+    EXPECT_FALSE(cleared.File.AllowClose);
 }
 
 // Lines of a valid file, by number: 0 header, 1-40 link bounds, 41-50 link criteria,
