@@ -38,6 +38,7 @@ int LongLatCommand(const std::vector<std::string>& args, CliIo& io);
 int ElevationsCommand(const std::vector<std::string>& args, CliIo& io);
 int RenderCommand(const std::vector<std::string>& args, CliIo& io);
 int PathsCommand(const std::vector<std::string>& args, CliIo& io);
+int WidthsCommand(const std::vector<std::string>& args, CliIo& io);
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
@@ -54,12 +55,15 @@ const std::vector<Command>& Commands() {
          LongLatCommand},
         {"elevations", "FILE OUT [options]",
          "compute elevations (constant, along links, triangulation) and write OUT", ElevationsCommand},
-        {"render", "FILE OUT [--zoom STATE] [--width W --height H]",
+        {"render", "FILE OUT [--zoom STATE] [--width W --height H] [--widths W.wdt] [--desire T.txt]",
          "draw a network with its own settings into a .png, .svg or .pdf file (whole extent by default)",
          RenderCommand},
         {"paths", "IN [OUT] --from NAMES [options]",
          "mark the shortest-path tree from the named nodes (or the path to --to); --print lists distances",
          PathsCommand},
+        {"widths", "export IN OUT.wdt | import IN W.wdt OUT",
+         "write a network's widths and sizes to a widths file, or apply one and save the network",
+         WidthsCommand},
     };
     return commands;
 }

@@ -34,6 +34,7 @@ void TSketchPadWindow::ForgetPicks() {
     Edit.EditingNode = nullptr;
     Edit.Selected = nullptr;
     EditRecord.reset();
+    DesireTables.clear();
 }
 
 std::string TSketchPadWindow::Caption() const {
