@@ -33,6 +33,7 @@ void PrintHelp(std::ostream& out) {
 int InfoCommand(const std::vector<std::string>& args, CliIo& io);
 int ConvertCommand(const std::vector<std::string>& args, CliIo& io);
 int SchemaCommand(const std::vector<std::string>& args, CliIo& io);
+int EditCommand(const std::vector<std::string>& args, CliIo& io);
 int GenerateCommand(const std::vector<std::string>& args, CliIo& io);
 int LongLatCommand(const std::vector<std::string>& args, CliIo& io);
 int ElevationsCommand(const std::vector<std::string>& args, CliIo& io);
@@ -43,6 +44,9 @@ int WidthsCommand(const std::vector<std::string>& args, CliIo& io);
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"info", "FILE", "read a network file and show its version, counts and schema", InfoCommand},
+        {"edit", "IN OUT --script FILE",
+         "replay an edit script (mode N, click X Y, rclick X Y, key NAME, snap N, check) and write OUT",
+         EditCommand},
         {"schema", "FILE",
          "print the node, link and network-wide schemas with formats, aliases and worksheets", SchemaCommand},
         {"convert", "IN OUT [--version N]", "read a network file and write it in version N (default 9)",

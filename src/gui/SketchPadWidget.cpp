@@ -315,6 +315,13 @@ void SketchPadWidget::SouthButton() {
 void SketchPadWidget::SnapCursor(int direction) {
     if (Refused()) return;
     const TSnapResult r = zr::SnapCursor(window_, Scroll(), direction, context_.SnapDistance);
+    if (r.dragSelection) {
+        // The selected node or shape point moves by the snap distance on the screen.
+        const double f = window_.Screen.ViewportFactor > 0 ? window_.Screen.ViewportFactor : 1.0;
+        if (NudgeSelection(window_, editHost_, Round(r.dx / f), Round(r.dy / f))) emit Edited();
+        viewport()->update();
+        return;
+    }
     switch (r.kind) {
     case TSnapResult::CursorMoved:
         emit StatusText(0, QString::fromStdString(r.coordinates));
@@ -327,7 +334,6 @@ void SketchPadWidget::SnapCursor(int direction) {
         RefreshNetwork();
         break;
     }
-    // A selected node or shape point follows by a drag of the pointer editing.
     viewport()->update();
 }
 

@@ -229,6 +229,17 @@ void EndDrag(TSketchPadWindow& w, TEditHost& host, std::int32_t x, std::int32_t 
     EditStateOf(w).BeginMove = false;
 }
 
+bool NudgeSelection(TSketchPadWindow& w, TEditHost& host, std::int32_t dx, std::int32_t dy) {
+    TNetworkPoint* p = w.Edit.Selected;
+    if (w.Edit.currentmode != noaction || !p || !p->IsDrawnN || w.GroupBusy()) return false;
+    const std::int64_t x = std::int64_t{p->x_cent} + dx, y = std::int64_t{p->y_cent} + dy;
+    if (x <= -kCoordinateLimit || x >= kCoordinateLimit || y <= -kCoordinateLimit || y >= kCoordinateLimit)
+        return false;
+    if (!MoveNode(w, *p, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y))) return false;
+    host.StatusText(0, std::to_string(p->x_cent) + "," + std::to_string(p->y_cent));
+    return true;
+}
+
 bool InsertKey(TSketchPadWindow& w, TEditHost& host) {
     if (w.GroupBusy()) return false;
     const int before = w.Edit.currentmode;

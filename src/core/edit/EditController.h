@@ -42,6 +42,10 @@ void DragTo(TSketchPadWindow& w, TEditHost& host, std::int32_t x, std::int32_t y
 void EndDrag(TSketchPadWindow& w, TEditHost& host, std::int32_t x, std::int32_t y);
 bool Dragging(const TSketchPadWindow& w);
 
+// An arrow key in Select Object: the selected node or shape point moves by (dx, dy)
+// network units, as by a drag. False when nothing is selected or it cannot go there.
+bool NudgeSelection(TSketchPadWindow& w, TEditHost& host, std::int32_t dx, std::int32_t dy);
+
 // Insert: undoes the newest deletion at its old place. True when something came back.
 bool InsertKey(TSketchPadWindow& w, TEditHost& host);
 // Delete in Select Object: deletes the selected node. True when something went.
