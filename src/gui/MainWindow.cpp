@@ -798,6 +798,8 @@ void MainWindow::SetButtons(int mode, SketchPadWidget* pad, bool press, bool rea
     if (!(reapply && old == mode) && !SetMode(w, mode)) return;
     const QString hint = FromModel(ModeHint(mode));
     statusBar()->setToolTip(hint);
+    // The hint stays long enough to read: 100 ms a character.
+    statusBar()->setToolTipDuration(100 * static_cast<int>(hint.size()));
     for (QAction* a : modeActions_)
         if (a) a->setChecked(false);
     if (QAction* a = modeActions_[static_cast<std::size_t>(mode)]; a && press) a->setChecked(true);

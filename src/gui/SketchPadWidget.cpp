@@ -517,6 +517,10 @@ void SketchPadWidget::EditHost::OpenNode(TSketchPadWindow& w, TNode& node, bool 
     OpenNodeDialog(&pad_, pad_.context_.Host(), pad_.context_.LastExpression, w, node, attributesOnly);
 }
 
+void SketchPadWidget::EditHost::OpenLink(TSketchPadWindow& w, TNode& first, TLink& end, bool attributesOnly) {
+    OpenLinkDialog(&pad_, pad_.context_.Host(), pad_.context_.LastExpression, w, first, end, attributesOnly);
+}
+
 void SketchPadWidget::EditHost::StatusText(int panel, const std::string& text) {
     emit pad_.StatusText(panel, FromModel(text));
 }

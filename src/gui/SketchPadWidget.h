@@ -174,6 +174,7 @@ private:
     public:
         explicit EditHost(SketchPadWidget& pad) : pad_(pad) {}
         void OpenNode(TSketchPadWindow& w, TNode& node, bool attributesOnly) override;
+        void OpenLink(TSketchPadWindow& w, TNode& first, TLink& end, bool attributesOnly) override;
         void StatusText(int panel, const std::string& text) override;
         void ModeChanged(TSketchPadWindow& w) override;
 

@@ -99,6 +99,38 @@ private slots:
         QCOMPARE(w.Edit.Selected->y_cent, 90);
         QVERIFY(CheckNetwork(w.Document()).empty());
     }
+
+    // Node Open and Link Open show the designation dialogs of what was clicked.
+    void openModesShowTheDesignationDialogs() {
+        zr::gui::testing::TestShell shell({900, 600});
+        MainWindow& window = shell.window;
+        SketchPadWidget* pad = window.NewSketchPad();
+        window.SetButtons(nodeplotmode, pad, true);
+        for (int x : {60, 200}) {
+            Click(pad, x, 80);
+            Click(pad, x, 80, Qt::RightButton);
+        }
+        window.SetButtons(linkplotmode, pad, true);
+        Click(pad, 60, 80);
+        Click(pad, 200, 80);
+        QStringList seen;
+        zr::gui::testing::WhenModal([&](QDialog* d) {
+            seen << d->windowTitle();
+            if (const QByteArray out = qgetenv("ZR_SCREENSHOT_DIR"); !out.isEmpty())
+                QVERIFY(d->grab().save(QString::fromLocal8Bit(out) + "/node-entity.png"));
+        });
+        window.SetButtons(nodeopenmode, pad, true);
+        Click(pad, 60, 80);
+        zr::gui::testing::WhenModal([&](QDialog* d) {
+            seen << d->windowTitle();
+            if (const QByteArray out = qgetenv("ZR_SCREENSHOT_DIR"); !out.isEmpty())
+                QVERIFY(d->grab().save(QString::fromLocal8Bit(out) + "/link-entity.png"));
+        });
+        window.SetButtons(linkopenmode, pad, true);
+        Click(pad, 200, 80);
+        Click(pad, 60, 80);
+        QCOMPARE(seen, (QStringList{"Node Entity", "Link Entity"}));
+    }
 };
 
 ZR_GUI_TEST_MAIN(NodeEditingTest)

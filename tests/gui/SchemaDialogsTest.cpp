@@ -1,7 +1,7 @@
 #include "schema/SchemaDialogs.h"
 #include "GuiTestMain.h"
-#include "TestShell.h"
 #include "SketchPadWidget.h"
+#include "TestShell.h"
 #include "app/AppContext.h"
 #include "core/SampleNetwork.h"
 
@@ -24,23 +24,7 @@ using namespace zr::gui;
 
 namespace {
 
-// Runs `act` on the next modal dialog that opens; the dialog is rejected afterwards
-// unless `act` closed it.
-void WhenModal(std::function<void(QDialog*)> act) {
-    QWidget* before = QApplication::activeModalWidget();
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, before, act] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || w == before) return;
-        timer->stop();
-        timer->deleteLater();
-        auto* d = qobject_cast<QDialog*>(w);
-        act(d);
-        if (d && d->isVisible()) d->reject();
-    });
-    timer->start();
-}
+using zr::gui::testing::WhenModal;
 
 QAction* MenuItem(QMenu* menu, const QString& text) {
     for (QAction* a : menu->actions())

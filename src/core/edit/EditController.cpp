@@ -1,6 +1,7 @@
 #include "edit/EditController.h"
 
 #include "edit/EditState.h"
+#include "edit/LinkOperations.h"
 #include "edit/NodeOperations.h"
 #include "sketch/SketchViewport.h"
 
@@ -145,6 +146,54 @@ public:
     }
 };
 
+// The two-click link selection: the first node clicked is the anchor, the second
+// completes the mode's operation on the link between them and becomes the anchor of
+// the next (a daisy chain: A, B, C acts on A-B, then B-C).
+class TLinkSelection : public TModeHandler {
+public:
+    void Left(TClick& c) const override {
+        TNode* n = c.HitNode();
+        if (!n) return;
+        TNode* first = c.w.Edit.LastNode;
+        if (!first || !first->IsDrawnN) {
+            c.w.Edit.LastNode = n;
+            return;
+        }
+        if (n == first) return;
+        c.w.Edit.LastNode = n;
+        const int mode = c.w.Edit.currentmode;
+        if (mode == linkplotmode || mode == linkplotopen) {
+            LinkPlotAction(c.w, *first, *n);
+            if (mode == linkplotopen)
+                if (TLink* end = LinkEnd(*first, *n); end && end->LinkData->IsDrawnL)
+                    c.host.OpenLink(c.w, *first, *end, false);
+            return;
+        }
+        TLink* end = LinkEnd(*first, *n);
+        if (!end || !end->LinkData->IsDrawnL) {
+            // No drawn link between the two: both are drawn normally again.
+            c.w.Edit.LastNode = nullptr;
+            return;
+        }
+        switch (mode) {
+        case linkopenmode:
+            c.host.OpenLink(c.w, *first, *end, c.right);
+            break;
+        case linkdeletemode:
+            LinkDeleteAction(c.w, *first, *end);
+            break;
+        case linkreversemode:
+            SetLinkDirection(c.w, *end);
+            break;
+        case linkreinitialize:
+            LinkReinitializeAction(c.w, *end->LinkData);
+            break;
+        default:
+            break;
+        }
+    }
+};
+
 const TModeHandler* Handler(int mode) {
     static const TSelectObject select;
     static const TPlotCursor cursor;
@@ -153,7 +202,15 @@ const TModeHandler* Handler(int mode) {
     static const TNodeMove move;
     static const TNodeReinitialize reinitialize;
     static const TNodeMerge merge;
+    static const TLinkSelection links;
     switch (mode) {
+    case linkplotmode:
+    case linkplotopen:
+    case linkopenmode:
+    case linkdeletemode:
+    case linkreversemode:
+    case linkreinitialize:
+        return &links;
     case noaction:
         return &select;
     case nodeplotmode:
@@ -173,7 +230,8 @@ const TModeHandler* Handler(int mode) {
     case nodemerge:
         return &merge;
     default:
-        // The link, shape point and polygon modes come with their operations.
+        // Split, splice, crossings, shape points and polygons come with their
+        // operations.
         return nullptr;
     }
 }

@@ -23,6 +23,10 @@ public:
     // value dialog of its type directly. A host that shows nothing leaves the node
     // as it is (OK with its values unchanged).
     virtual void OpenNode(TSketchPadWindow& /*w*/, TNode& /*node*/, bool /*attributesOnly*/) {}
+    // The Link Designation dialog for the link `end` belongs to (held by `first`, the
+    // first node clicked); with `attributesOnly`, its attribute value dialog.
+    virtual void OpenLink(TSketchPadWindow& /*w*/, TNode& /*first*/, TLink& /*end*/,
+                          bool /*attributesOnly*/) {}
     // Text for status panel `panel` (0: the mode name or the drawing cursor).
     virtual void StatusText(int /*panel*/, const std::string& /*text*/) {}
     // An operation put the window in another mode (Node Move to Node Restore and

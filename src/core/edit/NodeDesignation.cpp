@@ -1,6 +1,7 @@
 #include "edit/NodeDesignation.h"
 
 #include "base/Numbers.h"
+#include "edit/LinkOperations.h"
 #include "edit/NodeOperations.h"
 #include "model/PolygonList.h"
 #include "schemaedit/SchemaDefinition.h"
@@ -25,21 +26,81 @@ TValueArray ValuesOf(const TValueSlots& v) {
     return out;
 }
 
-// Writes values and strings of the node's current type into it.
-void StoreValues(TNode& node, const TEntityType& type, const TValueArray& values,
-                 const std::vector<std::string>& strings) {
-    for (std::int32_t i = 0; i < node.NValue.Count(); ++i)
-        node.NValue[i] = values[static_cast<std::size_t>(i)];
+// Writes values and strings of the element's current type into it.
+void StoreValues(TValueSlots& slots, TAttStrings& attStrings, const TEntityType& type,
+                 const TValueArray& values, const std::vector<std::string>& strings) {
+    for (std::int32_t i = 0; i < slots.Count(); ++i)
+        slots[i] = values[static_cast<std::size_t>(i)];
     // Each string attribute of the type, in order: the edited string or an empty one.
-    node.AttString.Resize(type.numstrings);
-    for (std::int32_t i = 0; i < node.AttString.Count(); ++i)
-        node.AttString[i] =
+    attStrings.Resize(type.numstrings);
+    for (std::int32_t i = 0; i < attStrings.Count(); ++i)
+        attStrings[i] =
             static_cast<std::size_t>(i) < strings.size() ? strings[static_cast<std::size_t>(i)] : "";
+}
+
+std::vector<std::string> TypeNamesOf(const TEntityClass& schema) {
+    std::vector<std::string> names;
+    for (int t = 0; t <= schema.DefinedTypes(); ++t) {
+        std::string n = schema.Type(t).ename;
+        n.erase(std::remove(n.begin(), n.end(), '&'), n.end());
+        names.push_back(n);
+    }
+    return names;
+}
+
+// The notes one line per "&&"-separated part, and back: every line followed by "&&"
+// (a single empty line gives empty notes).
+std::string NotesText(std::string_view notes) {
+    std::string text;
+    while (!notes.empty()) {
+        const std::size_t at = notes.find("&&");
+        if (!text.empty()) text += '\n';
+        text += notes.substr(0, at);
+        if (at == std::string_view::npos) break;
+        notes.remove_prefix(at + 2);
+    }
+    return text;
+}
+
+std::string NotesOf(std::string_view text) {
+    std::string notes;
+    while (!text.empty()) {
+        const std::size_t at = text.find('\n');
+        notes += std::string(text.substr(0, at)) + "&&";
+        if (at == std::string_view::npos) break;
+        text.remove_prefix(at + 1);
+    }
+    return notes;
 }
 
 } // namespace
 
-TNodeDesignationModel::TNodeDesignationModel(TSketchPadWindow& w, TNode& node) : w_(w), node_(node) {
+TWorkingValues::TWorkingValues(const TValueSlots& values, const TAttStrings& strings, int type)
+    : values_(ValuesOf(values)), strings_(StringsOf(strings)), type_(std::clamp(type, 0, kEntityTypes - 1)) {}
+
+void TWorkingValues::Retarget(const TEntityClass& schema, int type) {
+    const int t = std::clamp(type, 0, kEntityTypes - 1);
+    if (t == type_) return;
+    RemapStrings(strings_, schema.Type(type_), schema.Type(t));
+    type_ = t;
+}
+
+std::unique_ptr<TAttributeValuesModel> TWorkingValues::Model(TSketchPadWindow& w, TEntityClass& schema,
+                                                             TValueSubject subject, std::string caption) {
+    Retarget(schema, subject.type);
+    subject.schema = &schema;
+    subject.type = type_;
+    if (caption.empty()) caption = schema.Type(type_).ename;
+    return std::make_unique<TAttributeValuesModel>(w, subject, values_, strings_, std::move(caption));
+}
+
+void TWorkingValues::Store(TValueSlots& values, TAttStrings& strings, const TEntityClass& schema, int type) {
+    Retarget(schema, type);
+    StoreValues(values, strings, schema.Type(type_), values_, strings_);
+}
+
+TNodeDesignationModel::TNodeDesignationModel(TSketchPadWindow& w, TNode& node)
+    : w_(w), node_(node), work_(node.NValue, node.AttString, node.NType) {
     const TEntityClass& schema = w_.Document().NodeDef;
     Type = node_.NType <= schema.DefinedTypes() ? node_.NType : 0;
     initialType_ = Type;
@@ -49,28 +110,11 @@ TNodeDesignationModel::TNodeDesignationModel(TSketchPadWindow& w, TNode& node) :
     Y = FormatGeneral(node_.yreal, 15);
     hasPolygon_ = node_.PolygonCount() > 0;
     initiallyClockwise_ = Clockwise = node_.PolygonIsClockwise();
-    std::string_view notes = node_.notes.view();
-    while (!notes.empty()) {
-        const std::size_t at = notes.find("&&");
-        if (!Notes.empty()) Notes += '\n';
-        Notes += notes.substr(0, at);
-        if (at == std::string_view::npos) break;
-        notes.remove_prefix(at + 2);
-    }
-    values_ = ValuesOf(node_.NValue);
-    strings_ = StringsOf(node_.AttString);
-    workType_ = std::clamp<int>(node_.NType, 0, kEntityTypes - 1);
+    Notes = NotesText(node_.notes.view());
 }
 
 std::vector<std::string> TNodeDesignationModel::TypeNames() const {
-    const TEntityClass& schema = w_.Document().NodeDef;
-    std::vector<std::string> names;
-    for (int t = 0; t <= schema.DefinedTypes(); ++t) {
-        std::string n = schema.Type(t).ename;
-        n.erase(std::remove(n.begin(), n.end(), '&'), n.end());
-        names.push_back(n);
-    }
-    return names;
+    return TypeNamesOf(w_.Document().NodeDef);
 }
 
 std::vector<std::string> TNodeDesignationModel::LayerNames() const {
@@ -89,15 +133,8 @@ bool TNodeDesignationModel::AttributesEnabled() const {
 }
 
 std::unique_ptr<TAttributeValuesModel> TNodeDesignationModel::Attributes(std::string caption) {
-    TEntityClass& schema = w_.Document().NodeDef;
-    const int type = std::clamp(Type, 0, kEntityTypes - 1);
-    if (type != workType_) {
-        RemapStrings(strings_, schema.Type(workType_), schema.Type(type));
-        workType_ = type;
-    }
-    TValueSubject subject{&schema, type, &node_, nullptr, Name, Layer + 1};
-    if (caption.empty()) caption = schema.Type(type).ename;
-    return std::make_unique<TAttributeValuesModel>(w_, subject, values_, strings_, caption);
+    return work_.Model(w_, w_.Document().NodeDef, {nullptr, Type, &node_, nullptr, Name, Layer + 1},
+                       std::move(caption));
 }
 
 void TNodeDesignationModel::Ok() {
@@ -106,48 +143,86 @@ void TNodeDesignationModel::Ok() {
     edit.Damage(TRect::Point(node_.x_cent, node_.y_cent));
     edit.Damage(node_.PolygonRectangle);
     const int type = std::clamp(Type, 0, kEntityTypes - 1);
-    if (type != workType_) {
-        RemapStrings(strings_, doc.NodeDef.Type(workType_), doc.NodeDef.Type(type));
-        workType_ = type;
-    }
     SetType(node_, type, doc.NodeDef);
-    StoreValues(node_, doc.NodeDef.Type(type), values_, strings_);
+    work_.Store(node_.NValue, node_.AttString, doc.NodeDef, type);
     node_.alabel = Name;
     node_.Layer = static_cast<std::uint8_t>(std::clamp(Layer, 0, 9) + 1);
-    std::string notes;
-    std::string_view rest = Notes;
-    while (!rest.empty()) {
-        const std::size_t at = rest.find('\n');
-        notes += std::string(rest.substr(0, at)) + "&&";
-        if (at == std::string_view::npos) break;
-        rest.remove_prefix(at + 1);
-    }
-    node_.notes = notes;
+    node_.notes = NotesOf(Notes);
     if (hasPolygon_ && Clockwise != initiallyClockwise_) node_.ReversePolygon();
     if (hasPolygon_) node_.UpdateRectangle(doc.Hash);
     edit.Damage(node_.PolygonRectangle);
 }
 
-std::unique_ptr<TNodeValuesEdit> EditNodeValues(TSketchPadWindow& w, TNode& node) {
+std::unique_ptr<TValuesEdit> EditNodeValues(TSketchPadWindow& w, TNode& node) {
     TEntityClass& schema = w.Document().NodeDef;
-    const int type = std::clamp<int>(node.NType, 0, kEntityTypes - 1);
-    if (schema.Type(type).atcount <= 0) return nullptr;
-    auto e = std::make_unique<TNodeValuesEdit>();
-    e->values = ValuesOf(node.NValue);
-    e->strings = StringsOf(node.AttString);
-    TValueSubject subject{&schema, type, &node, nullptr, node.alabel.str(), node.Layer};
+    if (schema.Type(std::clamp<int>(node.NType, 0, kEntityTypes - 1)).atcount <= 0) return nullptr;
+    auto e = std::make_unique<TValuesEdit>(TWorkingValues(node.NValue, node.AttString, node.NType));
     e->model =
-        std::make_unique<TAttributeValuesModel>(w, subject, e->values, e->strings, schema.Type(type).ename);
+        e->work.Model(w, schema, {nullptr, node.NType, &node, nullptr, node.alabel.str(), node.Layer}, {});
     return e;
 }
 
-void ApplyNodeValues(TSketchPadWindow& w, TNode& node, const TNodeValuesEdit& e) {
+void ApplyNodeValues(TSketchPadWindow& w, TNode& node, TValuesEdit& e) {
     TNetworkDocument& doc = w.Document();
     TScopedEdit edit(doc);
     edit.Damage(TRect::Point(node.x_cent, node.y_cent));
     SetType(node, node.NType, doc.NodeDef);
-    StoreValues(node, doc.NodeDef.Type(std::clamp<int>(node.NType, 0, kEntityTypes - 1)), e.values,
-                e.strings);
+    e.work.Store(node.NValue, node.AttString, doc.NodeDef, node.NType);
+}
+
+// ---- links ------------------------------------------------------------------------------------------
+
+TLinkDesignationModel::TLinkDesignationModel(TSketchPadWindow& w, TNode& first, TLink& end)
+    : w_(w), end_(end), rec_(*end.LinkData), work_(rec_.LValue, rec_.AttString, rec_.LType) {
+    (void)first;
+    const TEntityClass& schema = w_.Document().LinkDef;
+    Type = rec_.LType <= schema.DefinedTypes() ? rec_.LType : 0;
+    Name = rec_.alabel.str();
+    X = rec_.AEnd && rec_.BEnd ? FormatGeneral((rec_.AEnd->xreal + rec_.BEnd->xreal) / 2, 15) : "0";
+    Y = rec_.AEnd && rec_.BEnd ? FormatGeneral((rec_.AEnd->yreal + rec_.BEnd->yreal) / 2, 15) : "0";
+    Notes = NotesText(rec_.notes.view());
+}
+
+std::vector<std::string> TLinkDesignationModel::TypeNames() const {
+    return TypeNamesOf(w_.Document().LinkDef);
+}
+
+bool TLinkDesignationModel::AttributesEnabled() const {
+    return Type >= 0 && Type < kEntityTypes && w_.Document().LinkDef.Type(Type).atcount > 0;
+}
+
+std::unique_ptr<TAttributeValuesModel> TLinkDesignationModel::Attributes(std::string caption) {
+    return work_.Model(w_, w_.Document().LinkDef, {nullptr, Type, nullptr, &end_, Name, 1},
+                       std::move(caption));
+}
+
+void TLinkDesignationModel::Ok() {
+    TNetworkDocument& doc = w_.Document();
+    TScopedEdit edit(doc);
+    edit.Damage(rec_.Bounds());
+    const int type = std::clamp(Type, 0, kEntityTypes - 1);
+    SetType(rec_, type, doc.LinkDef);
+    work_.Store(rec_.LValue, rec_.AttString, doc.LinkDef, type);
+    rec_.alabel = Name;
+    rec_.notes = NotesOf(Notes);
+}
+
+std::unique_ptr<TValuesEdit> EditLinkValues(TSketchPadWindow& w, TLink& end) {
+    TEntityClass& schema = w.Document().LinkDef;
+    TLinkValues& rec = *end.LinkData;
+    if (schema.Type(std::clamp<int>(rec.LType, 0, kEntityTypes - 1)).atcount <= 0) return nullptr;
+    auto e = std::make_unique<TValuesEdit>(TWorkingValues(rec.LValue, rec.AttString, rec.LType));
+    e->model = e->work.Model(w, schema, {nullptr, rec.LType, nullptr, &end, rec.alabel.str(), 1}, {});
+    return e;
+}
+
+void ApplyLinkValues(TSketchPadWindow& w, TLink& end, TValuesEdit& e) {
+    TNetworkDocument& doc = w.Document();
+    TLinkValues& rec = *end.LinkData;
+    TScopedEdit edit(doc);
+    edit.Damage(rec.Bounds());
+    SetType(rec, rec.LType, doc.LinkDef);
+    e.work.Store(rec.LValue, rec.AttString, doc.LinkDef, rec.LType);
 }
 
 } // namespace zr

@@ -14,6 +14,25 @@
 
 namespace zr {
 
+// The working values and strings of an element dialog, laid out for one type; they
+// follow the type the dialog selects, strings staying with their attribute.
+class TWorkingValues {
+public:
+    TWorkingValues(const TValueSlots& values, const TAttStrings& strings, int type);
+    // The attribute value dialog on them for `type` of `schema`.
+    std::unique_ptr<TAttributeValuesModel> Model(TSketchPadWindow& w, TEntityClass& schema,
+                                                 TValueSubject subject, std::string caption);
+    // The element, already of `type`, takes them.
+    void Store(TValueSlots& values, TAttStrings& strings, const TEntityClass& schema, int type);
+
+private:
+    void Retarget(const TEntityClass& schema, int type);
+
+    TValueArray values_{};
+    std::vector<std::string> strings_;
+    int type_ = 0;
+};
+
 class TNodeDesignationModel {
 public:
     TNodeDesignationModel(TSketchPadWindow& w, TNode& node);
@@ -50,21 +69,47 @@ private:
     bool hasPolygon_ = false;
     bool initiallyClockwise_ = true;
     int initialType_ = 0;
-    // The working values and strings, laid out for `workType_`.
-    TValueArray values_{};
-    std::vector<std::string> strings_;
-    int workType_ = 0;
+    TWorkingValues work_;
 };
 
-// The attribute value dialog on a node's own values (captioned with its type's name);
-// OK of the returned model's Ok, then ApplyNodeValues, writes them back. Null when the
-// node's type has no attributes.
-struct TNodeValuesEdit {
-    TValueArray values{};
-    std::vector<std::string> strings;
+// The "Link Entity" dialog: a link's type, name and notes, its direction as clicked,
+// its midpoint, and its values through the attribute value dialog.
+class TLinkDesignationModel {
+public:
+    // `first` is the node clicked first, `end` the link end it holds.
+    TLinkDesignationModel(TSketchPadWindow& w, TNode& first, TLink& end);
+    static constexpr const char* kCaption = "Link Entity";
+
+    std::vector<std::string> TypeNames() const;
+    int Type = 0;
+    std::string Name;
+    // "A ==> B" when the first node clicked is the A end, else "B ==> A".
+    std::string Direction() const { return end_.IsAEnd ? "A ==> B" : "B ==> A"; }
+    // "Midpoint": the mean of the two end nodes' positions.
+    std::string X, Y;
+    std::string Notes;
+    bool AttributesEnabled() const;
+    std::unique_ptr<TAttributeValuesModel> Attributes(std::string caption = {});
+    void Ok();
+
+private:
+    TSketchPadWindow& w_;
+    TLink& end_;
+    TLinkValues& rec_;
+    TWorkingValues work_;
+};
+
+// The attribute value dialog on an element's own values (captioned with its type's
+// name): the model's OK, then Apply..., writes them back in one edit. Null when the
+// element's type has no attributes.
+struct TValuesEdit {
+    explicit TValuesEdit(TWorkingValues w) : work(std::move(w)) {}
+    TWorkingValues work;
     std::unique_ptr<TAttributeValuesModel> model;
 };
-std::unique_ptr<TNodeValuesEdit> EditNodeValues(TSketchPadWindow& w, TNode& node);
-void ApplyNodeValues(TSketchPadWindow& w, TNode& node, const TNodeValuesEdit& edit);
+std::unique_ptr<TValuesEdit> EditNodeValues(TSketchPadWindow& w, TNode& node);
+void ApplyNodeValues(TSketchPadWindow& w, TNode& node, TValuesEdit& edit);
+std::unique_ptr<TValuesEdit> EditLinkValues(TSketchPadWindow& w, TLink& end);
+void ApplyLinkValues(TSketchPadWindow& w, TLink& end, TValuesEdit& edit);
 
 } // namespace zr

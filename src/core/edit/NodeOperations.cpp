@@ -1,6 +1,7 @@
 #include "edit/NodeOperations.h"
 
 #include "edit/EditState.h"
+#include "edit/LinkOperations.h"
 #include "geo/LongLatNetwork.h"
 #include "model/PolygonList.h"
 #include "schemaedit/SchemaDefinition.h"
@@ -55,21 +56,31 @@ std::int32_t PositionIn(const TMyPolygonList& chain, const TNetworkPoint* p) {
 
 } // namespace
 
-void SetType(TNode& node, int type, const TEntityClass& NodeDef) {
-    const int t = std::clamp(type, 0, kEntityTypes - 1);
-    const TEntityType& before = NodeDef.Type(std::clamp<int>(node.NType, 0, kEntityTypes - 1));
-    const TEntityType& after = NodeDef.Type(t);
+void SetLinkDrawn(TSketchPadWindow& w, TLinkValues& link, bool drawn) {
+    TScopedEdit edit(w.Document());
+    DrawLink(w.Document().Hash, link, drawn, edit);
+}
+
+void Retype(TValueSlots& values, TAttStrings& attStrings, std::uint8_t& type, int newType,
+            const TEntityClass& schema) {
+    const int t = std::clamp(newType, 0, kEntityTypes - 1);
+    const TEntityType& before = schema.Type(std::clamp<int>(type, 0, kEntityTypes - 1));
+    const TEntityType& after = schema.Type(t);
     std::vector<std::string> strings;
-    for (std::int32_t i = 0; i < node.AttString.Count(); ++i)
-        strings.push_back(node.AttString[i]);
+    for (std::int32_t i = 0; i < attStrings.Count(); ++i)
+        strings.push_back(attStrings[i]);
     // Strings stay with their attribute number, as the values do.
-    if (node.NType != t) RemapStrings(strings, before, after);
+    if (type != t) RemapStrings(strings, before, after);
     strings.resize(after.numstrings);
-    node.NType = static_cast<std::uint8_t>(t);
-    node.NValue.Resize(std::clamp(after.atcount, 0, kMaxAttributes));
-    node.AttString.Resize(static_cast<std::int32_t>(strings.size()));
+    type = static_cast<std::uint8_t>(t);
+    values.Resize(std::clamp(after.atcount, 0, kMaxAttributes));
+    attStrings.Resize(static_cast<std::int32_t>(strings.size()));
     for (std::size_t i = 0; i < strings.size(); ++i)
-        node.AttString[static_cast<std::int32_t>(i)] = strings[i];
+        attStrings[static_cast<std::int32_t>(i)] = strings[i];
+}
+
+void SetType(TNode& node, int type, const TEntityClass& NodeDef) {
+    Retype(node.NValue, node.AttString, node.NType, type, NodeDef);
 }
 
 TNode* NodePlotAction(TSketchPadWindow& w) {
@@ -360,7 +371,8 @@ bool ReinitializeUndo(TSketchPadWindow& w) {
     stack.pop_back();
     TScopedEdit edit(doc);
     edit.DamageAll();
-    d.restoredata(doc.NodeDef);
+    d.restoredata(d.ChangedLink ? doc.LinkDef : doc.NodeDef);
+    if (TLinkValues* l = d.ChangedLink) SetType(*l, l->LType, doc.LinkDef);
     if (TNode* n = d.ChangedNode) {
         // Values and strings fit the restored type together.
         SetType(*n, n->NType, doc.NodeDef);

@@ -15,6 +15,12 @@ namespace zr {
 // for the type (values kept up to the new count, new ones 0; strings kept by their
 // attribute, new ones empty).
 void SetType(TNode& node, int type, const TEntityClass& NodeDef);
+// The same over an element's parts: its values, strings and type field.
+void Retype(TValueSlots& values, TAttStrings& strings, std::uint8_t& type, int newType,
+            const TEntityClass& schema);
+
+// Draws or undraws a link with its shape points; the polygons on those points follow.
+void SetLinkDrawn(TSketchPadWindow& w, TLinkValues& link, bool drawn);
 
 // Plots a node from the window's template at its drawing cursor. Null, changing
 // nothing, when the template's layer is hidden, a drawn node is already there, or

@@ -12,8 +12,40 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace zr::gui {
+
+namespace {
+
+struct TDesignationParts {
+    QPlainTextEdit* notes;
+    QPushButton* attributes;
+};
+
+// "&Attributes" and "&Notes" with the notes memo, which shows when its button is
+// pressed, at the end of a designation dialog's form.
+TDesignationParts AddDesignationParts(QDialog* d, QFormLayout* form, const QString& notesText,
+                                      std::function<void()> attributes) {
+    auto* notes = new QPlainTextEdit(notesText, d);
+    notes->setVisible(false);
+    auto* notesButton = new QPushButton(QObject::tr("&Notes"), d);
+    QObject::connect(notesButton, &QPushButton::clicked, d, [d, notes] {
+        notes->setVisible(!notes->isVisible());
+        d->adjustSize();
+    });
+    auto* button = new QPushButton(QObject::tr("&Attributes"), d);
+    QObject::connect(button, &QPushButton::clicked, d, std::move(attributes));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(button);
+    buttons->addWidget(notesButton);
+    buttons->addStretch();
+    form->addRow(buttons);
+    form->addRow(notes);
+    return {notes, button};
+}
+
+} // namespace
 
 TNodeDesignationDB::TNodeDesignationDB(QWidget* parent, TNodeDesignationModel& model, MessageHost& host,
                                        std::string& lastExpression)
@@ -41,31 +73,19 @@ TNodeDesignationDB::TNodeDesignationDB(QWidget* parent, TNodeDesignationModel& m
         orientation_->setToolTip(tr("Polygon Orientation"));
         form->addRow(tr("Polygon:"), orientation_);
     }
-    notes_ = new QPlainTextEdit(FromModel(model_.Notes), this);
-    notes_->setVisible(false);
-    auto* notesButton = new QPushButton(tr("&Notes"), this);
-    connect(notesButton, &QPushButton::clicked, this, [this] {
-        notes_->setVisible(!notes_->isVisible());
-        adjustSize();
-    });
-    attributes_ = new QPushButton(tr("&Attributes"), this);
-    attributes_->setEnabled(model_.AttributesEnabled());
-    connect(type_, &QComboBox::currentIndexChanged, this, [this] {
-        model_.Type = type_->currentIndex();
-        attributes_->setEnabled(model_.AttributesEnabled());
-    });
-    connect(attributes_, &QPushButton::clicked, this, [this] {
+    const auto parts = AddDesignationParts(this, form, FromModel(model_.Notes), [this] {
         Collect();
         auto values = model_.Attributes();
         TAttributesDB d(this, *values, host_, lastExpression_);
         d.exec();
     });
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(attributes_);
-    buttons->addWidget(notesButton);
-    buttons->addStretch();
-    form->addRow(buttons);
-    form->addRow(notes_);
+    notes_ = parts.notes;
+    attributes_ = parts.attributes;
+    attributes_->setEnabled(model_.AttributesEnabled());
+    connect(type_, &QComboBox::currentIndexChanged, this, [this] {
+        model_.Type = type_->currentIndex();
+        attributes_->setEnabled(model_.AttributesEnabled());
+    });
     form->addRow(OkCancel(this));
 }
 
@@ -94,6 +114,67 @@ void OpenNodeDialog(QWidget* parent, MessageHost& host, std::string& lastExpress
     }
     TNodeDesignationModel model(w, node);
     TNodeDesignationDB d(parent, model, host, lastExpression);
+    d.exec();
+}
+
+} // namespace zr::gui
+
+namespace zr::gui {
+
+TLinkDesignationDB::TLinkDesignationDB(QWidget* parent, TLinkDesignationModel& model, MessageHost& host,
+                                       std::string& lastExpression)
+    : QDialog(parent), model_(model), host_(host), lastExpression_(lastExpression) {
+    setWindowTitle(QString::fromLatin1(TLinkDesignationModel::kCaption));
+    auto* form = new QFormLayout(this);
+    type_ = new QComboBox(this);
+    for (const std::string& n : model_.TypeNames())
+        type_->addItem(FromModel(n));
+    type_->setCurrentIndex(model_.Type);
+    form->addRow(tr("Link Type:"), type_);
+    name_ = new QLineEdit(FromModel(model_.Name), this);
+    form->addRow(tr("Name:"), name_);
+    form->addRow(tr("Direction:"), new QLabel(FromModel(model_.Direction()), this));
+    form->addRow(tr("Midpoint"),
+                 new QLabel(tr("X: %1   Y: %2").arg(FromModel(model_.X), FromModel(model_.Y)), this));
+    const auto parts = AddDesignationParts(this, form, FromModel(model_.Notes), [this] {
+        Collect();
+        auto values = model_.Attributes();
+        TAttributesDB d(this, *values, host_, lastExpression_);
+        d.exec();
+    });
+    notes_ = parts.notes;
+    attributes_ = parts.attributes;
+    attributes_->setEnabled(model_.AttributesEnabled());
+    connect(type_, &QComboBox::currentIndexChanged, this, [this] {
+        model_.Type = type_->currentIndex();
+        attributes_->setEnabled(model_.AttributesEnabled());
+    });
+    form->addRow(OkCancel(this));
+}
+
+void TLinkDesignationDB::Collect() {
+    model_.Type = type_->currentIndex();
+    model_.Name = ToModel(name_->text());
+    model_.Notes = ToModel(notes_->toPlainText());
+}
+
+void TLinkDesignationDB::accept() {
+    Collect();
+    model_.Ok();
+    QDialog::accept();
+}
+
+void OpenLinkDialog(QWidget* parent, MessageHost& host, std::string& lastExpression, TSketchPadWindow& w,
+                    TNode& first, TLink& end, bool attributesOnly) {
+    if (attributesOnly) {
+        auto edit = EditLinkValues(w, end);
+        if (!edit) return;
+        TAttributesDB d(parent, *edit->model, host, lastExpression);
+        if (d.exec() == QDialog::Accepted) ApplyLinkValues(w, end, *edit);
+        return;
+    }
+    TLinkDesignationModel model(w, first, end);
+    TLinkDesignationDB d(parent, model, host, lastExpression);
     d.exec();
 }
 

@@ -43,6 +43,33 @@ private:
     QPushButton* attributes_ = nullptr;
 };
 
+// The "Link Entity" dialog over a TLinkDesignationModel.
+class TLinkDesignationDB : public QDialog {
+    Q_OBJECT
+public:
+    TLinkDesignationDB(QWidget* parent, TLinkDesignationModel& model, MessageHost& host,
+                       std::string& lastExpression);
+    QComboBox* TypeBox() const { return type_; }
+    QLineEdit* NameEdit() const { return name_; }
+    QPushButton* AttributesButton() const { return attributes_; }
+    void accept() override;
+
+private:
+    void Collect();
+
+    TLinkDesignationModel& model_;
+    MessageHost& host_;
+    std::string& lastExpression_;
+    QComboBox* type_ = nullptr;
+    QLineEdit* name_ = nullptr;
+    QPlainTextEdit* notes_ = nullptr;
+    QPushButton* attributes_ = nullptr;
+};
+
+// What a link click opens: "Link Entity", or (attributesOnly) the link's values.
+void OpenLinkDialog(QWidget* parent, MessageHost& host, std::string& lastExpression, TSketchPadWindow& w,
+                    TNode& first, TLink& end, bool attributesOnly);
+
 // What a node click opens: the "Node Entity" dialog, or (attributesOnly) the
 // attribute value dialog of the node's type. OK writes the node in one edit.
 void OpenNodeDialog(QWidget* parent, MessageHost& host, std::string& lastExpression, TSketchPadWindow& w,

@@ -1,5 +1,6 @@
 #include "edit/EditController.h"
 #include "edit/EditState.h"
+#include "edit/LinkOperations.h"
 #include "edit/NodeOperations.h"
 #include "model/CheckNetwork.h"
 #include "model/PolygonList.h"
@@ -289,6 +290,189 @@ TEST_F(Edit, SelectObjectDragsANodeWithItsLinksAndDeleteRemovesIt) {
     EXPECT_FALSE(DeleteSelection(w, host));
     EXPECT_EQ(RestorableMode(nodelinkplot), linksplitmode);
     EXPECT_EQ(RestorableMode(linkshaperestore), linkshapeinsert);
+}
+
+} // namespace
+} // namespace zr
+
+namespace zr {
+namespace {
+
+struct LinkEdit : Edit {
+    TLink* Bent(TNode* a, TNode* b, std::initializer_list<std::pair<int, int>> bends) {
+        TLink* l = Link(a, b);
+        for (const auto& [x, y] : bends)
+            hash.InsertShapePoint(x, y, l, l->LinkData->ShapePoints.Count());
+        return l;
+    }
+    int DrawnLinks() {
+        int n = 0;
+        hash.ForEachNode([&](const THashEntry&, const TNode& node) {
+            for (const TLink* l : node.LinkList)
+                n += l->IsAEnd && l->LinkData->IsDrawnL ? 1 : 0;
+        });
+        return n;
+    }
+};
+
+TEST_F(LinkEdit, LinkPlotDaisyChainsAndRevivesADeletedLinkInTheClickedDirection) {
+    TNode* a = Node(0, 0);
+    TNode* b = Node(100, 0);
+    TNode* c = Node(200, 0);
+    Mode(linkplotmode);
+    Click(0, 0);
+    Click(0, 0);    // A, A: nothing
+    Click(50, 300); // nothing there: A stays the anchor
+    Click(100, 0);
+    Click(200, 0);
+    EXPECT_EQ(DrawnLinks(), 2);
+    EXPECT_TRUE(Linked(a, b));
+    EXPECT_TRUE(Linked(b, c));
+    EXPECT_EQ(LinkEnd(*a, *b)->LinkData->AEnd, a);
+
+    // A deleted link A-B bent through two points, plotted again from B: the same
+    // link comes back, running from B with its points in B-to-A order.
+    TLink* ab = LinkEnd(*a, *b);
+    hash.InsertShapePoint(30, 40, ab, 0);
+    hash.InsertShapePoint(70, 40, ab, 1);
+    Mode(linkdeletemode);
+    Click(0, 0);
+    Click(100, 0);
+    EXPECT_FALSE(ab->LinkData->IsDrawnL);
+    Mode(linkplotmode);
+    Click(100, 0);
+    Click(0, 0);
+    EXPECT_EQ(DrawnLinks(), 2);
+    const TLinkValues& rec = *ab->LinkData;
+    EXPECT_TRUE(rec.IsDrawnL);
+    EXPECT_EQ(rec.AEnd, b);
+    EXPECT_EQ(rec.ShapePoints[0]->x_cent, 70);
+    EXPECT_TRUE(rec.ShapePoints[0]->IsDrawnN);
+    EXPECT_EQ(rec.ShapePoints[0]->MyLink, LinkEnd(*b, *a));
+    EXPECT_EQ(Problems(), "");
+}
+
+TEST_F(LinkEdit, DirectionDeleteAndReinitializeActOnTheSelectedLink) {
+    TNode* a = Node(0, 0);
+    TNode* b = Node(100, 0);
+    TNode* c = Node(300, 0);
+    TLink* ab = Bent(a, b, {{30, 20}, {60, 20}});
+    Mode(linkreversemode);
+    Click(0, 0);
+    Click(100, 0); // already A to B: unchanged
+    EXPECT_EQ(ab->LinkData->AEnd, a);
+    EXPECT_EQ(ab->LinkData->ShapePoints[0]->x_cent, 30);
+    Mode(linkreversemode);
+    Click(100, 0);
+    Click(0, 0);
+    EXPECT_EQ(ab->LinkData->AEnd, b);
+    EXPECT_EQ(ab->LinkData->BEnd, a);
+    EXPECT_EQ(ab->LinkData->ShapePoints[0]->x_cent, 60);
+    EXPECT_EQ(Problems(), "");
+
+    // Two nodes without a link between them: nothing, and no anchor stays.
+    Mode(linkdeletemode);
+    Click(0, 0);
+    Click(300, 0);
+    EXPECT_EQ(w.Edit.LastNode, nullptr);
+    EXPECT_EQ(DrawnLinks(), 1);
+
+    // Delete link A-B, then node A: undeleting twice brings A back alone, then A-B.
+    Click(0, 0);
+    Click(100, 0);
+    Mode(nodedeletemode);
+    Click(0, 0);
+    EXPECT_TRUE(InsertKey(w, host));
+    EXPECT_TRUE(a->IsDrawnN);
+    EXPECT_FALSE(ab->LinkData->IsDrawnL);
+    EXPECT_TRUE(InsertKey(w, host));
+    EXPECT_TRUE(ab->LinkData->IsDrawnL);
+    EXPECT_EQ(Problems(), "");
+
+    // Reinitialize from the template, and back.
+    TEntityClass& links = w.Document().LinkDef;
+    testing::DefineType(links, 2, "RS");
+    TLinkValues* t = w.Templates.InitialLink.LinkData;
+    ASSERT_NE(t, nullptr);
+    SetType(*t, 2, links);
+    t->LValue[0] = TValueCell::FromReal(4);
+    t->alabel = "Ring";
+    Mode(linkreinitialize);
+    Click(100, 0);
+    Click(0, 0);
+    EXPECT_EQ(ab->LinkData->LType, 2);
+    EXPECT_EQ(ab->LinkData->LValue[0].Real(), 4);
+    EXPECT_EQ(ab->LinkData->AttString.Count(), 1);
+    EXPECT_EQ(ab->LinkData->alabel, "Ring");
+    EXPECT_TRUE(ReinitializeUndo(w));
+    EXPECT_EQ(ab->LinkData->LType, 0);
+    EXPECT_EQ(ab->LinkData->LValue.Count(), 0);
+    EXPECT_EQ(ab->LinkData->AttString.Count(), 0);
+    EXPECT_EQ(Problems(), "");
+    (void)c;
+}
+
+} // namespace
+} // namespace zr
+
+#include "edit/NodeDesignation.h"
+
+namespace zr {
+namespace {
+
+TEST_F(LinkEdit, DesignationDialogsWriteOnlyOnOk) {
+    TEntityClass& nodes = w.Document().NodeDef;
+    testing::DefineType(nodes, 1, "RS");
+    testing::DefineType(nodes, 2, "SRS");
+    TNode* n = Node(0, 0);
+    SetType(*n, 1, nodes);
+    n->NValue[0] = TValueCell::FromReal(3);
+    n->AttString[0] = "one";
+    n->notes = "first&&second&&";
+    {
+        TNodeDesignationModel m(w, *n);
+        EXPECT_EQ(m.TypeNames().size(), 3u);
+        EXPECT_EQ(m.Type, 1);
+        EXPECT_EQ(m.Notes, "first\nsecond");
+        EXPECT_TRUE(m.AttributesEnabled());
+        m.Type = 2;
+        m.Name = "changed";
+        // Cancel: the model goes without OK.
+    }
+    EXPECT_EQ(n->NType, 1);
+    EXPECT_TRUE(n->alabel.empty());
+
+    TNodeDesignationModel m(w, *n);
+    m.Type = 2;
+    m.Name = "N1";
+    m.Notes = "only";
+    m.Layer = 2;
+    auto values = m.Attributes();
+    EXPECT_EQ(values->Count(), 3);
+    // Attribute 2 was a string of type 1 and is a real now; attribute 1 a real, now a string.
+    EXPECT_EQ(values->Texts[1], "");
+    values->Texts[1] = "new";
+    values->Texts[2] = "2*4";
+    ASSERT_TRUE(values->Ok().empty());
+    m.Ok();
+    EXPECT_EQ(n->NType, 2);
+    EXPECT_EQ(n->alabel, "N1");
+    EXPECT_EQ(n->notes, "only&&");
+    EXPECT_EQ(n->Layer, 3);
+    ASSERT_EQ(n->AttString.Count(), 2);
+    EXPECT_EQ(n->AttString[0], "new");
+    EXPECT_EQ(n->NValue[1].Real(), 8);
+    EXPECT_EQ(Problems(), "");
+
+    // The link's dialog shows the direction as clicked.
+    TNode* b = Node(100, 0);
+    TLink* ab = Link(n, b);
+    TLinkDesignationModel lm(w, *b, *LinkEnd(*b, *n));
+    EXPECT_EQ(lm.Direction(), "B ==> A");
+    EXPECT_EQ(lm.X, "50");
+    lm.Name = "Main";
+    lm.Ok();
+    EXPECT_EQ(ab->LinkData->alabel, "Main");
 }
 
 } // namespace
