@@ -729,14 +729,16 @@ void MainWindow::StatusDoubleClick(int x) {
 }
 
 void MainWindow::SnapDialog() {
-    if (auto v = AskSnapDistance(this, context_.SnapDistance)) setsnap(*v);
+    TSnapModel model(context_.SnapDistance);
+    if (AskSnapDistance(this, model)) setsnap(model.Ok());
 }
 
 void MainWindow::CoordinatesDialog() {
     SketchPadWidget* pad = ActivePad();
     if (!pad) return;
-    if (auto p = AskCoordinates(this, pad->Window().CurPosX, pad->Window().CurPosY)) {
-        pad->MoveCursorTo(p->x(), p->y());
+    TCoordinatesModel model(pad->Window());
+    if (AskCoordinates(this, model)) {
+        pad->MoveCursorTo(model.X, model.Y);
         WriteCoordinates(pad->Window().CurPosX, pad->Window().CurPosY);
     }
 }

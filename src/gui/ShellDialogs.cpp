@@ -23,34 +23,37 @@ QDialogButtonBox* OkCancel(QDialog* d) {
     return box;
 }
 
-std::optional<int> AskSnapDistance(QWidget* parent, int current) {
+bool AskSnapDistance(QWidget* parent, TSnapModel& model) {
     QDialog d(parent);
     d.setWindowTitle(QObject::tr("Snap"));
     auto* form = new QFormLayout(&d);
     auto* spin = new QSpinBox(&d);
-    spin->setRange(1, 1000);
-    spin->setValue(current);
+    spin->setRange(TSnapModel::kLowest, TSnapModel::kHighest);
+    spin->setValue(model.Value);
     form->addRow(QObject::tr("Snap Distance:"), spin);
     form->addRow(OkCancel(&d));
-    if (d.exec() != QDialog::Accepted) return std::nullopt;
-    return spin->value();
+    if (d.exec() != QDialog::Accepted) return false;
+    model.Value = spin->value();
+    return true;
 }
 
-std::optional<QPoint> AskCoordinates(QWidget* parent, int x, int y) {
+bool AskCoordinates(QWidget* parent, TCoordinatesModel& model) {
     QDialog d(parent);
     d.setWindowTitle(QObject::tr("Coordinates"));
     auto* form = new QFormLayout(&d);
     auto* sx = new QSpinBox(&d);
     auto* sy = new QSpinBox(&d);
     for (QSpinBox* s : {sx, sy})
-        s->setRange(-511999, 511999);
-    sx->setValue(x);
-    sy->setValue(y);
+        s->setRange(TCoordinatesModel::kLowest, TCoordinatesModel::kHighest);
+    sx->setValue(model.X);
+    sy->setValue(model.Y);
     form->addRow(QObject::tr("X Coordinate:"), sx);
     form->addRow(QObject::tr("Y Coordinate"), sy);
     form->addRow(OkCancel(&d));
-    if (d.exec() != QDialog::Accepted) return std::nullopt;
-    return QPoint(sx->value(), sy->value());
+    if (d.exec() != QDialog::Accepted) return false;
+    model.X = sx->value();
+    model.Y = sy->value();
+    return true;
 }
 
 std::optional<std::pair<bool, bool>> AskReinitializeOptions(QWidget* parent, bool names, bool attributes) {

@@ -4,6 +4,7 @@
 
 #include "app/PreferencesModel.h"
 #include "base/Messages.h"
+#include "edit/PointingDialogs.h"
 #include "sketch/SketchPadWindow.h"
 
 #include <QDialog>
@@ -20,10 +21,10 @@ namespace zr::gui {
 // "OK" and "Cancel" for a dialog, wired to accept and reject.
 QDialogButtonBox* OkCancel(QDialog* d);
 
-// "Snap": the snap distance, 1..1000; empty when cancelled.
-std::optional<int> AskSnapDistance(QWidget* parent, int current);
-// "Coordinates": a drawing-cursor position in network units; empty when cancelled.
-std::optional<QPoint> AskCoordinates(QWidget* parent, int x, int y);
+// "Snap": the snap distance; false when cancelled.
+bool AskSnapDistance(QWidget* parent, TSnapModel& model);
+// "Coordinates": a drawing-cursor position in network units; false when cancelled.
+bool AskCoordinates(QWidget* parent, TCoordinatesModel& model);
 
 // "Reinitialize Options": "Exempt Names" and "Exempt Attributes"; empty when cancelled.
 std::optional<std::pair<bool, bool>> AskReinitializeOptions(QWidget* parent, bool names, bool attributes);

@@ -477,3 +477,37 @@ TEST_F(LinkEdit, DesignationDialogsWriteOnlyOnOk) {
 
 } // namespace
 } // namespace zr
+
+#include "edit/PointingDialogs.h"
+#include "sketch/SketchViewport.h"
+
+namespace zr {
+namespace {
+
+TEST_F(Edit, TheDrawingCursorStaysInsideThePlane) {
+    Mode(nodeplotmode);
+    TCoordinatesModel c(w);
+    c.X = 511995;
+    c.Y = -20;
+    EXPECT_TRUE(c.Ok(w));
+    EXPECT_EQ(w.CurPosX, 511995);
+    // Five units below the limit, a step of ten to the right goes nowhere.
+    SnapCursor(w, TClientScroll{}, snapRight, 10);
+    EXPECT_EQ(w.CurPosX, 511995);
+    SnapCursor(w, TClientScroll{}, snapLeft, 10);
+    EXPECT_EQ(w.CurPosX, 511985);
+    c.X = 512000;
+    EXPECT_FALSE(c.Ok(w));
+    EXPECT_EQ(w.CurPosX, 511985);
+    EXPECT_EQ(TSnapModel(0).Ok(), 1);
+    EXPECT_EQ(TSnapModel(1001).Ok(), 1000);
+    EXPECT_EQ(TSnapModel(25).Ok(), 25);
+    // The cursor shows exactly in the plot-cursor modes.
+    for (int m : {nodeplotmode, nodeplotopen, noderestoremode, nodelinkplot, linkshaperestore})
+        EXPECT_TRUE(IsPlotCursorMode(m)) << m;
+    for (int m : {noaction, linkplotmode, nodemovemode, linksplitmode})
+        EXPECT_FALSE(IsPlotCursorMode(m)) << m;
+}
+
+} // namespace
+} // namespace zr
