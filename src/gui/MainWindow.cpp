@@ -587,6 +587,7 @@ void MainWindow::RebuildMenus() {
         });
         reinitUndo_->setEnabled(!w.Document().Stacks.ReinitializeStack.empty());
         reinit->addAction(tr("&Options..."), this, &MainWindow::ReinitializeOptionsDialog);
+        modes->addAction(tr("Link Splice &Rules..."), this, &MainWindow::SpliceRulesDialog);
 
         QMenu* schema = menuBar()->addMenu(tr("&Schema"));
         QMenu* definitions = schema->addMenu(tr("&Definitions"));
@@ -725,6 +726,10 @@ void MainWindow::StatusDoubleClick(int x) {
         const int mode = pad->Window().Edit.currentmode;
         if (mode == nodeplotmode || mode == nodeplotopen || mode == noderestoremode || mode == nodelinkplot)
             CoordinatesDialog();
+        else if (mode == linkfusemode)
+            SpliceRulesDialog();
+        else if (mode == nodereinitialize || mode == linkreinitialize)
+            ReinitializeOptionsDialog();
     }
 }
 
@@ -779,6 +784,13 @@ void MainWindow::UpdateEditCommands(SketchPadWidget* pad) {
     const TEditStacks& stacks = pad->Window().Document().Stacks;
     undelete_->setEnabled(!stacks.DeleteStack.empty());
     if (reinitUndo_) reinitUndo_->setEnabled(!stacks.ReinitializeStack.empty());
+}
+
+void MainWindow::SpliceRulesDialog() {
+    SketchPadWidget* pad = ActivePad();
+    if (!pad) return;
+    TSpliceRulesModel model(pad->Window());
+    if (AskSpliceRules(this, model)) model.Ok(pad->Window());
 }
 
 void MainWindow::ReinitializeOptionsDialog() {

@@ -144,6 +144,7 @@ private:
     // Undelete and Reinitialize Undo follow the network's stacks.
     void UpdateEditCommands(SketchPadWidget* pad);
     void ReinitializeOptionsDialog();
+    void SpliceRulesDialog();
     void HelpContents();
     void About();
     bool DefaultKeepExisting();

@@ -6,8 +6,10 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -69,6 +71,38 @@ std::optional<std::pair<bool, bool>> AskReinitializeOptions(QWidget* parent, boo
     form->addRow(OkCancel(&d));
     if (d.exec() != QDialog::Accepted) return std::nullopt;
     return std::make_pair(n->isChecked(), a->isChecked());
+}
+
+bool AskSpliceRules(QWidget* parent, TSpliceRulesModel& model) {
+    QDialog d(parent);
+    d.setWindowTitle(QString::fromLatin1(TSpliceRulesModel::kCaption));
+    auto* layout = new QVBoxLayout(&d);
+    auto* addBox = new QGroupBox(QObject::tr("Attributes to Add"), &d);
+    auto* addForm = new QVBoxLayout(addBox);
+    auto* add = new QLineEdit(FromModel(model.Add), addBox);
+    add->setMaxLength(30);
+    auto* match = new QCheckBox(QObject::tr("Types must match to add"), addBox);
+    match->setChecked(model.MatchTypes);
+    addForm->addWidget(add);
+    addForm->addWidget(match);
+    auto* otherwise = new QGroupBox(QObject::tr("Otherwise"), &d);
+    auto* rules = new QVBoxLayout(otherwise);
+    QRadioButton* choices[3];
+    const char* names[] = {"Normal Initialize", "Upstream Link", "Downstream Link"};
+    for (int i = 0; i < 3; ++i) {
+        choices[i] = new QRadioButton(QObject::tr(names[i]), otherwise);
+        choices[i]->setChecked(model.Rule == i);
+        rules->addWidget(choices[i]);
+    }
+    layout->addWidget(addBox);
+    layout->addWidget(otherwise);
+    layout->addWidget(OkCancel(&d));
+    if (d.exec() != QDialog::Accepted) return false;
+    model.Add = ToModel(add->text());
+    model.MatchTypes = match->isChecked();
+    for (int i = 0; i < 3; ++i)
+        if (choices[i]->isChecked()) model.Rule = i;
+    return true;
 }
 
 PreferencesDialog::PreferencesDialog(QWidget* parent, MessageHost& host, TSketchPadWindow& window)

@@ -4,6 +4,7 @@
 
 #include "app/PreferencesModel.h"
 #include "base/Messages.h"
+#include "edit/LinkOperations.h"
 #include "edit/PointingDialogs.h"
 #include "sketch/SketchPadWindow.h"
 
@@ -28,6 +29,9 @@ bool AskCoordinates(QWidget* parent, TCoordinatesModel& model);
 
 // "Reinitialize Options": "Exempt Names" and "Exempt Attributes"; empty when cancelled.
 std::optional<std::pair<bool, bool>> AskReinitializeOptions(QWidget* parent, bool names, bool attributes);
+
+// "Link Splice Rules"; false when cancelled.
+bool AskSpliceRules(QWidget* parent, TSpliceRulesModel& model);
 
 // "Preferences": the network scale, its distance units and whether long/lat follow a
 // moved node.

@@ -75,10 +75,15 @@ public:
                 c.WriteName();
             }
             break;
+        case nodelinkplot:
+            if (FinishLinkSplit(c.w)) {
+                c.host.ModeChanged(c.w);
+                c.WriteName();
+            }
+            break;
         default:
-            // The second phases of Link Split and Shape Point Insert come with the
-            // link and shape point operations; until then a right click places
-            // nothing.
+            // The second phase of Shape Point Insert comes with the shape point
+            // operations; until then a right click places nothing.
             break;
         }
         return true;
@@ -116,6 +121,13 @@ public:
         c.w.CurPosY = n->y_cent;
         c.host.ModeChanged(c.w);
         c.WriteCursor();
+    }
+};
+
+class TLinkSplice : public TModeHandler {
+public:
+    void Left(TClick& c) const override {
+        if (TNode* n = c.HitNode()) LinkSpliceAction(c.w, *n);
     }
 };
 
@@ -188,6 +200,11 @@ public:
         case linkreinitialize:
             LinkReinitializeAction(c.w, *end->LinkData);
             break;
+        case linksplitmode:
+            BeginLinkSplit(c.w, *first, *end, *n);
+            c.host.ModeChanged(c.w);
+            c.WriteCursor();
+            break;
         default:
             break;
         }
@@ -203,7 +220,11 @@ const TModeHandler* Handler(int mode) {
     static const TNodeReinitialize reinitialize;
     static const TNodeMerge merge;
     static const TLinkSelection links;
+    static const TLinkSplice splice;
     switch (mode) {
+    case linkfusemode:
+        return &splice;
+    case linksplitmode:
     case linkplotmode:
     case linkplotopen:
     case linkopenmode:
@@ -230,8 +251,7 @@ const TModeHandler* Handler(int mode) {
     case nodemerge:
         return &merge;
     default:
-        // Split, splice, crossings, shape points and polygons come with their
-        // operations.
+        // Crossings, shape points and polygons come with their operations.
         return nullptr;
     }
 }

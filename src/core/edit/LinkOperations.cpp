@@ -1,13 +1,30 @@
 #include "edit/LinkOperations.h"
 
+#include "edit/EditState.h"
 #include "edit/NodeOperations.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace zr {
 
 namespace {
+
+// The record fields a copied link takes: everything but its values, strings, shape
+// points, ends and rectangle.
+void CopyLinkRecord(TLinkValues& to, const TLinkValues& from) {
+    to.alabel = from.alabel;
+    to.notes = from.notes;
+    to.IsFeature = from.IsFeature;
+    to.Suppress = from.Suppress;
+    to.Font = from.Font;
+    to.Place = from.Place;
+    to.BitmapOverride = from.BitmapOverride;
+    to.selectlabel = from.selectlabel;
+    to.XOffset = from.XOffset;
+    to.YOffset = from.YOffset;
+}
 
 // The end object of the link's other node.
 TLink* OtherEnd(const TLink& end) {
@@ -106,6 +123,150 @@ void SetLinkDirection(TSketchPadWindow& w, TLink& end) {
     }
     end.ResetRectangle(doc.Hash);
     if (THashEntry* cell = doc.Hash.CellOf(*newB)) cell->updatelinkrectangle();
+}
+
+TLinkValues* CopyLink(TSketchPadWindow& w, const TLinkValues& old, TNode& from, TNode& to) {
+    TNetworkDocument& doc = w.Document();
+    TScopedEdit edit(doc);
+    TLink* aEnd = nullptr;
+    TLink* bEnd = nullptr;
+    TLinkValues* rec = doc.Hash.InsertLink(&from, &to, &aEnd, &bEnd, 0, false, &w);
+    if (!rec) {
+        edit.Discard();
+        return nullptr;
+    }
+    // The type first, so that values and strings are sized for it; then the copies.
+    SetType(*rec, old.LType, doc.LinkDef);
+    for (std::int32_t i = 0; i < rec->LValue.Count() && i < old.LValue.Count(); ++i)
+        rec->LValue[i] = old.LValue[i];
+    for (std::int32_t i = 0; i < rec->AttString.Count() && i < old.AttString.Count(); ++i)
+        rec->AttString[i] = old.AttString[i];
+    CopyLinkRecord(*rec, old);
+    rec->IsDrawnL = true;
+    rec->IsNodeDelete = true;
+    aEnd->ResetRectangle(doc.Hash);
+    edit.Damage(rec->Bounds());
+    return rec;
+}
+
+void BeginLinkSplit(TSketchPadWindow& w, TNode& first, TLink& end, TNode& second) {
+    if (!end.LinkData || !end.LinkData->IsDrawnL) return;
+    LinkDeleteAction(w, first, end);
+    SetMode(w, nodelinkplot);
+    w.Edit.LastNode = &second;
+    TEditState& s = EditStateOf(w);
+    s.firstnode = &first;
+    s.firstlink = &end;
+}
+
+bool FinishLinkSplit(TSketchPadWindow& w) {
+    if (w.Edit.currentmode != nodelinkplot || !w.EditRecord) return false;
+    TEditState& s = EditStateOf(w);
+    TNode* first = s.firstnode;
+    TNode* second = w.Edit.LastNode;
+    TLink* end = s.firstlink;
+    // The operands must still be what the first part left.
+    if (!first || !second || !end || !end->LinkData || end->LinkData->IsDrawnL || !first->IsDrawnN ||
+        !second->IsDrawnN)
+        return false;
+    TNetworkDocument& doc = w.Document();
+    TScopedEdit edit(doc);
+    TNode* n = NodePlotAction(w);
+    if (!n) {
+        edit.Discard();
+        return false;
+    }
+    TLinkValues& old = *end->LinkData;
+    if (end->IsAEnd) {
+        CopyLink(w, old, *first, *n);
+        CopyLink(w, old, *n, *second);
+    } else {
+        CopyLink(w, old, *n, *first);
+        CopyLink(w, old, *second, *n);
+    }
+    SetType(old, 0, doc.LinkDef);
+    SetMode(w, linksplitmode);
+    return true;
+}
+
+std::array<bool, 36> DecodeSpliceAttributes(std::string_view typed) {
+    std::array<bool, 36> flags{};
+    for (char c : typed.substr(0, 30)) {
+        if (c >= '1' && c <= '9') flags[static_cast<std::size_t>(c - '0')] = true;
+        if (c >= 'a' && c <= 'z') flags[static_cast<std::size_t>(c - 'a' + 10)] = true;
+        if (c == 'A') flags[10] = true;
+    }
+    return flags;
+}
+
+void TSpliceRulesModel::Ok(TSketchPadWindow& w) const {
+    w.Edit.linkfuseadd = Add.substr(0, 30);
+    w.Edit.attributestoadd = DecodeSpliceAttributes(w.Edit.linkfuseadd);
+    w.Edit.MatchTypes = MatchTypes;
+    w.Edit.linkfuserule = std::clamp(Rule, 0, 2);
+}
+
+bool LinkSpliceAction(TSketchPadWindow& w, TNode& node) {
+    TNode* up = nullptr;
+    TNode* down = nullptr;
+    TLinkValues* lu = nullptr;
+    TLinkValues* ld = nullptr;
+    if (!node.IsDrawnN || !node.LinkList.ValidCount(up, down, lu, ld) || !up || !down || !lu || !ld)
+        return false;
+    TNetworkDocument& doc = w.Document();
+    TScopedEdit edit(doc);
+    // What the two links were, before they become type 0 with the node's deletion.
+    struct Was {
+        int type;
+        std::vector<TValueCell> values;
+        std::vector<std::string> strings;
+    };
+    auto keep = [](const TLinkValues& l) {
+        Was was{l.LType, {l.LValue.data(), l.LValue.data() + l.LValue.Count()}, {}};
+        for (std::int32_t i = 0; i < l.AttString.Count(); ++i)
+            was.strings.push_back(l.AttString[i]);
+        return was;
+    };
+    const Was wu = keep(*lu), wd = keep(*ld);
+    DoNodeDelete(w, node);
+    SetType(*lu, 0, doc.LinkDef);
+    SetType(*ld, 0, doc.LinkDef);
+    TLink* existing = LinkEnd(*up, *down);
+    TLinkValues* rec = LinkPlotAction(w, *up, *down);
+    killdaisy(w);
+    if (!rec || existing) return true;
+    const TEditMarks& rules = w.Edit;
+    auto copyFrom = [&](const TLinkValues& from, const Was& was) {
+        CopyLinkRecord(*rec, from);
+        SetType(*rec, was.type, doc.LinkDef);
+        for (std::int32_t i = 0; i < rec->LValue.Count(); ++i)
+            rec->LValue[i] = static_cast<std::size_t>(i) < was.values.size()
+                                 ? was.values[static_cast<std::size_t>(i)]
+                                 : TValueCell{};
+        for (std::int32_t i = 0; i < rec->AttString.Count(); ++i)
+            rec->AttString[i] = static_cast<std::size_t>(i) < was.strings.size()
+                                    ? was.strings[static_cast<std::size_t>(i)]
+                                    : "";
+    };
+    if (rules.linkfuserule == 1) copyFrom(*lu, wu);
+    if (rules.linkfuserule == 2) copyFrom(*ld, wd);
+    const bool sameTypes = wu.type == wd.type && wd.type == rec->LType;
+    if (rules.MatchTypes && !sameTypes) return true;
+    const TEntityType& t = doc.LinkDef.Type(rec->LType);
+    const TEntityType& tu = doc.LinkDef.Type(wu.type);
+    const TEntityType& td = doc.LinkDef.Type(wd.type);
+    auto numeric = [](char f) { return f == 'I' || f == 'R'; };
+    for (int i = 1; i <= std::min(t.atcount, kSystemAttributes); ++i) {
+        if (!rules.attributestoadd[static_cast<std::size_t>(i)]) continue;
+        if (!numeric(t.FormatOf(i)) || !numeric(tu.FormatOf(i)) || !numeric(td.FormatOf(i))) continue;
+        const auto at = static_cast<std::size_t>(i - 1);
+        const double a = at < wu.values.size() ? wu.values[at].Real() : 0;
+        const double b = at < wd.values.size() ? wd.values[at].Real() : 0;
+        double sum = a + b;
+        if (t.FormatOf(i) == 'I') sum = std::nearbyint(sum);
+        rec->LValue[i - 1] = TValueCell::FromReal(sum);
+    }
+    return true;
 }
 
 void LinkReinitializeAction(TSketchPadWindow& w, TLinkValues& link) {

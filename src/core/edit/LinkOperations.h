@@ -5,6 +5,10 @@
 
 #include "sketch/SketchPadWindow.h"
 
+#include <array>
+#include <string>
+#include <string_view>
+
 namespace zr {
 
 // The end object `from` holds of a link to `to` (drawn or not), or null.
@@ -28,6 +32,38 @@ void LinkDeleteAction(TSketchPadWindow& w, TNode& first, TLink& end);
 // order of the shape points and the shape points' link change together. Nothing
 // changes when it is the A end already.
 void SetLinkDirection(TSketchPadWindow& w, TLink& end);
+
+// Link Split, first part: the link `end` belongs to is deleted (so the split can be
+// undone) and the window waits in Node Link Plot for the new node's place.
+void BeginLinkSplit(TSketchPadWindow& w, TNode& first, TLink& end, TNode& second);
+// Link Split, second part (a right click in Node Link Plot): a node at the drawing
+// cursor and two links through it, copies of the deleted link in its direction; the
+// window returns to Link Split. False, changing nothing, when no node can go there.
+bool FinishLinkSplit(TSketchPadWindow& w);
+
+// A copy of `old` (type, name, notes, look, values and strings; no shape points) from
+// `from` to `to`, drawn.
+TLinkValues* CopyLink(TSketchPadWindow& w, const TLinkValues& old, TNode& from, TNode& to);
+
+// Link Splice: a node with exactly one drawn link entering and one leaving is deleted
+// with them and a link from the upstream to the downstream node takes their place,
+// following the window's splice rules. False, changing nothing, for any other node.
+bool LinkSpliceAction(TSketchPadWindow& w, TNode& node);
+// Decodes typed splice attributes: "1"-"9" are 1-9, "a"-"z" 10-35 ("A" is 10 too).
+std::array<bool, 36> DecodeSpliceAttributes(std::string_view typed);
+
+// "Link Splice Rules": "Attributes to Add" (at most 30 characters), "Types must match
+// to add", and "Otherwise" (0 "Normal Initialize", 1 "Upstream Link", 2 "Downstream
+// Link"). OK stores them in the window and decodes the attributes.
+struct TSpliceRulesModel {
+    explicit TSpliceRulesModel(const TSketchPadWindow& w)
+        : Add(w.Edit.linkfuseadd), MatchTypes(w.Edit.MatchTypes), Rule(w.Edit.linkfuserule) {}
+    static constexpr const char* kCaption = "Link Splice Rules";
+    std::string Add;
+    bool MatchTypes;
+    int Rule;
+    void Ok(TSketchPadWindow& w) const;
+};
 
 // Reinitializes a link from the window's link template, keeping a snapshot.
 void LinkReinitializeAction(TSketchPadWindow& w, TLinkValues& link);

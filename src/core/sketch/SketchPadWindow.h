@@ -90,6 +90,13 @@ struct TEditMarks {
     // Reinitialize options: a reinitialized element keeps its name, its values.
     bool ExemptNames = false;
     bool ExemptAttributes = false;
+    // Link Splice rules: what the spliced link copies (0 the template, 1 the upstream
+    // link, 2 the downstream link), the attributes whose two values are added (as
+    // typed, and decoded for attributes 1..35), and whether that needs equal types.
+    int linkfuserule = 0;
+    std::string linkfuseadd;
+    std::array<bool, 36> attributestoadd{};
+    bool MatchTypes = false;
 };
 
 // The editing layer's record of a window, held (not known) by the window. It points

@@ -41,6 +41,8 @@ struct Edit : ::testing::Test {
         TLink* aEnd = nullptr;
         TLink* bEnd = nullptr;
         hash.InsertLink(a, b, &aEnd, &bEnd, 0, false, &w);
+        // Sized for whatever type the template gives it.
+        SetType(*aEnd->LinkData, aEnd->LinkData->LType, w.Document().LinkDef);
         return aEnd;
     }
     void Mode(int m) { ASSERT_TRUE(SetMode(w, m)); }
@@ -507,6 +509,104 @@ TEST_F(Edit, TheDrawingCursorStaysInsideThePlane) {
         EXPECT_TRUE(IsPlotCursorMode(m)) << m;
     for (int m : {noaction, linkplotmode, nodemovemode, linksplitmode})
         EXPECT_FALSE(IsPlotCursorMode(m)) << m;
+}
+
+} // namespace
+} // namespace zr
+
+namespace zr {
+namespace {
+
+TEST_F(LinkEdit, SplitKeepsTheDirectionAndCanBeCancelled) {
+    TNode* a = Node(0, 0);
+    TNode* b = Node(200, 0);
+    TLink* ba = Link(b, a);
+    TEntityClass& links = w.Document().LinkDef;
+    testing::DefineType(links, 1, "RS");
+    SetType(*ba->LinkData, 1, links);
+    ba->LinkData->LValue[0] = TValueCell::FromReal(5);
+    ba->LinkData->AttString[0] = "Main";
+
+    Mode(linksplitmode);
+    Click(0, 0); // A first
+    Click(200, 0);
+    EXPECT_EQ(w.Edit.currentmode, nodelinkplot);
+    EXPECT_FALSE(ba->LinkData->IsDrawnL);
+    // Insert cancels the split: the link comes back and the mode is Link Split.
+    EXPECT_TRUE(InsertKey(w, host));
+    EXPECT_EQ(w.Edit.currentmode, linksplitmode);
+    EXPECT_TRUE(ba->LinkData->IsDrawnL);
+
+    Click(0, 0);
+    Click(200, 0);
+    Click(100, 50); // the new node's place
+    Click(100, 50, true);
+    EXPECT_EQ(w.Edit.currentmode, linksplitmode);
+    TNode* n = nullptr;
+    TShapePoint* s = nullptr;
+    ASSERT_TRUE(hash.SearchMe(w, n, s, 100, 50, true, false));
+    TLink* bn = LinkEnd(*b, *n);
+    TLink* na = LinkEnd(*n, *a);
+    ASSERT_TRUE(bn && na);
+    EXPECT_EQ(bn->LinkData->AEnd, b);
+    EXPECT_EQ(na->LinkData->AEnd, n);
+    EXPECT_EQ(na->LinkData->LValue[0].Real(), 5);
+    EXPECT_EQ(na->LinkData->AttString[0], "Main");
+    EXPECT_EQ(ba->LinkData->LType, 0);
+    EXPECT_EQ(DrawnLinks(), 2);
+    EXPECT_EQ(Problems(), "");
+}
+
+TEST_F(LinkEdit, SpliceFollowsItsRules) {
+    TEntityClass& links = w.Document().LinkDef;
+    testing::DefineType(links, 1, "RRRRRRRRRRR");
+    testing::DefineType(links, 2, "RRRRRRRRRRS");
+    auto chain = [&](int x0, int upType, int downType) {
+        TNode* u = Node(x0, 0);
+        TNode* m = Node(x0 + 100, 0);
+        TNode* d = Node(x0 + 200, 0);
+        TLink* lu = Link(u, m);
+        TLink* ld = Link(m, d);
+        SetType(*lu->LinkData, upType, links);
+        SetType(*ld->LinkData, downType, links);
+        for (int i = 0; i < 11; ++i) {
+            lu->LinkData->LValue[i] = TValueCell::FromReal(i + 1);
+            ld->LinkData->LValue[i] = TValueCell::FromReal(100);
+        }
+        return std::array<TNode*, 3>{u, m, d};
+    };
+    w.Edit.linkfuserule = 1;
+    w.Edit.attributestoadd = DecodeSpliceAttributes("1b");
+    EXPECT_TRUE(w.Edit.attributestoadd[11]);
+    w.Templates.InitialLink.LinkData->LType = 1;
+    auto [u, m, d] = chain(0, 1, 1);
+    Mode(linkfusemode);
+    Click(100, 0);
+    EXPECT_FALSE(m->IsDrawnN);
+    TLink* ud = LinkEnd(*u, *d);
+    ASSERT_TRUE(ud && ud->LinkData->IsDrawnL);
+    EXPECT_EQ(ud->LinkData->LType, 1);
+    EXPECT_EQ(ud->LinkData->LValue[0].Real(), 101);
+    EXPECT_EQ(ud->LinkData->LValue[1].Real(), 2);
+    EXPECT_EQ(ud->LinkData->LValue[10].Real(), 111);
+
+    // With matching types required and different types, nothing is added.
+    w.Edit.MatchTypes = true;
+    auto [u2, m2, d2] = chain(1000, 1, 2);
+    Click(1100, 0);
+    TLink* ud2 = LinkEnd(*u2, *d2);
+    ASSERT_TRUE(ud2);
+    EXPECT_EQ(ud2->LinkData->LValue[0].Real(), 1);
+
+    // A link between the two ends already: the node goes with its links, nothing new.
+    auto [u3, m3, d3] = chain(2000, 1, 1);
+    Link(u3, d3);
+    const int before = DrawnLinks();
+    Click(2100, 0);
+    EXPECT_FALSE(m3->IsDrawnN);
+    EXPECT_EQ(DrawnLinks(), before - 2);
+    EXPECT_EQ(Problems(), "");
+    (void)m2;
 }
 
 } // namespace
