@@ -228,12 +228,19 @@ bool LinkSpliceAction(TSketchPadWindow& w, TNode& node) {
         return was;
     };
     const Was wu = keep(*lu), wd = keep(*ld);
+    // The new link first: when it cannot be made, nothing has changed.
+    TLink* existing = LinkEnd(*up, *down);
+    const bool drawnAlready = existing && existing->LinkData->IsDrawnL;
+    TLinkValues* rec = drawnAlready ? nullptr : LinkPlotAction(w, *up, *down);
+    if (!drawnAlready && !rec) {
+        edit.Discard();
+        return false;
+    }
     DoNodeDelete(w, node);
     SetType(*lu, 0, doc.LinkDef);
     SetType(*ld, 0, doc.LinkDef);
-    TLink* existing = LinkEnd(*up, *down);
-    TLinkValues* rec = LinkPlotAction(w, *up, *down);
     killdaisy(w);
+    // A link revived between the two keeps what it was.
     if (!rec || existing) return true;
     const TEditMarks& rules = w.Edit;
     auto copyFrom = [&](const TLinkValues& from, const Was& was) {
