@@ -1,5 +1,7 @@
 #include "QtCanvas.h"
 
+#include "LabelFonts.h"
+
 #include "base/CodePage.h"
 #include "base/Round.h"
 
@@ -228,14 +230,23 @@ void QtCanvas::ApplyBrush() {
 void QtCanvas::ApplyFont() {
     if (fontApplied_) return;
     fontApplied_ = true;
-    QFont font(QString::fromStdString(font_.face));
     const std::int32_t height = font_.height < 0 ? -font_.height : font_.height;
-    font.setPixelSize(std::max(1, Round((height == 0 ? 16 : height) * magnitude_)));
-    font.setWeight(QFont::Weight(std::clamp(font_.weight == 0 ? 400 : font_.weight, 1, 1000)));
-    font.setItalic(font_.italic);
-    font.setUnderline(font_.underline);
-    font.setStrikeOut(font_.strikeOut);
-    painter_.setFont(font);
+    const int pixels = std::max(1, Round((height == 0 ? 16 : height) * magnitude_));
+    // Labels turned with their links change the font spec for every angle; the turn is
+    // the painter's, so one QFont serves every angle of a face and size.
+    FontKey key{font_.face, pixels, font_.weight, font_.italic, font_.underline, font_.strikeOut};
+    auto it = fonts_.find(key);
+    if (it == fonts_.end()) {
+        if (fonts_.size() > 256) fonts_.clear();
+        QFont font(DrawnFace(font_.face));
+        font.setPixelSize(pixels);
+        font.setWeight(QFont::Weight(std::clamp(font_.weight == 0 ? 400 : font_.weight, 1, 1000)));
+        font.setItalic(font_.italic);
+        font.setUnderline(font_.underline);
+        font.setStrikeOut(font_.strikeOut);
+        it = fonts_.emplace(std::move(key), font).first;
+    }
+    painter_.setFont(it->second);
 }
 
 void QtCanvas::DrawFigure(auto&& draw) {
