@@ -1,6 +1,7 @@
 #include "schema/SchemaDialogs.h"
 #include "GuiTestMain.h"
 #include "MainWindow.h"
+#include "ModalHelpers.h"
 #include "SketchPadWidget.h"
 #include "app/AppContext.h"
 #include "core/SampleNetwork.h"
@@ -21,36 +22,15 @@
 
 using namespace zr;
 using namespace zr::gui;
+using zr::gui::testing::Shot;
+using zr::gui::testing::WhenModal;
 
 namespace {
-
-// Runs `act` on the next modal dialog that opens; the dialog is rejected afterwards
-// unless `act` closed it.
-void WhenModal(std::function<void(QDialog*)> act) {
-    QWidget* before = QApplication::activeModalWidget();
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, before, act] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || w == before) return;
-        timer->stop();
-        timer->deleteLater();
-        auto* d = qobject_cast<QDialog*>(w);
-        act(d);
-        if (d && d->isVisible()) d->reject();
-    });
-    timer->start();
-}
 
 QAction* MenuItem(QMenu* menu, const QString& text) {
     for (QAction* a : menu->actions())
         if (a->text() == text) return a;
     return nullptr;
-}
-
-void Shot(QWidget* w, const char* name) {
-    if (const QByteArray out = qgetenv("ZR_SCREENSHOT_DIR"); !out.isEmpty())
-        QVERIFY(w->grab().save(QString::fromLocal8Bit(out) + "/" + name + ".png"));
 }
 
 QStringList TabCaptions(const QTabWidget* tabs) {
