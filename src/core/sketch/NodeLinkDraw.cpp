@@ -838,6 +838,14 @@ bool TNetworkPainter::nodelabelcheck(const TNode& node) const {
     return shows && !node.Suppress && !s_.Labels.SuppressAllLabels;
 }
 
+bool TNetworkPainter::polygonlabelcheck(const TNode& node) const {
+    const auto& codes = At(s_.Labels.labelnodes, TypeIndex(node.NType));
+    const bool shows = codes[0] == kLabelPolygonVertices || codes[1] == kLabelPolygonVertices ||
+                       node.selectlabel[0] == kLabelPolygonVertices ||
+                       node.selectlabel[1] == kLabelPolygonVertices;
+    return shows && !node.Suppress && !s_.Labels.SuppressAllLabels;
+}
+
 bool TNetworkPainter::linklabelcheck(const TLinkValues& link) const {
     const auto& codes = At(s_.Labels.labellinks, TypeIndex(link.LType));
     const bool shows = codes[0] != 0 || codes[1] != 0 || link.selectlabel[0] != 0 || link.selectlabel[1] != 0;
@@ -1012,6 +1020,12 @@ bool TNetworkPainter::PolygonPass(const TRect& rect) {
             if (ranges && !window_.Search->NodePasses(*node)) continue;
             if (!penPlot_ && !meets(node->PolygonRectangle)) continue;
             drawpolygon(*node);
+            // Without node symbols the node pass finds no labels; a polygon still shows
+            // its owner's label when that label counts the polygon's vertices.
+            if (s_.wd.GlobalShape == nodraw && polygonlabelcheck(*node)) {
+                scratch_.nodeLabels.push_back({node, 0});
+                labelsPending_ = true;
+            }
         }
     }
     return true;
@@ -1061,16 +1075,17 @@ bool RedrawNetwork(Canvas& canvas, const TSketchPadWindow& window, const TRect& 
     if (ok) {
         if (!s.SuppressAll) painter.DrawBackgrounds();
         const THashTable& hash = window.Document().Hash;
-        if (s.PolygonLayerIsFirst && hash.HasPolygons) painter.PolygonPass(rect);
         // Labels are found anew by this paint's first pass.
         scratch.linkLabels.clear();
         scratch.nodeLabels.clear();
+        if (s.PolygonLayerIsFirst && hash.HasPolygons) painter.PolygonPass(rect);
         if (!painter.Aborted()) painter.LinkPass(rect, false);
         if (!painter.Aborted() && nodesDrawn) painter.NodePass(rect, false);
         if (!s.PolygonLayerIsFirst && hash.HasPolygons && !painter.Aborted()) painter.PolygonPass(rect);
         if (painter.LabelsPending() && !painter.Aborted()) {
             painter.LinkPass(rect, true);
-            if (nodesDrawn && !painter.Aborted()) painter.NodePass(rect, true);
+            if ((nodesDrawn || !scratch.nodeLabels.empty()) && !painter.Aborted())
+                painter.NodePass(rect, true);
         }
         ok = !painter.Aborted();
     }

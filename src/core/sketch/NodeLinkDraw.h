@@ -206,6 +206,7 @@ private:
     bool link_okay(const TRect& linkRect, int type, const TRect& rect) const;
     bool nodelabelcheck(const TNode& node) const;
     bool linklabelcheck(const TLinkValues& link) const;
+    bool polygonlabelcheck(const TNode& node) const;
     void LoadElement(const TNode* node, const TLinkValues* link);
     const TBitmap* NodeBitmap(int n) const;
     // What a node drawn with symbol `shape` asks its label to clear.

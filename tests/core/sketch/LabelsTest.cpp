@@ -410,3 +410,24 @@ TEST(Labels, ResetAllEntityLabelsClearsEveryOverride) {
     EXPECT_EQ(l->XOffset, 0);
     EXPECT_FALSE(f.win.File.AllowClose);
 }
+
+TEST(Labels, PolygonsKeepTheirVertexCountLabelWithoutNodeSymbols) {
+    LabelFixture f;
+    TNode* owner = f.Node(100, 100);
+    TNode* b = f.Node(300, 100);
+    TNode* c = f.Node(300, 300);
+    for (TNetworkPoint* p :
+         {static_cast<TNetworkPoint*>(owner), static_cast<TNetworkPoint*>(b), static_cast<TNetworkPoint*>(c)})
+        AddPolygonPoint(*owner, *p);
+    owner->UpdateRectangle(f.doc.Hash);
+    f.doc.Hash.updatepolygons();
+    f.win.Settings.wd.GlobalShape = nodraw;
+    f.labels().labelnodes[1] = {kLabelPolygonVertices, 0};
+    f.Paint();
+    ASSERT_EQ(f.Texts().size(), 1u);
+    EXPECT_EQ(f.Texts()[0], Text({103, 97}, std::to_string(owner->PolygonCount()), "left"));
+    // Other label codes need the node symbols.
+    f.labels().labelnodes[1] = {kLabelName, 0};
+    f.Paint();
+    EXPECT_TRUE(f.Texts().empty());
+}
