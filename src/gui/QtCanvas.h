@@ -11,11 +11,13 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLine>
 #include <QPoint>
 #include <QRectF>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -125,6 +127,9 @@ private:
 
     using FontKey = std::tuple<std::string, int, std::int32_t, bool, bool, bool>;
     std::map<FontKey, QFont> fonts_;
+    FontKey appliedFont_;
+    std::optional<QFontMetrics> metrics_;
+    bool backgroundSet_ = false;
 
     std::vector<QPoint> points_;
     std::vector<QLine> lines_;
