@@ -117,6 +117,8 @@ private slots:
         QVERIFY(w.Settings.Labels.LabelOpaque);
         QCOMPARE(w.Settings.Labels.RealPrecision, 6);
         QCOMPARE(w.Settings.Labels.LogFontArray[2].Weight, 700);
+        QCoreApplication::processEvents();
+        Shot(&window, "labels-main-window");
 
         // Reset All Entity Labels and Clear Labels need no dialog.
         TNode* named = nullptr;
