@@ -4,10 +4,13 @@
 // hand-written loop that computes the same arithmetic (including the language's rule
 // that 0 divided by anything is 0) from the same cells, as the baseline. A third run
 // evaluates without the cache (translation and a full scan of the text every time),
-// showing what the cache and its replayed recordings save.
+// showing what the cache and its replayed recordings save. A fourth run classifies the
+// links by the same text used as a link width criterion (split, evaluated with the cache,
+// put in one of forty intervals), as drawing does: against the cached evaluation.
 
 #include "calc/Aliases.h"
 #include "calc/Expression.h"
+#include "sketch/Widths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -76,6 +79,26 @@ void BM_WidthCriterionWithoutCache(benchmark::State& state) {
     RunEvaluator(state, false);
 }
 
+void BM_WidthClassification(benchmark::State& state) {
+    const auto& cells = Cells();
+    LinkEnvironment env;
+    zr::AliasCache cache;
+    zr::ExpressionValues values;
+    const zr::ExpressionStrings strings{};
+    std::array<double, zr::kIntervals + 1> top{}, bottom{};
+    for (int m = 1; m <= zr::kIntervals; ++m)
+        bottom[m] = (m - 1) * 2.5, top[m] = m * 2.5;
+    for (auto _ : state) {
+        std::int64_t sum = 0;
+        for (std::size_t i = 0; i < kLinks; ++i) {
+            values.LoadAttributes(env.links.Type(1), &cells[i * 3], 3);
+            sum += zr::preshape(kCriterion, top, bottom, values, strings, env, &cache).i1;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kLinks));
+}
+
 void BM_Baseline_HandWrittenLoop(benchmark::State& state) {
     const auto& cells = Cells();
     for (auto _ : state) {
@@ -95,4 +118,5 @@ void BM_Baseline_HandWrittenLoop(benchmark::State& state) {
 
 BENCHMARK(BM_WidthCriterion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WidthCriterionWithoutCache)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WidthClassification)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Baseline_HandWrittenLoop)->Unit(benchmark::kMillisecond);

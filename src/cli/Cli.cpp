@@ -33,15 +33,20 @@ void PrintHelp(std::ostream& out) {
 int InfoCommand(const std::vector<std::string>& args, CliIo& io);
 int ConvertCommand(const std::vector<std::string>& args, CliIo& io);
 int SchemaCommand(const std::vector<std::string>& args, CliIo& io);
+int EditCommand(const std::vector<std::string>& args, CliIo& io);
 int GenerateCommand(const std::vector<std::string>& args, CliIo& io);
 int LongLatCommand(const std::vector<std::string>& args, CliIo& io);
 int ElevationsCommand(const std::vector<std::string>& args, CliIo& io);
 int RenderCommand(const std::vector<std::string>& args, CliIo& io);
 int PathsCommand(const std::vector<std::string>& args, CliIo& io);
+int WidthsCommand(const std::vector<std::string>& args, CliIo& io);
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"info", "FILE", "read a network file and show its version, counts and schema", InfoCommand},
+        {"edit", "IN OUT --script FILE",
+         "replay an edit script (mode N, click X Y, rclick X Y, key NAME, snap N, check) and write OUT",
+         EditCommand},
         {"schema", "FILE",
          "print the node, link and network-wide schemas with formats, aliases and worksheets", SchemaCommand},
         {"convert", "IN OUT [--version N]", "read a network file and write it in version N (default 9)",
@@ -54,12 +59,15 @@ const std::vector<Command>& Commands() {
          LongLatCommand},
         {"elevations", "FILE OUT [options]",
          "compute elevations (constant, along links, triangulation) and write OUT", ElevationsCommand},
-        {"render", "FILE OUT [--zoom STATE] [--width W --height H]",
+        {"render", "FILE OUT [--zoom STATE] [--width W --height H] [--widths W.wdt] [--desire T.txt]",
          "draw a network with its own settings into a .png, .svg or .pdf file (whole extent by default)",
          RenderCommand},
         {"paths", "IN [OUT] --from NAMES [options]",
          "mark the shortest-path tree from the named nodes (or the path to --to); --print lists distances",
          PathsCommand},
+        {"widths", "export IN OUT.wdt | import IN W.wdt OUT",
+         "write a network's widths and sizes to a widths file, or apply one and save the network",
+         WidthsCommand},
     };
     return commands;
 }

@@ -3,6 +3,7 @@
 #include "base/Numbers.h"
 #include "files/NetworkFile.h"
 #include "sketch/SketchPadWindow.h"
+#include "sketch/WidthsFile.h"
 
 #include <algorithm>
 #include <charconv>
@@ -53,6 +54,14 @@ int WriteNetwork(TSketchPadWindow& window, const std::string& command, const std
         return 1;
     }
     return 0;
+}
+
+bool ApplyWidthsFile(TSketchPadWindow& window, const std::string& command, const std::string& path,
+                     CliIo& io) {
+    const TExpected<void> got = GetWidths(window, path);
+    if (got) return true;
+    io.err << "zorurad-cli " << command << ": " << path << ": " << got.error().text << "\n";
+    return false;
 }
 
 std::string ShortestReal(double v) {

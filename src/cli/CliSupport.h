@@ -32,6 +32,11 @@ bool ReadNetwork(TSketchPadWindow& window, const std::string& command, const std
 // Writes the window's network: 0, or 1 after saying that it could not.
 int WriteNetwork(TSketchPadWindow& window, const std::string& command, const std::string& path, CliIo& io);
 
+// Applies a widths file to the window as "Get Widths" does; false after saying why it
+// could not ("Valid widths file not found.").
+bool ApplyWidthsFile(TSketchPadWindow& window, const std::string& command, const std::string& path,
+                     CliIo& io);
+
 // The shortest text that reads back to the same double.
 std::string ShortestReal(double v);
 

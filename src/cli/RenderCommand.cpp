@@ -1,9 +1,12 @@
-// zorurad-cli render FILE OUT.(png|svg|pdf) [--zoom STATE] [--width W --height H].
+// zorurad-cli render FILE OUT.(png|svg|pdf) [--zoom STATE] [--width W --height H]
+// [--widths W.wdt] [--desire T.txt].
 #include "Cli.h"
+#include "CliSupport.h"
 
 #include "app/AppContext.h"
 #include "base/Numbers.h"
 #include "files/NetworkFile.h"
+#include "sketch/DesireTables.h"
 #include "sketch/NetworkPicture.h"
 
 #include <filesystem>
@@ -35,13 +38,21 @@ std::filesystem::path ProgramFolder() {
 
 int RenderCommand(const std::vector<std::string>& args, CliIo& io) {
     const char* usage =
-        "usage: zorurad-cli render FILE OUT.(png|svg|pdf) [--zoom STATE] [--width W --height H]\n";
+        "usage: zorurad-cli render FILE OUT.(png|svg|pdf) [--zoom STATE] [--width W --height H]"
+        " [--widths W.wdt] [--desire T.txt]\n";
     std::vector<std::string> files;
+    std::string widths, desire;
     int zoom = 0;
     std::int32_t width = 0, height = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--zoom" || a == "--width" || a == "--height") {
+        if (a == "--widths" || a == "--desire") {
+            if (i + 1 >= args.size()) {
+                io.err << usage;
+                return 2;
+            }
+            (a == "--widths" ? widths : desire) = args[++i];
+        } else if (a == "--zoom" || a == "--width" || a == "--height") {
             if (i + 1 >= args.size()) {
                 io.err << usage;
                 return 2;
@@ -78,6 +89,19 @@ int RenderCommand(const std::vector<std::string>& args, CliIo& io) {
         io.err << "zorurad-cli render: cannot read " << files[0] << (r.detail.empty() ? "" : ": ") << r.detail
                << "\n";
         return 1;
+    }
+    // A widths file is applied before drawing, as Get Widths applies it.
+    if (!widths.empty() && !ApplyWidthsFile(window, "render", widths, io)) return 1;
+    // A desire table is loaded and its lines shown, whatever the file's settings say.
+    if (!desire.empty()) {
+        if (const TExpected<void> loaded = LoadDesireTables(window, desire); !loaded) {
+            io.err << "zorurad-cli render: " << desire << ": " << loaded.error().text << "\n";
+            return 1;
+        }
+        window.Settings.ShowDesireLines = true;
+        if (window.Settings.wd.desirecriterion.empty())
+            io.err
+                << "zorurad-cli render: the network has no desire line expression; no desire line is drawn\n";
     }
     LoadJpegBackgrounds(window, std::filesystem::path(files[0]).parent_path().string());
     TBitmapLibrary bitmaps;

@@ -12,7 +12,9 @@
 #include "app/FileCommands.h"
 #include "base/Round.h"
 #include "base/Version.h"
+#include "edit/EditController.h"
 #include "edit/EditState.h"
+#include "edit/NodeOperations.h"
 #include "sketch/EditModes.h"
 #include "sketch/NodeLinkDraw.h"
 
@@ -184,6 +186,14 @@ SketchPadWidget* MainWindow::AddPad(TSketchPadWindow& window) {
     connect(pad, &SketchPadWidget::StatusText, this, [this, pad](int panel, const QString& text) {
         if (pad == ActivePad()) SetPanel(panel, text);
     });
+    // An edit operation changed the mode (Node Move, Node Restore): menus follow.
+    connect(pad, &SketchPadWidget::ModeSwitched, this, [this, pad] {
+        if (pad == ActivePad()) SetButtons(pad->Window().Edit.currentmode, pad, true, true);
+    });
+    connect(pad, &SketchPadWidget::SnapRequested, this, [this](int n) { setsnap(n); });
+    connect(pad, &SketchPadWidget::Edited, this, [this, pad] {
+        if (pad == ActivePad()) UpdateEditCommands(pad);
+    });
     // A zoom click has been used up: the zoom buttons come up again.
     connect(pad, &SketchPadWidget::ZoomChanged, this, [this, pad] {
         if (pad != ActivePad()) return;
@@ -270,7 +280,9 @@ void MainWindow::Activated(QMdiSubWindow* sub) {
     context_.Windows().Activate(&pad->Window());
     overview_->SetPad(pad);
     RebuildMenus();
-    SetButtons(pad->Window().Edit.currentmode, pad, true);
+    // The window keeps its mode and whatever a pending two-click operation holds.
+    SetButtons(pad->Window().Edit.currentmode, pad, true, true);
+    UpdateEditCommands(pad);
     pad->ResetZoomCheck(pad->Window().ZoomState);
     ShowToolBars(pad);
     setsnap(context_.SnapDistance);
@@ -315,8 +327,11 @@ void MainWindow::BuildActions() {
     // until a deletion or a node plot gives them something to do.
     undelete_ = new QAction(HintIcon(QStringLiteral("Undelete Node/Link")), tr("Undelete Node/Link"), this);
     undelete_->setEnabled(false);
+    connect(undelete_, &QAction::triggered, this,
+            [this] { OnActive([](SketchPadWidget* p) { p->Undelete(); }); });
     finishNodePlot_ = new QAction(HintIcon(QStringLiteral("Finish Node Plot")), tr("Finish Node Plot"), this);
-    finishNodePlot_->setEnabled(false);
+    connect(finishNodePlot_, &QAction::triggered, this,
+            [this] { OnActive([](SketchPadWidget* p) { p->FinishNodePlot(); }); });
 
     for (int b = 0; b < BarCount; ++b) {
         auto* a = new QAction(QString::fromLatin1(kBarNames[b]), this);
@@ -516,6 +531,7 @@ void MainWindow::BuildFileMenu(QMenu* file, bool sketch) {
 }
 
 void MainWindow::RebuildMenus() {
+    reinitUndo_ = nullptr;
     for (QAction* a : menuBar()->actions())
         if (QMenu* m = a->menu()) m->deleteLater();
     menuBar()->clear();
@@ -574,6 +590,13 @@ void MainWindow::RebuildMenus() {
         QMenu* reinit = modes->addMenu(tr("&ReInitialize"));
         reinit->addAction(modeActions_[nodereinitialize]);
         reinit->addAction(modeActions_[linkreinitialize]);
+        reinitUndo_ = reinit->addAction(tr("&Undo"), this, [this] {
+            OnActive([this](SketchPadWidget* p) {
+                if (!p->Window().GroupBusy() && ReinitializeUndo(p->Window())) UpdateEditCommands(p);
+            });
+        });
+        reinitUndo_->setEnabled(!w.Document().Stacks.ReinitializeStack.empty());
+        reinit->addAction(tr("&Options..."), this, &MainWindow::ReinitializeOptionsDialog);
 
         QMenu* schema = menuBar()->addMenu(tr("&Schema"));
         QMenu* definitions = schema->addMenu(tr("&Definitions"));
@@ -760,13 +783,29 @@ void MainWindow::SystemAttributesDialog() {
     RunSystemAttributes(this, context_.Host(), pad->Window(), context_.LastExpression);
 }
 
+void MainWindow::UpdateEditCommands(SketchPadWidget* pad) {
+    const TEditStacks& stacks = pad->Window().Document().Stacks;
+    undelete_->setEnabled(!stacks.DeleteStack.empty());
+    if (reinitUndo_) reinitUndo_->setEnabled(!stacks.ReinitializeStack.empty());
+}
+
+void MainWindow::ReinitializeOptionsDialog() {
+    SketchPadWidget* pad = ActivePad();
+    if (!pad) return;
+    TEditMarks& e = pad->Window().Edit;
+    if (auto o = AskReinitializeOptions(this, e.ExemptNames, e.ExemptAttributes)) {
+        e.ExemptNames = o->first;
+        e.ExemptAttributes = o->second;
+    }
+}
+
 // ---- modes --------------------------------------------------------------------------
 
-void MainWindow::SetButtons(int mode, SketchPadWidget* pad, bool press) {
+void MainWindow::SetButtons(int mode, SketchPadWidget* pad, bool press, bool reapply) {
     if (!pad) return;
     TSketchPadWindow& w = pad->Window();
     const int old = w.Edit.currentmode;
-    if (!SetMode(w, mode)) return;
+    if (!(reapply && old == mode) && !SetMode(w, mode)) return;
     const QString hint = FromModel(ModeHint(mode));
     statusBar()->setToolTip(hint);
     for (QAction* a : modeActions_)
@@ -985,7 +1024,7 @@ void MainWindow::ApplyPreferences(SketchPadWidget* pad, const TPreferences& p) {
     QTimer::singleShot(0, pad,
                        [pad, h = p.horzPosition, v = p.vertPosition] { pad->SetScrollPositions(h, v); });
     setsnap(p.snapDistance);
-    if (p.mode) SetButtons(*p.mode, pad, true);
+    if (p.mode) SetButtons(RestorableMode(*p.mode), pad, true);
     for (int b = 0; b < kPreferenceBars; ++b)
         w.BarIsVisible[static_cast<std::size_t>(b)] = p.bars[static_cast<std::size_t>(b)].visible;
     // Bars shown go to their stored rows, left to right by position; the others keep

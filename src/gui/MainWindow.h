@@ -89,7 +89,9 @@ public:
     void AutoSaveTimerTimer();
 
     // Puts `pad` into edit mode `mode`; `press` presses the mode's tool button.
-    void SetButtons(int mode, SketchPadWidget* pad, bool press);
+    // `reapply`: the window shows its own mode again (activation); its pending
+    // operands stay.
+    void SetButtons(int mode, SketchPadWidget* pad, bool press, bool reapply = false);
     // Sets the snap distance (1..1000) and shows it.
     void setsnap(int value);
     void WriteSketchState(int mode);
@@ -139,6 +141,9 @@ private:
     // attributes, and the network-wide values.
     void SchemaDefinitionDialog(int which);
     void SystemAttributesDialog();
+    // Undelete and Reinitialize Undo follow the network's stacks.
+    void UpdateEditCommands(SketchPadWidget* pad);
+    void ReinitializeOptionsDialog();
     void HelpContents();
     void About();
     bool DefaultKeepExisting();
@@ -164,6 +169,8 @@ private:
     QAction* zoomOut_ = nullptr;
     QAction* undelete_ = nullptr;
     QAction* finishNodePlot_ = nullptr;
+    // Modes > ReInitialize > Undo (rebuilt with the menus).
+    QAction* reinitUndo_ = nullptr;
     std::array<QAction*, TRecentFiles::kMaxEntries> reopenActions_{};
     QMenu* reopenMenu_ = nullptr;
     QLineEdit* snapEdit_ = nullptr;

@@ -53,6 +53,21 @@ std::optional<QPoint> AskCoordinates(QWidget* parent, int x, int y) {
     return QPoint(sx->value(), sy->value());
 }
 
+std::optional<std::pair<bool, bool>> AskReinitializeOptions(QWidget* parent, bool names, bool attributes) {
+    QDialog d(parent);
+    d.setWindowTitle(QObject::tr("Reinitialize Options"));
+    auto* form = new QFormLayout(&d);
+    auto* n = new QCheckBox(QObject::tr("Exempt Names"), &d);
+    auto* a = new QCheckBox(QObject::tr("Exempt Attributes"), &d);
+    n->setChecked(names);
+    a->setChecked(attributes);
+    form->addRow(n);
+    form->addRow(a);
+    form->addRow(OkCancel(&d));
+    if (d.exec() != QDialog::Accepted) return std::nullopt;
+    return std::make_pair(n->isChecked(), a->isChecked());
+}
+
 PreferencesDialog::PreferencesDialog(QWidget* parent, MessageHost& host, TSketchPadWindow& window)
     : QDialog(parent), host_(host), model_(window) {
     setWindowTitle(FromModel(LoadMessage(msgPreferences)));

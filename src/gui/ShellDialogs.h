@@ -25,6 +25,9 @@ std::optional<int> AskSnapDistance(QWidget* parent, int current);
 // "Coordinates": a drawing-cursor position in network units; empty when cancelled.
 std::optional<QPoint> AskCoordinates(QWidget* parent, int x, int y);
 
+// "Reinitialize Options": "Exempt Names" and "Exempt Attributes"; empty when cancelled.
+std::optional<std::pair<bool, bool>> AskReinitializeOptions(QWidget* parent, bool names, bool attributes);
+
 // "Preferences": the network scale, its distance units and whether long/lat follow a
 // moved node.
 class PreferencesDialog : public QDialog {

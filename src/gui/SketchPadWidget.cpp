@@ -1,5 +1,7 @@
 #include "SketchPadWidget.h"
 
+#include "edit/NodeDesignationDB.h"
+
 #include "Text.h"
 #include "app/AppContext.h"
 #include "app/FileCommands.h"
@@ -313,6 +315,13 @@ void SketchPadWidget::SouthButton() {
 void SketchPadWidget::SnapCursor(int direction) {
     if (Refused()) return;
     const TSnapResult r = zr::SnapCursor(window_, Scroll(), direction, context_.SnapDistance);
+    if (r.dragSelection) {
+        // The selected node or shape point moves by the snap distance on the screen.
+        const double f = window_.Screen.ViewportFactor > 0 ? window_.Screen.ViewportFactor : 1.0;
+        if (NudgeSelection(window_, editHost_, Round(r.dx / f), Round(r.dy / f))) emit Edited();
+        viewport()->update();
+        return;
+    }
     switch (r.kind) {
     case TSnapResult::CursorMoved:
         emit StatusText(0, QString::fromStdString(r.coordinates));
@@ -325,7 +334,6 @@ void SketchPadWidget::SnapCursor(int direction) {
         RefreshNetwork();
         break;
     }
-    // A selected node or shape point follows by a drag of the pointer editing.
     viewport()->update();
 }
 
@@ -421,12 +429,38 @@ void SketchPadWidget::keyPressEvent(QKeyEvent* event) {
         ctrl ? SouthButton() : SnapCursor(snapDown);
         break;
     case Qt::Key_Delete:
-        if (window_.Edit.currentmode == noaction && DeleteBackground(window_)) {
+        if (window_.Edit.currentmode != noaction) break;
+        if (DeleteSelection(window_, editHost_)) {
+            emit Edited();
+        } else if (DeleteBackground(window_)) {
             emit MarkedChanged();
-            RefreshNetwork();
         }
+        RefreshNetwork();
         break;
+    case Qt::Key_Insert:
+        Undelete();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        // A click where the pointer is, when it is over the drawing.
+        const QPoint p = viewport()->mapFromGlobal(QCursor::pos());
+        if (!viewport()->rect().contains(p)) break;
+        const CanvasPoint n = PixelToNetwork(window_, Scroll(), p.x(), p.y());
+        EditClick(shift, n.x, n.y);
+        break;
+    }
     default:
+        if (const QString t = event->text(); t.size() == 1 && !ctrl) {
+            const QChar c = t.at(0);
+            if (c >= QLatin1Char('1') && c <= QLatin1Char('9')) {
+                emit SnapRequested(c.digitValue());
+                break;
+            }
+            if (c == QLatin1Char('a') || c == QLatin1Char('A')) {
+                emit SnapRequested(10);
+                break;
+            }
+        }
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
@@ -435,7 +469,9 @@ void SketchPadWidget::keyPressEvent(QKeyEvent* event) {
 
 void SketchPadWidget::mousePressEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
-    if (event->button() != Qt::LeftButton || Refused()) return;
+    const bool right = event->button() == Qt::RightButton;
+    if ((event->button() != Qt::LeftButton && !right) || Refused()) return;
+    // A pending zoom takes the next click of either button.
     if (window_.Screen.NextClickIsInZoom || window_.Screen.NextClickIsOutZoom) {
         const bool down = window_.Screen.NextClickIsOutZoom;
         window_.Screen.NextClickIsInZoom = window_.Screen.NextClickIsOutZoom = false;
@@ -444,7 +480,7 @@ void SketchPadWidget::mousePressEvent(QMouseEvent* event) {
         ZoomToPoint(n.x, n.y, down);
         return;
     }
-    if (window_.Screen.ShowMargins) {
+    if (!right && window_.Screen.ShowMargins) {
         for (int bar : {1, 2}) {
             const TRect& r = bar == 1 ? bars_.TopBar : bars_.BottomBar;
             if (!Inside(r, p)) continue;
@@ -453,7 +489,40 @@ void SketchPadWidget::mousePressEvent(QMouseEvent* event) {
             return;
         }
     }
-    if (frameDrag_.Press(window_, p.x(), p.y())) viewport()->update();
+    if (!right && frameDrag_.Press(window_, p.x(), p.y())) {
+        viewport()->update();
+        return;
+    }
+    const CanvasPoint n = PixelToNetwork(window_, Scroll(), p.x(), p.y());
+    lastNetwork_ = n;
+    if (!right && BeginDrag(window_, n.x, n.y)) return;
+    EditClick(right, n.x, n.y);
+}
+
+void SketchPadWidget::EditClick(bool right, int x, int y) {
+    if (Refused()) return;
+    FormMouseDown(window_, editHost_, right, x, y);
+    emit Edited();
+    // The anchors and the selection are drawn with the network.
+    RefreshNetwork();
+}
+
+void SketchPadWidget::Undelete() {
+    if (Refused()) return;
+    if (InsertKey(window_, editHost_)) emit Edited();
+    RefreshNetwork();
+}
+
+void SketchPadWidget::EditHost::OpenNode(TSketchPadWindow& w, TNode& node, bool attributesOnly) {
+    OpenNodeDialog(&pad_, pad_.context_.Host(), pad_.context_.LastExpression, w, node, attributesOnly);
+}
+
+void SketchPadWidget::EditHost::StatusText(int panel, const std::string& text) {
+    emit pad_.StatusText(panel, FromModel(text));
+}
+
+void SketchPadWidget::EditHost::ModeChanged(TSketchPadWindow&) {
+    emit pad_.ModeSwitched();
 }
 
 void SketchPadWidget::mouseMoveEvent(QMouseEvent* event) {
@@ -470,6 +539,9 @@ void SketchPadWidget::mouseMoveEvent(QMouseEvent* event) {
     } else if (frameDrag_.BeginMove()) {
         frameDrag_.Move(window_, s, p.x(), p.y());
         viewport()->update();
+    } else if (Dragging(window_)) {
+        lastNetwork_ = PixelToNetwork(window_, s, p.x(), p.y());
+        DragTo(window_, editHost_, lastNetwork_.x, lastNetwork_.y);
     } else {
         UpdatePointerShape(p);
     }
@@ -493,6 +565,10 @@ void SketchPadWidget::mouseReleaseEvent(QMouseEvent* event) {
         frameDrag_.Release(window_, s, p.x(), p.y());
         emit MarkedChanged();
         RefreshNetwork();
+    } else if (Dragging(window_)) {
+        lastNetwork_ = PixelToNetwork(window_, s, p.x(), p.y());
+        EndDrag(window_, editHost_, lastNetwork_.x, lastNetwork_.y);
+        emit Edited();
     }
 }
 
@@ -521,6 +597,11 @@ bool SketchPadWidget::viewportEvent(QEvent* event) {
         break;
     default:
         break;
+    }
+    // A drag whose mouse grab is lost ends where the mouse was last seen.
+    if (event->type() == QEvent::UngrabMouse && Dragging(window_)) {
+        EndDrag(window_, editHost_, lastNetwork_.x, lastNetwork_.y);
+        emit Edited();
     }
     if (event->type() == QEvent::Gesture) {
         PinchEvent(static_cast<QGestureEvent*>(event));
@@ -587,6 +668,15 @@ void SketchPadWidget::DrawOverlays(QImage& image) {
         for (const TRect* r : {&bars_.TopBar, &bars_.BottomBar})
             painter.drawRect(ToQRect(*r).adjusted(0, 0, -1, -1));
     }
+    if (const TNetworkPoint* sel = window_.Edit.Selected; sel && sel->IsDrawnN) {
+        // The marker of the selected node or shape point.
+        const CanvasPoint c = NetworkToPixel(window_, s, sel->x_cent, sel->y_cent);
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(c.x - 5, c.y - 5, 10, 10);
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawRect(c.x - 6, c.y - 6, 12, 12);
+    }
     if (window_.Frame.FrameIsVisible) {
         const auto shapes = FrameShapes(window_.Frame.FrameRect);
         painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
@@ -612,7 +702,7 @@ void SketchPadWidget::paintEvent(QPaintEvent* event) {
     if (stale_ || picture_.size() != viewport()->size()) Render();
     if (window_.Frame.FrameIsVisible && !frameDrag_.BeginMove()) PositionFrame(window_, Scroll());
     const bool overlays = IsPlotCursorMode(window_.Edit.currentmode) || window_.Screen.ShowMargins ||
-                          window_.Frame.FrameIsVisible;
+                          window_.Frame.FrameIsVisible || window_.Edit.Selected;
     if (!overlays) {
         painter.drawImage(event->rect(), picture_, event->rect());
         return;

@@ -8,6 +8,7 @@
 // of it.
 
 #include "QtCanvas.h"
+#include "edit/EditController.h"
 #include "sketch/NodeLinkDraw.h"
 #include "sketch/SketchPadWindow.h"
 #include "sketch/SketchViewport.h"
@@ -57,6 +58,13 @@ public:
     // The picture of the network as last drawn.
     const QImage& Picture() const { return picture_; }
 
+    // A click of the edit mode at network point (x, y) (mouse, Enter, scripts of the
+    // tests); "Finish Node Plot" is a right click at the drawing cursor.
+    void EditClick(bool right, int x, int y);
+    void FinishNodePlot() { EditClick(true, window_.CurPosX, window_.CurPosY); }
+    // Insert: the newest deletion comes back.
+    void Undelete();
+
     // The zoom menu command: ticks its item, applies the state and writes the status bar.
     void ResetZoomCheck(int state);
     // One zoom step out or in, centred on network point (x, y).
@@ -99,6 +107,12 @@ public:
     void CenterOn(int x, int y);
 
 signals:
+    // An edit operation put the window in another mode (Node Move and Node Restore).
+    void ModeSwitched();
+    // A digit key asked for snap distance n.
+    void SnapRequested(int n);
+    // An edit ran: what can be undone may have changed.
+    void Edited();
     // Panel 0 the drawing cursor "x,y", 2 the zoom "3:4", 4 the mouse "x, y".
     void StatusText(int panel, const QString& text);
     // The window (and its view group) was marked changed.
@@ -155,6 +169,20 @@ private:
     // The tool tip on the screen is this window's hint.
     bool hintShown_ = false;
     TFrameDrag frameDrag_;
+    // What editing asks of the window: dialogs and status texts.
+    class EditHost : public TEditHost {
+    public:
+        explicit EditHost(SketchPadWidget& pad) : pad_(pad) {}
+        void OpenNode(TSketchPadWindow& w, TNode& node, bool attributesOnly) override;
+        void StatusText(int panel, const std::string& text) override;
+        void ModeChanged(TSketchPadWindow& w) override;
+
+    private:
+        SketchPadWidget& pad_;
+    };
+    EditHost editHost_{*this};
+    // Network position of the last mouse event (a lost grab ends a drag there).
+    CanvasPoint lastNetwork_{0, 0};
     TPinchTracker pinch_;
     double nativeScale_ = 1.0;
     TMarginBars bars_;

@@ -1,9 +1,9 @@
 #include "sketch/LabelsDB.h"
 #include "GuiTestMain.h"
 #include "LabelFonts.h"
-#include "MainWindow.h"
 #include "ModalHelpers.h"
 #include "SketchPadWidget.h"
+#include "TestShell.h"
 #include "app/AppContext.h"
 #include "core/SampleNetwork.h"
 #include "sketch/Labels.h"
@@ -43,14 +43,9 @@ class LabelsDBTest : public QObject {
 private slots:
     // Every button of the Labels tool bar works on the sample.
     void theLabelButtonsOpenTheirDialogs() {
-        QTemporaryDir dir;
-        ScriptedMessageHost host;
-        AppContext context{host};
-        QSettings store(dir.filePath("settings.ini"), QSettings::IniFormat);
-        MainWindow window(context, &store);
-        window.resize(900, 700);
-        window.show();
-        const QString path = dir.filePath("sample.dta");
+        zr::gui::testing::TestShell shell;
+        MainWindow& window = shell.window;
+        const QString path = shell.dir.filePath("sample.dta");
         std::filesystem::copy_file(zr::testing::kSampleNetwork, path.toStdString());
         SketchPadWidget* pad = window.OpenFile(path);
         QVERIFY(pad);

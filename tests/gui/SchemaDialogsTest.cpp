@@ -1,8 +1,8 @@
 #include "schema/SchemaDialogs.h"
 #include "GuiTestMain.h"
-#include "MainWindow.h"
 #include "ModalHelpers.h"
 #include "SketchPadWidget.h"
+#include "TestShell.h"
 #include "app/AppContext.h"
 #include "core/SampleNetwork.h"
 
@@ -61,14 +61,9 @@ class SchemaDialogsTest : public QObject {
 private slots:
     // Every dialog of the Schema menu opens from the menu on the sample.
     void theSchemaMenuOpensEachDialog() {
-        QTemporaryDir dir;
-        ScriptedMessageHost host;
-        AppContext context{host};
-        QSettings store(dir.filePath("settings.ini"), QSettings::IniFormat);
-        MainWindow window(context, &store);
-        window.resize(900, 700);
-        window.show();
-        const QString path = dir.filePath("sample.dta");
+        zr::gui::testing::TestShell shell;
+        MainWindow& window = shell.window;
+        const QString path = shell.dir.filePath("sample.dta");
         std::filesystem::copy_file(kSample, path.toStdString());
         SketchPadWidget* pad = window.OpenFile(path);
         QVERIFY(pad);

@@ -34,6 +34,9 @@ enum MessageId : int {
     msgRedundantLinks = 267,
     msgLoopedLinks = 268,
     msgRealErrorsConverted = 303,
+    msgCannotCreateWidthsFile = 33,
+    msgGetWidths = 34,
+    msgValidWidthsFileNotFound = 36,
 };
 
 constexpr int kMessageCount = 462;

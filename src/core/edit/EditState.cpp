@@ -28,6 +28,7 @@ bool SetMode(TSketchPadWindow& window, int mode) {
     if (!ValidMode(mode) || window.GroupBusy()) return false;
     killdaisy(window);
     FrameVisible(window, false);
+    window.Edit.Selected = nullptr;
     window.Edit.currentmode = static_cast<std::uint8_t>(mode);
     window.EditRecord.reset();
     return true;

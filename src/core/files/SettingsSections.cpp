@@ -200,6 +200,26 @@ void WriteWidthsSection(TTextWriter& w, const TWindowSettings& s, int v) {
     }
 }
 
+namespace {
+
+// The legend ticks of the widths section: n interval lines, then the ten type lines.
+int ReadWidthLegends(TTextReader& r, TWindowSettings& s, std::size_t n) {
+    widthdata& d = s.wd;
+    for (std::size_t i = 1; i <= n; ++i) {
+        d.nodelegend[i] = (r.ReadInteger() & 0xFF) != 0;
+        d.linklegend[i] = (r.ReadInteger() & 0xFF) != 0;
+        r.SkipLine();
+    }
+    for (std::size_t k = 1; k <= 10; ++k) {
+        s.nodeentitylegend[k] = (r.ReadInteger() & 0xFF) != 0;
+        s.linkentitylegend[k] = (r.ReadInteger() & 0xFF) != 0;
+        r.SkipLine();
+    }
+    return Status(r);
+}
+
+} // namespace
+
 int ReadWidthsSection(TTextReader& r, TWindowSettings& s, int v) {
     const TVersionCaps& c = VersionCaps(v);
     widthdata& d = s.wd;
@@ -225,24 +245,13 @@ int ReadWidthsSection(TTextReader& r, TWindowSettings& s, int v) {
         d.linkactual[i] = r.ReadInteger();
         r.SkipLine();
     }
-    if (c.widthLegends) {
-        for (std::size_t i = 1; i <= n; ++i) {
-            d.nodelegend[i] = (r.ReadInteger() & 0xFF) != 0;
-            d.linklegend[i] = (r.ReadInteger() & 0xFF) != 0;
-            r.SkipLine();
-        }
-        for (std::size_t k = 1; k <= 10; ++k) {
-            s.nodeentitylegend[k] = (r.ReadInteger() & 0xFF) != 0;
-            s.linkentitylegend[k] = (r.ReadInteger() & 0xFF) != 0;
-            r.SkipLine();
-        }
-    }
+    if (c.widthLegends) return Status(r) == fsOk ? ReadWidthLegends(r, s, n) : fsReadError;
     return Status(r);
 }
 
 std::string WidthsFileText(const TWindowSettings& s) {
     TTextWriter w;
-    w.Line("LINK WIDTHS/NODE CIRCLES 6");
+    w.Line(kWidthsFileHeader);
     WriteWidthsSection(w, s, 9);
     return w.TakeContent();
 }
@@ -252,15 +261,20 @@ int ReadWidthsFileText(const std::string& text, TWindowSettings& s) {
     const std::string header(TrimRight(r.ReadChars(30)));
     r.SkipLine();
     int v;
-    if (header == "LINK WIDTHS/NODE CIRCLES")
+    if (header == kOldWidthsFileHeader)
         v = 5;
-    else if (header == "LINK WIDTHS/NODE CIRCLES 6")
+    else if (header == kWidthsFileHeader)
         v = 6;
     else
         return fsReadError;
     TWindowSettings copy = s;
     if (ReadWidthsSection(r, copy, v) != fsOk) return fsReadError;
+    // The forty-interval header stayed when the legend ticks were added to what Put
+    // Widths writes, so they follow the drawing values when the file holds them.
+    if (v == 6 && !r.OnlyBlanksLeft() && ReadWidthLegends(r, copy, kIntervals) != fsOk) return fsReadError;
     s.wd = copy.wd;
+    s.nodeentitylegend = copy.nodeentitylegend;
+    s.linkentitylegend = copy.linkentitylegend;
     return fsOk;
 }
 

@@ -62,11 +62,17 @@ void WriteSettingsSections(TTextWriter& w, const TModelWindow& win, const TWindo
 int ReadSettingsSections(TTextReader& r, TModelWindow& win, TWindowSettings& s, TEntityClass& nodes,
                          TEntityClass& links, int v, const BackgroundLoader& load);
 
-// Widths files: a header line, then the widths section. "Put Widths" writes the
-// current layout; "Get Widths" reads both header forms.
+// Widths files (.wdt): a header line, then the widths section. The current header
+// announces forty intervals; the section follows as version 9 writes it, legend ticks
+// included. The older header announces ten intervals and nothing after the drawing
+// values.
+inline constexpr const char* kWidthsFileHeader = "LINK WIDTHS/NODE CIRCLES 6";
+inline constexpr const char* kOldWidthsFileHeader = "LINK WIDTHS/NODE CIRCLES";
 std::string WidthsFileText(const TWindowSettings& s);
-// fsOk, or fsReadError for a file that is not a valid widths file; the widths are then
-// left as they were.
+// Reads either form into the width record and the type legend ticks: fsOk, or
+// fsReadError for a file that is not a valid widths file, which leaves them all as
+// they were. A forty-interval file may end after the node criteria or after the
+// drawing values (files of older programs); legend ticks that follow are read.
 int ReadWidthsFileText(const std::string& text, TWindowSettings& s);
 
 } // namespace zr

@@ -317,6 +317,9 @@ namespace {
 // The fields nodes and link records share, copied into and out of a snapshot.
 template <typename Element> void TakeShared(TReinitializeData& r, const Element& e) {
     r.alabel = e.alabel.str();
+    r.notes = e.notes.str();
+    r.XOffset = e.XOffset;
+    r.YOffset = e.YOffset;
     r.Suppress = e.Suppress;
     r.IsFeature = e.IsFeature;
     r.AttString = e.AttString;
@@ -328,6 +331,9 @@ template <typename Element> void TakeShared(TReinitializeData& r, const Element&
 
 template <typename Element> void GiveShared(const TReinitializeData& r, Element& e) {
     e.alabel = r.alabel;
+    e.notes = r.notes;
+    e.XOffset = r.XOffset;
+    e.YOffset = r.YOffset;
     e.Suppress = r.Suppress;
     e.IsFeature = r.IsFeature;
     e.AttString = r.AttString;

@@ -546,6 +546,9 @@ struct TDeletedItem {
 struct TReinitializeData {
     std::uint8_t NLType = 0;
     std::string alabel;
+    std::string notes;
+    std::int16_t XOffset = 0;
+    std::int16_t YOffset = 0;
     bool Suppress = false;
     bool IsFeature = false;
     std::vector<TValueCell> NLValues; // as many as the element's type has (at most 100)

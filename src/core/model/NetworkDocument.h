@@ -22,6 +22,7 @@
 //   one for its whole run. Every input path asks Busy() and refuses while it is set, so
 //   events pumped by a progress box cannot start a second operation on the network.
 
+#include "model/EditStacks.h"
 #include "model/Elements.h"
 #include "model/HashTable.h"
 #include "schema/EntityClasses.h"
@@ -76,6 +77,8 @@ public:
     // Nodes and links made so far: every view of the network reads the same counts.
     TNetworkCounts Counts;
     THashTable Hash;
+    // Deletions and reinitializations that can be taken back (shared by every view).
+    TEditStacks Stacks;
 
     // --- Views -------------------------------------------------------------------
     void AttachView(TNetworkView& view);

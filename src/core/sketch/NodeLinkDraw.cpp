@@ -1048,6 +1048,52 @@ void TNetworkPainter::DrawBackgrounds() {
 
 // --- The routine -----------------------------------------------------------------------------------
 
+// --- Desire lines ---------------------------------------------------------------------------------
+
+// The desire criterion is evaluated for each cell with no context element: A1 is the
+// cell's value, A2 the origin's node number and A3 the destination's. Expression 1's
+// link interval gives the width, expression 2's the colour (both through the link
+// drawing values). A cell whose width or colour finds no interval, whose width is not
+// positive, or whose end node is gone, is not drawn. "Right Side" and "Left Side" shift
+// the line by half its width to that side of the origin-to-destination direction.
+void TNetworkPainter::DrawDesireLines() {
+    const widthdata& wd = s_.wd;
+    env_.SetNone();
+    ExpressionValues values{};
+    const ExpressionStrings strings{};
+    for (const TDesireTable& t : window_.DesireTables) {
+        for (std::int32_t r = 0; r < t.DesireRows; ++r) {
+            const TNode* from = t.DesireOrigin[static_cast<std::size_t>(r)];
+            if (!from->IsDrawnN) continue;
+            for (std::int32_t c = 0; c < t.DesireColumns; ++c) {
+                if (ShouldStop()) return;
+                const TNode* to = t.DesireDestination[static_cast<std::size_t>(c)];
+                if (!to->IsDrawnN) continue;
+                values.SetReal(1, t.Value(r, c));
+                values.SetReal(2, from->snumb);
+                values.SetReal(3, to->snumb);
+                const TCriterionResult k =
+                    preshape(wd.desirecriterion, wd.linktop, wd.linkbottom, values, strings, env_, &aliases_);
+                if (k.i1 < 0 || k.i2 < 0) continue;
+                const std::int32_t width = ClampValue(wd.linkactual[static_cast<std::size_t>(k.i1)]);
+                const std::int32_t colour = wd.linkactual[static_cast<std::size_t>(k.i2)];
+                if (width <= 0 || colour < 0) continue;
+                CanvasPoint a = ToCanvas(from->x_cent, from->y_cent), b = ToCanvas(to->x_cent, to->y_cent);
+                const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, length = std::hypot(dx, dy);
+                if (s_.DesirePlacement != 0 && length > 0) {
+                    const double half = (s_.DesirePlacement == 1 ? 0.5 : -0.5) * width;
+                    const std::int32_t sx = Round(-half * dy / length), sy = Round(half * dx / length);
+                    a = {a.x + sx, a.y + sy};
+                    b = {b.x + sx, b.y + sy};
+                }
+                if (!Inside(a) || !Inside(b)) continue;
+                canvas_.SetPen({PaletteColour(ClampColour(colour)), width, PenStyle::Solid, PenMode::Copy});
+                canvas_.DrawLine(a, b);
+            }
+        }
+    }
+}
+
 bool RedrawNetwork(Canvas& canvas, const TSketchPadWindow& window, const TRect& rect, bool IsPenPlot,
                    bool IsInterruptable, std::int32_t horzbarpos, std::int32_t vertbarpos, double factor,
                    TPaintSession& session, TPaintScratch& scratch) {
@@ -1087,6 +1133,7 @@ bool RedrawNetwork(Canvas& canvas, const TSketchPadWindow& window, const TRect& 
             if ((nodesDrawn || !scratch.nodeLabels.empty()) && !painter.Aborted())
                 painter.NodePass(rect, true);
         }
+        if (s.ShowDesireLines && !painter.Aborted()) painter.DrawDesireLines();
         ok = !painter.Aborted();
     }
     batched.Flush();

@@ -179,6 +179,9 @@ public:
     void drawpolygon(const TNode& node);
 
     void DrawBackgrounds();
+    // A line from origin to destination for every cell of the window's desire tables,
+    // with the width and colour the desire criterion gives it (see the .cpp).
+    void DrawDesireLines();
     bool LinkPass(const TRect& rect, bool labelPass);
     bool NodePass(const TRect& rect, bool labelPass);
     bool PolygonPass(const TRect& rect);

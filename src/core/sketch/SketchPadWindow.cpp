@@ -32,7 +32,9 @@ void TSketchPadWindow::ForgetPicks() {
     Edit.LastNode = nullptr;
     Edit.LastSp = nullptr;
     Edit.EditingNode = nullptr;
+    Edit.Selected = nullptr;
     EditRecord.reset();
+    DesireTables.clear();
 }
 
 std::string TSketchPadWindow::Caption() const {

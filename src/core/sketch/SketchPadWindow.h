@@ -13,6 +13,7 @@
 #include "files/WindowSettings.h"
 #include "model/ModelWindow.h"
 #include "model/NetworkDocument.h"
+#include "sketch/DesireTables.h"
 #include "sketch/EditModes.h"
 
 #include <array>
@@ -81,9 +82,14 @@ struct TEditMarks {
     std::uint8_t currentmode = noaction;
     // The anchor node of a two-click operation or daisy chain, the anchor shape
     // point, and the node being edited.
-    const TNetworkPoint* LastNode = nullptr;
+    TNode* LastNode = nullptr;
     const TShapePoint* LastSp = nullptr;
     const TNetworkPoint* EditingNode = nullptr;
+    // The node or shape point Select Object has selected (its marker is drawn).
+    TNetworkPoint* Selected = nullptr;
+    // Reinitialize options: a reinitialized element keeps its name, its values.
+    bool ExemptNames = false;
+    bool ExemptAttributes = false;
 };
 
 // The editing layer's record of a window, held (not known) by the window. It points
@@ -118,6 +124,9 @@ public:
     bool BigNodes = false, BigLinks = false;
     // The decoded JPEG background pictures of slots 1..10.
     std::array<std::optional<TBitmap>, 11> JpegPictures{};
+    // The loaded desire tables (not saved; they point into the network, so they go
+    // when it is replaced).
+    std::vector<TDesireTable> DesireTables;
 
     // View group. A view shares the network of the window that first opened it (its
     // root, BaseSketchPad); a group has one root and any number of views, never a
@@ -183,8 +192,8 @@ public:
     TWriteResult WriteCopy(const std::string& path, int v = kCurrentVersion);
 
     // Drops every element the window has picked while editing (the highlighted
-    // anchors and the editing layer's record): they point into the network it shows,
-    // which is about to be replaced.
+    // anchors and the editing layer's record) and its desire tables: they point into
+    // the network it shows, which is about to be replaced.
     void ForgetPicks();
     // Whether a file of version v would hold everything of the network and settings.
     bool Holds(int v);

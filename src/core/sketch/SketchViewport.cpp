@@ -241,10 +241,10 @@ TSnapResult SnapCursor(TSketchPadWindow& w, const TClientScroll& s, int directio
         r.coordinates = CursorText(w);
         return r;
     }
-    const bool selected = w.Edit.LastNode || w.Edit.LastSp;
+    const bool selected = w.Edit.Selected != nullptr;
     r.dx = dx;
     r.dy = dy;
-    r.dragSelection = selected;
+    r.dragSelection = w.Edit.currentmode == noaction && selected && !w.Frame.FrameIsVisible;
     if (w.Edit.currentmode != noaction || (!selected && !w.Frame.FrameIsVisible)) {
         r.kind = TSnapResult::MovePointer;
     } else if (w.Frame.FrameIsVisible) {

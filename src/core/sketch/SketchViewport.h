@@ -99,7 +99,8 @@ struct TSnapResult {
     enum Kind { CursorMoved, MovePointer, FrameMoved } kind = MovePointer;
     // MovePointer: move the mouse pointer by (dx, dy) pixels.
     std::int32_t dx = 0, dy = 0;
-    // A node or shape point is selected: drag it by (dx, dy) pixels.
+    // Select Object has a node or shape point selected: the editing layer moves it by
+    // (dx, dy) pixels, as a drag would (the pointer stays).
     bool dragSelection = false;
     // CursorMoved: the cursor position "x,y" for the status bar.
     std::string coordinates;

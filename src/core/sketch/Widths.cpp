@@ -4,25 +4,27 @@ namespace zr {
 
 namespace {
 
-constexpr std::size_t kScanLength = 50;
-constexpr std::size_t kRestLength = 100;
+// Calls f(k, part) for the parts k = 0, 1, ... of a criterion, as SplitCriterion
+// describes them, without copying any.
+template <class F> void ForEachPart(std::string_view criterion, F&& f) {
+    if (criterion.empty()) return;
+    std::string_view rest = criterion;
+    for (int k = 0; k < kMaxCriterionParts; ++k) {
+        const std::size_t at = FindExpressionSeparator(rest, std::string_view::npos, true);
+        if (at == std::string_view::npos) {
+            f(k, rest);
+            return;
+        }
+        f(k, rest.substr(0, at));
+        rest.remove_prefix(at + 1);
+    }
+}
 
 } // namespace
 
 std::vector<std::string> SplitCriterion(std::string_view criterion) {
     std::vector<std::string> parts;
-    if (criterion.empty()) return parts;
-    std::string rest(criterion);
-    while (static_cast<int>(parts.size()) < kMaxCriterionParts) {
-        const std::size_t at = FindExpressionSeparator(rest, kScanLength, true);
-        if (at == std::string_view::npos) {
-            parts.push_back(rest);
-            break;
-        }
-        parts.push_back(rest.substr(0, at));
-        rest = rest.substr(at + 1, kRestLength);
-        if (static_cast<int>(parts.size()) == kMaxCriterionParts) break;
-    }
+    ForEachPart(criterion, [&](int, std::string_view part) { parts.emplace_back(part); });
     return parts;
 }
 
@@ -39,16 +41,19 @@ TCriterionResult preshape(std::string_view criterion, const std::array<double, k
                           const ExpressionStrings& strings, const ExpressionEnvironment& env,
                           AliasCache* cache) {
     TCriterionResult r;
-    std::vector<std::string> parts = SplitCriterion(criterion);
-    for (std::size_t k = 0; k < parts.size(); ++k) {
-        const ExpressionResult e = EvaluateExpression(parts[k], values, env, &strings, cache);
-        if (!e.Ok()) continue;
-        r.slices[k + 1] = e.value;
+    // Every drawn element comes here: the text evaluated is kept in one buffer per
+    // thread, so that a criterion costs no allocation.
+    thread_local std::string text;
+    ForEachPart(criterion, [&](int k, std::string_view part) {
+        text.assign(part);
+        const ExpressionResult e = EvaluateExpression(text, values, env, &strings, cache);
+        if (!e.Ok()) return;
+        r.slices[static_cast<std::size_t>(k) + 1] = e.value;
         const int interval = IntervalOf(e.value, top, bottom);
         if (k == 0) r.i1 = interval;
         if (k == 1) r.i2 = interval;
         if (k == 2) r.i3 = interval;
-    }
+    });
     return r;
 }
 

@@ -19,11 +19,11 @@ namespace zr {
 constexpr int kMaxCriterionParts = 11;
 
 // The sub-expressions of a criterion. A separator is the first ":" outside single
-// quotes and braces among the first 50 characters of what is left; the text after it
-// is cut to 100 characters. A ":" that is the last character scanned separates even
-// inside quotes or braces, so a criterion ending in ":" has an empty last part. At
-// most eleven parts are formed; whatever follows the eleventh is ignored. An empty
-// criterion has no parts.
+// quotes and braces in what is left, scanned to its end (a criterion holds up to 255
+// characters, and every one of them counts). A ":" that is the last character of the
+// text separates even inside quotes or braces, so a criterion ending in ":" has an
+// empty last part. At most eleven parts are formed; whatever follows the eleventh is
+// ignored. An empty criterion has no parts.
 std::vector<std::string> SplitCriterion(std::string_view criterion);
 
 // The lowest interval m (1..40) with bottom[m] <= value <= top[m], or -1.

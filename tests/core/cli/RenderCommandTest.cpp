@@ -1,7 +1,10 @@
 #include "Cli.h"
 
+#include "base/Numbers.h"
 #include "canvas/ImageWriter.h"
 #include "canvas/RecordingCanvas.h"
+#include "files/SettingsSections.h"
+#include "sketch/SketchPadWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +44,14 @@ RenderRun Render(std::vector<std::string> args, TImageWriter* pictures) {
 }
 
 const std::string kSample = std::string(ZR_SOURCE_DIR) + "/samples/sample.dta";
+
+// Solid lines drawn with a pen of `width`.
+std::size_t LinesOfWidth(const FakeWriter& w, int width) {
+    std::size_t n = 0;
+    for (const std::string& e : w.canvas.Entries("line "))
+        n += e.find(" " + std::to_string(width) + " solid") != std::string::npos;
+    return n;
+}
 
 TEST(RenderCommand, LaysOutTheWholeExtentOrAZoomState) {
     FakeWriter writer;
@@ -120,6 +131,100 @@ TEST(RenderCommand, AZoomStateShowsItsLayers) {
         return n;
     };
     EXPECT_LT(lines("8"), lines("13"));
+}
+
+} // namespace
+} // namespace zr::cli
+
+namespace zr::cli {
+namespace {
+
+// A widths file is applied before drawing: every link of the sample falls in an
+// interval of width 9. A malformed one draws nothing.
+TEST(RenderCommand, AppliesAWidthsFileFirst) {
+    const auto dir = std::filesystem::temp_directory_path() / "zr-render-widths";
+    std::filesystem::create_directories(dir);
+    auto draw = [&](std::vector<std::string> extra, FakeWriter& writer) {
+        std::vector<std::string> args{kSample, "w.png"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return Render(args, &writer);
+    };
+    FakeWriter plain, wide, refused;
+    ASSERT_EQ(draw({}, plain).code, 0);
+    TSketchPadWindow sample;
+    TReadOptions options = ReadOptionsForToday();
+    ASSERT_EQ(sample.OpenFile(kSample, options).status, fsOk);
+    ASSERT_EQ(sample.Settings.wd.linkwidthstatus, widthh);
+    TWindowSettings s = sample.Settings;
+    s.wd.linktop[1] = 1e300;
+    s.wd.linkbottom[1] = -1e300;
+    s.wd.linkactual[1] = 9;
+    const std::string text = WidthsFileText(s);
+    std::ofstream(dir / "wide.wdt", std::ios::binary) << text;
+    const RenderRun run = draw({"--widths", (dir / "wide.wdt").string()}, wide);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(LinesOfWidth(plain, 9), 0u);
+    EXPECT_GT(LinesOfWidth(wide, 9), 0u);
+
+    std::ofstream(dir / "bad.wdt", std::ios::binary) << "LINK WIDTHS/NODE CIRCLES 6\r\n";
+    const RenderRun bad = draw({"--widths", (dir / "bad.wdt").string()}, refused);
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_NE(bad.err.find("Valid widths file not found."), std::string::npos) << bad.err;
+    EXPECT_TRUE(refused.path.empty()) << "nothing drawn";
+    EXPECT_EQ(draw({"--widths"}, refused).code, 2);
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
+} // namespace zr::cli
+
+namespace zr::cli {
+namespace {
+
+// --desire loads a desire table and shows its lines; a malformed table draws nothing.
+TEST(RenderCommand, ShowsTheLinesOfADesireTable) {
+    const auto dir = std::filesystem::temp_directory_path() / "zr-render-desire";
+    std::filesystem::create_directories(dir);
+    TSketchPadWindow sample;
+    TReadOptions options = ReadOptionsForToday();
+    ASSERT_EQ(sample.OpenFile(kSample, options).status, fsOk);
+    // Two named nodes of the sample, and a criterion that draws every trip of 1 to 40
+    // with its own width in colour 4.
+    std::vector<std::string> names;
+    sample.Document().Hash.ForEachPoint([&](const THashEntry&, const TNetworkPoint& p) {
+        const TNode* n = p.AsNode();
+        const std::string label = n ? std::string(TrimRight(n->alabel.view())) : "";
+        if (n && n->IsDrawnN && !label.empty() && label.size() <= 30 &&
+            label.find_first_of("*?") == std::string::npos && names.size() < 2)
+            names.push_back(label);
+    });
+    ASSERT_EQ(names.size(), 2u);
+    widthdata& wd = sample.Settings.wd;
+    for (int m = 1; m <= kIntervals; ++m)
+        wd.linkbottom[m] = wd.linktop[m] = m, wd.linkactual[m] = m;
+    wd.desirecriterion = "A1:4";
+    const std::string network = (dir / "desire.dta").string();
+    ASSERT_EQ(sample.SaveFile(network).status, fsOk);
+    std::ofstream(dir / "trips.txt", std::ios::binary)
+        << names[0] << "\r\nEND OF ROWS\r\n"
+        << names[1] << "\r\nEND OF COLUMNS\r\n37\r\nEND OF TABLES\r\n";
+
+    FakeWriter plain, desire;
+    ASSERT_EQ(Render({network, "d.png"}, &plain).code, 0);
+    const RenderRun run = Render({network, "d.png", "--desire", (dir / "trips.txt").string()}, &desire);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(LinesOfWidth(plain, 37), 0u);
+    EXPECT_EQ(LinesOfWidth(desire, 37), 1u);
+
+    std::ofstream(dir / "bad.txt", std::ios::binary)
+        << names[0] << "\r\nEND OF ROWS\r\nNo such node here\r\n";
+    FakeWriter refused;
+    const RenderRun bad = Render({network, "d.png", "--desire", (dir / "bad.txt").string()}, &refused);
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_NE(bad.err.find("Unknown name in user trip table! Table is 1; Column is 0"), std::string::npos)
+        << bad.err;
+    EXPECT_TRUE(refused.path.empty());
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

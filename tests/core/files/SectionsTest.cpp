@@ -223,7 +223,9 @@ TEST(SectionsTest, WidthsFilesAndTheirEndRule) {
     EXPECT_EQ(back.wd.linktop, s.wd.linktop);
     EXPECT_EQ(back.wd.nodecriterion, s.wd.nodecriterion);
     EXPECT_EQ(back.wd.nodeactual, s.wd.nodeactual);
-    EXPECT_FALSE(back.wd.nodelegend[2]); // legend ticks are not read back from a widths file
+    EXPECT_TRUE(back.wd.nodelegend[2]); // the legend ticks Put Widths writes come back
+    EXPECT_TRUE(back.linkentitylegend[10]);
+    EXPECT_EQ(back.wd.linkwidthstatus, nonee) << "statuses are not in a widths file";
 
     // An old file may end right after the node criteria: that reads, and the drawing
     // values keep what they had.

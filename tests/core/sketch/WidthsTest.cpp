@@ -6,7 +6,8 @@ using namespace zr;
 
 TEST(SplitCriterion, SeparatesOnColonsOutsideQuotesAndBraces) {
     const std::string longQuoted = "'" + std::string(48, 'x') + ":y'";
-    const std::string longRest = "1:" + std::string(150, '2');
+    const std::string longFirst = std::string(120, '1') + ":2";
+    const std::string longRest = "1:" + std::string(200, '2') + ":3";
     struct Case {
         std::string criterion;
         std::vector<std::string> parts;
@@ -19,10 +20,13 @@ TEST(SplitCriterion, SeparatesOnColonsOutsideQuotesAndBraces) {
         {"A1='x:y':2", {"A1='x:y'", "2"}},
         {"A1:", {"A1", ""}},
         {"1:2:3:4:5:6:7:8:9:10:11:12:13", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}},
-        // The last character of the 50 scanned separates even inside quotes.
-        {longQuoted, {"'" + std::string(48, 'x'), "y'"}},
-        // What follows a separator is cut to 100 characters.
-        {longRest, {"1", std::string(100, '2')}},
+        // The whole text is scanned: a quoted colon far in stays quoted, a separator
+        // far in still separates, and nothing after one is cut.
+        {longQuoted, {longQuoted}},
+        // A colon ending the text separates even inside quotes, wherever the end is.
+        {"'x:" + std::string(60, 'y') + ":", {"'x:" + std::string(60, 'y'), ""}},
+        {longFirst, {std::string(120, '1'), "2"}},
+        {longRest, {"1", std::string(200, '2'), "3"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SplitCriterion(c.criterion), c.parts) << c.criterion;

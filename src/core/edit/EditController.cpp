@@ -1,0 +1,273 @@
+#include "edit/EditController.h"
+
+#include "edit/EditState.h"
+#include "edit/NodeOperations.h"
+#include "sketch/SketchViewport.h"
+
+#include <array>
+#include <memory>
+
+namespace zr {
+
+namespace {
+
+// One click as a handler sees it.
+struct TClick {
+    TSketchPadWindow& w;
+    TEditHost& host;
+    bool right;
+    std::int32_t x, y;
+
+    THashTable& Hash() const { return w.Document().Hash; }
+    // The drawn node on a shown layer nearest the click, within the node extent.
+    TNode* HitNode() const {
+        TNode* n = nullptr;
+        TShapePoint* s = nullptr;
+        return Hash().SearchMe(w, n, s, x, y, false, false) ? n : nullptr;
+    }
+    // The same, shape points of drawn links allowed.
+    TNetworkPoint* HitPoint() const {
+        TNode* n = nullptr;
+        TShapePoint* s = nullptr;
+        if (!Hash().SearchMe(w, n, s, x, y, false, true)) return nullptr;
+        return n ? static_cast<TNetworkPoint*>(n) : s;
+    }
+    void WriteName() const { host.StatusText(0, ModeStatusName(w.Edit.currentmode)); }
+    void WriteCursor() const { host.StatusText(0, CursorText(w)); }
+};
+
+// What one edit mode does with clicks.
+class TModeHandler {
+public:
+    virtual ~TModeHandler() = default;
+    // A right click: true when the mode handles it itself; false continues as a left
+    // click.
+    virtual bool Right(TClick&) const { return false; }
+    virtual void Left(TClick&) const = 0;
+};
+
+// Select Object: selects the node or shape point under the click.
+class TSelectObject : public TModeHandler {
+public:
+    void Left(TClick& c) const override {
+        c.WriteName();
+        TNetworkPoint* p = c.HitPoint();
+        c.w.Edit.Selected = p;
+        if (p) c.host.StatusText(0, std::to_string(p->x_cent) + "," + std::to_string(p->y_cent));
+    }
+};
+
+// The plot-cursor modes: a left click moves the cursor; a right click places what
+// the mode places there.
+class TPlotCursor : public TModeHandler {
+public:
+    bool Right(TClick& c) const override {
+        switch (c.w.Edit.currentmode) {
+        case nodeplotmode:
+        case nodeplotopen:
+            if (TNode* n = NodePlotAction(c.w); n && c.w.Edit.currentmode == nodeplotopen)
+                c.host.OpenNode(c.w, *n, false);
+            break;
+        case noderestoremode:
+            if (UnDelete(c.w, true)) {
+                c.host.ModeChanged(c.w);
+                c.WriteName();
+            }
+            break;
+        default:
+            // The second phases of Link Split and Shape Point Insert come with the
+            // link and shape point operations; until then a right click places
+            // nothing.
+            break;
+        }
+        return true;
+    }
+    void Left(TClick& c) const override {
+        if (MoveDrawingCursor(c.w, c.x, c.y) != TCursorMove::Refused) c.WriteCursor();
+    }
+};
+
+class TNodeOpen : public TModeHandler {
+public:
+    void Left(TClick& c) const override {
+        // A right click opens the node's attributes directly.
+        if (TNode* n = c.HitNode()) c.host.OpenNode(c.w, *n, c.right);
+    }
+};
+
+class TNodeDelete : public TModeHandler {
+public:
+    void Left(TClick& c) const override {
+        if (TNode* n = c.HitNode()) DoNodeDelete(c.w, *n);
+    }
+};
+
+// Node Move: the node goes, and the drawing cursor waits on its old place for the
+// right click that puts it down again (Node Restore).
+class TNodeMove : public TModeHandler {
+public:
+    void Left(TClick& c) const override {
+        TNode* n = c.HitNode();
+        if (!n) return;
+        DoNodeDelete(c.w, *n);
+        SetMode(c.w, noderestoremode);
+        c.w.CurPosX = n->x_cent;
+        c.w.CurPosY = n->y_cent;
+        c.host.ModeChanged(c.w);
+        c.WriteCursor();
+    }
+};
+
+class TNodeReinitialize : public TModeHandler {
+public:
+    void Left(TClick& c) const override {
+        if (TNode* n = c.HitNode()) NodeReinitializeAction(c.w, *n);
+    }
+};
+
+// Node Merge: the first node clicked goes into the second (or into a shape point).
+class TNodeMerge : public TModeHandler {
+public:
+    void Left(TClick& c) const override {
+        c.WriteName();
+        TNode* first = c.w.Edit.LastNode;
+        if (!first || !first->IsDrawnN) {
+            c.w.Edit.LastNode = c.HitNode();
+            return;
+        }
+        TNetworkPoint* p = c.HitPoint();
+        if (!p || p == first) return;
+        if (TNode* survivor = p->AsNode())
+            MergeNodes(c.w, *first, *survivor);
+        else if (!MergeNodeIntoShapePoint(c.w, *first, static_cast<TShapePoint&>(*p)))
+            return;
+        c.w.Edit.LastNode = nullptr;
+    }
+};
+
+const TModeHandler* Handler(int mode) {
+    static const TSelectObject select;
+    static const TPlotCursor cursor;
+    static const TNodeOpen open;
+    static const TNodeDelete remove;
+    static const TNodeMove move;
+    static const TNodeReinitialize reinitialize;
+    static const TNodeMerge merge;
+    switch (mode) {
+    case noaction:
+        return &select;
+    case nodeplotmode:
+    case nodeplotopen:
+    case noderestoremode:
+    case nodelinkplot:
+    case linkshaperestore:
+        return &cursor;
+    case nodeopenmode:
+        return &open;
+    case nodedeletemode:
+        return &remove;
+    case nodemovemode:
+        return &move;
+    case nodereinitialize:
+        return &reinitialize;
+    case nodemerge:
+        return &merge;
+    default:
+        // The link, shape point and polygon modes come with their operations.
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void FormMouseDown(TSketchPadWindow& w, TEditHost& host, bool right, std::int32_t x, std::int32_t y) {
+    if (w.GroupBusy()) return;
+    const TModeHandler* h = Handler(w.Edit.currentmode);
+    if (!h) return;
+    TClick c{w, host, right, x, y};
+    // The plot cursor modes keep the cursor where the right click places things.
+    const bool cursorMode = IsPlotCursorMode(w.Edit.currentmode);
+    if (!cursorMode) {
+        w.CurPosX = x;
+        w.CurPosY = y;
+    }
+    if (right && h->Right(c)) return;
+    h->Left(c);
+}
+
+bool BeginDrag(TSketchPadWindow& w, std::int32_t x, std::int32_t y) {
+    TNetworkPoint* p = w.Edit.Selected;
+    if (w.Edit.currentmode != noaction || !p || !p->IsDrawnN || w.GroupBusy()) return false;
+    TNode* n = nullptr;
+    TShapePoint* s = nullptr;
+    // The press must land on the selected element (its marker).
+    if (!w.Document().Hash.SearchMe(w, n, s, x, y, false, true)) return false;
+    if (n != p && s != p) return false;
+    TEditState& st = EditStateOf(w);
+    st.BeginMove = true;
+    st.Shapex = x - p->x_cent;
+    st.Shapey = y - p->y_cent;
+    return true;
+}
+
+bool Dragging(const TSketchPadWindow& w) {
+    return w.EditRecord && static_cast<const TEditState&>(*w.EditRecord).BeginMove;
+}
+
+void DragTo(TSketchPadWindow& w, TEditHost& host, std::int32_t x, std::int32_t y) {
+    if (!Dragging(w) || !w.Edit.Selected) return;
+    TEditState& st = EditStateOf(w);
+    TNetworkPoint& p = *w.Edit.Selected;
+    const std::int32_t nx = x - st.Shapex, ny = y - st.Shapey;
+    if (nx == p.x_cent && ny == p.y_cent) return;
+    if (MoveNode(w, p, nx, ny)) host.StatusText(0, std::to_string(nx) + "," + std::to_string(ny));
+}
+
+void EndDrag(TSketchPadWindow& w, TEditHost& host, std::int32_t x, std::int32_t y) {
+    if (!Dragging(w)) return;
+    DragTo(w, host, x, y);
+    EditStateOf(w).BeginMove = false;
+}
+
+bool NudgeSelection(TSketchPadWindow& w, TEditHost& host, std::int32_t dx, std::int32_t dy) {
+    TNetworkPoint* p = w.Edit.Selected;
+    if (w.Edit.currentmode != noaction || !p || !p->IsDrawnN || w.GroupBusy()) return false;
+    const std::int64_t x = std::int64_t{p->x_cent} + dx, y = std::int64_t{p->y_cent} + dy;
+    if (x <= -kCoordinateLimit || x >= kCoordinateLimit || y <= -kCoordinateLimit || y >= kCoordinateLimit)
+        return false;
+    if (!MoveNode(w, *p, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y))) return false;
+    host.StatusText(0, std::to_string(p->x_cent) + "," + std::to_string(p->y_cent));
+    return true;
+}
+
+bool InsertKey(TSketchPadWindow& w, TEditHost& host) {
+    if (w.GroupBusy()) return false;
+    const int before = w.Edit.currentmode;
+    if (!UnDelete(w, false)) return false;
+    if (w.Edit.currentmode != before) {
+        host.ModeChanged(w);
+        host.StatusText(0, ModeStatusName(w.Edit.currentmode));
+    }
+    return true;
+}
+
+bool DeleteSelection(TSketchPadWindow& w, TEditHost&) {
+    if (w.Edit.currentmode != noaction || w.GroupBusy()) return false;
+    TNetworkPoint* p = w.Edit.Selected;
+    if (!p || !p->IsDrawnN) return false;
+    TNode* n = p->AsNode();
+    // Removing a shape point comes with the shape point operations.
+    if (!n) return false;
+    DoNodeDelete(w, *n);
+    w.Edit.Selected = nullptr;
+    return true;
+}
+
+int RestorableMode(int mode) {
+    if (mode == nodelinkplot) return linksplitmode;
+    if (mode == linkshaperestore) return linkshapeinsert;
+    if (mode == noderestoremode) return nodemovemode;
+    return mode;
+}
+
+} // namespace zr

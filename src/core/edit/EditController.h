@@ -1,0 +1,58 @@
+#pragma once
+// The click and key dispatch of a sketch pad window: what a left or right click, a
+// drag and the editing keys do in the window's edit mode. Each mode that edits is a
+// small handler (TModeHandler) found by its mode value; the widget (or a script)
+// hands over positions in network coordinates and holds no edit state itself.
+// Dialogs and status texts go through a TEditHost, which the GUI implements with
+// real dialogs and scripts answer with OK.
+
+#include "sketch/SketchPadWindow.h"
+
+#include <cstdint>
+#include <string>
+
+namespace zr {
+
+struct TEditState;
+
+// What editing asks of the program around it.
+class TEditHost {
+public:
+    virtual ~TEditHost() = default;
+    // The Node Designation dialog for a node; with `attributesOnly`, the attribute
+    // value dialog of its type directly. A host that shows nothing leaves the node
+    // as it is (OK with its values unchanged).
+    virtual void OpenNode(TSketchPadWindow& /*w*/, TNode& /*node*/, bool /*attributesOnly*/) {}
+    // Text for status panel `panel` (0: the mode name or the drawing cursor).
+    virtual void StatusText(int /*panel*/, const std::string& /*text*/) {}
+    // An operation put the window in another mode (Node Move to Node Restore and
+    // back): menus and buttons follow.
+    virtual void ModeChanged(TSketchPadWindow& /*w*/) {}
+};
+
+// A left or right click at network point (x, y). A pending zoom is the caller's (the
+// click zooms instead of editing). Does nothing while the network is busy.
+void FormMouseDown(TSketchPadWindow& w, TEditHost& host, bool right, std::int32_t x, std::int32_t y);
+
+// Select Object: dragging the selected node or shape point. Press at (x, y) starts a
+// drag when the press lands on the selection; every move refiles the element at its
+// new place (the network stays whole at every step); the release ends the drag.
+bool BeginDrag(TSketchPadWindow& w, std::int32_t x, std::int32_t y);
+void DragTo(TSketchPadWindow& w, TEditHost& host, std::int32_t x, std::int32_t y);
+void EndDrag(TSketchPadWindow& w, TEditHost& host, std::int32_t x, std::int32_t y);
+bool Dragging(const TSketchPadWindow& w);
+
+// An arrow key in Select Object: the selected node or shape point moves by (dx, dy)
+// network units, as by a drag. False when nothing is selected or it cannot go there.
+bool NudgeSelection(TSketchPadWindow& w, TEditHost& host, std::int32_t dx, std::int32_t dy);
+
+// Insert: undoes the newest deletion at its old place. True when something came back.
+bool InsertKey(TSketchPadWindow& w, TEditHost& host);
+// Delete in Select Object: deletes the selected node. True when something went.
+bool DeleteSelection(TSketchPadWindow& w, TEditHost& host);
+
+// The mode a window restored from its preferences starts in: the second phases of
+// Link Split and Shape Point Insert start over at their first.
+int RestorableMode(int mode);
+
+} // namespace zr

@@ -1,0 +1,51 @@
+#pragma once
+// The "Node Entity" dialog: shows a TNodeDesignationModel and forwards what the
+// person chooses; "&Attributes" opens the attribute value dialog on the model's
+// working values.
+
+#include "base/Messages.h"
+#include "edit/NodeDesignation.h"
+
+#include <QDialog>
+#include <string>
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace zr::gui {
+
+class TNodeDesignationDB : public QDialog {
+    Q_OBJECT
+public:
+    TNodeDesignationDB(QWidget* parent, TNodeDesignationModel& model, MessageHost& host,
+                       std::string& lastExpression);
+    QComboBox* TypeBox() const { return type_; }
+    QLineEdit* NameEdit() const { return name_; }
+    QComboBox* LayerBox() const { return layer_; }
+    QComboBox* OrientationBox() const { return orientation_; }
+    QPlainTextEdit* NotesEdit() const { return notes_; }
+    QPushButton* AttributesButton() const { return attributes_; }
+    void accept() override;
+
+private:
+    void Collect();
+
+    TNodeDesignationModel& model_;
+    MessageHost& host_;
+    std::string& lastExpression_;
+    QComboBox* type_ = nullptr;
+    QLineEdit* name_ = nullptr;
+    QComboBox* layer_ = nullptr;
+    QComboBox* orientation_ = nullptr;
+    QPlainTextEdit* notes_ = nullptr;
+    QPushButton* attributes_ = nullptr;
+};
+
+// What a node click opens: the "Node Entity" dialog, or (attributesOnly) the
+// attribute value dialog of the node's type. OK writes the node in one edit.
+void OpenNodeDialog(QWidget* parent, MessageHost& host, std::string& lastExpression, TSketchPadWindow& w,
+                    TNode& node, bool attributesOnly);
+
+} // namespace zr::gui
