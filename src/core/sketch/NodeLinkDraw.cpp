@@ -631,6 +631,22 @@ void TNetworkPainter::DrawLinkSegment(CanvasPoint a, CanvasPoint b, std::int32_t
     canvas_.DrawLine(a, b);
 }
 
+const TBitmap* TNetworkPainter::LinkTexture(std::int32_t& w) const {
+    const widthdata& wd = s_.wd;
+    if (wd.showaend == linkbitmap && wd.linkwidthstatus == widthh && w >= 1 && w <= 240) return LinkBitmap(w);
+    if (wd.linkwidthstatus == nonee && w >= 11 && w <= 250) {
+        w -= 10;
+        return LinkBitmap(w);
+    }
+    return nullptr;
+}
+
+std::int32_t TNetworkPainter::LabelClearance(std::int32_t w) const {
+    w = ClampValue(w);
+    const TBitmap* tex = LinkTexture(w);
+    return tex ? tex->Width() : w;
+}
+
 std::pair<std::int32_t, std::int32_t>
 TNetworkPainter::DrawLinkStyle(CanvasPoint a, CanvasPoint b, std::int32_t c, std::int32_t w, std::int32_t w2,
                                bool draw, std::span<TShapePoint* const> shapePoints, bool hasarrow) {
@@ -638,14 +654,8 @@ TNetworkPainter::DrawLinkStyle(CanvasPoint a, CanvasPoint b, std::int32_t c, std
     const std::int32_t status = wd.linkwidthstatus, showaend = wd.showaend;
     w = ClampValue(w);
     w2 = ClampValue(w2);
-    bool textured = false;
-    if (showaend == linkbitmap && status == widthh && w >= 1 && w <= 240 && LinkBitmap(w)) {
-        textured = true;
-    } else if (status == nonee && w >= 11 && w <= 250) {
-        w -= 10;
-        textured = LinkBitmap(w) != nullptr;
-    }
-    const TBitmap* tex = textured ? LinkBitmap(w) : nullptr;
+    const TBitmap* tex = LinkTexture(w);
+    const bool textured = tex != nullptr;
     const std::int32_t drawnWidth = tex ? tex->Width() : w;
     const Colour col = PaletteColour(c);
     const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, L = std::hypot(dx, dy);
@@ -946,11 +956,10 @@ bool TNetworkPainter::LinkPass(const TRect& rect, bool labelPass) {
                 if (!link_okay(rec->LinkRect, rec->LType, rect) && !penPlot_) continue;
                 if (look.colour < 1) {
                     if (linklabelcheck(*rec))
-                        Labels()->labellink(canvas_, window_, *end, a, b, look.width, true, monochrome_,
-                                            penPlot_);
+                        Labels()->labellink(canvas_, window_, *end, a, b, LabelClearance(look.width), true,
+                                            monochrome_, penPlot_);
                     continue;
                 }
-                const std::int32_t labelWidth = look.width;
                 if (monochrome_) look.colour = 1;
                 if (rec->BitmapOverride != 0 && (wd.linkwidthstatus != widthh || wd.showaend == linkbitmap))
                     look.width = rec->BitmapOverride + (wd.linkwidthstatus == nonee ? 10 : 0);
@@ -961,7 +970,7 @@ bool TNetworkPainter::LinkPass(const TRect& rect, bool labelPass) {
                                                   static_cast<std::size_t>(rec->ShapePoints.Count())),
                     et.hasarrow);
                 if (linklabelcheck(*rec)) {
-                    scratch_.linkLabels.push_back({end, labelWidth});
+                    scratch_.linkLabels.push_back({end, LabelClearance(look.width)});
                     labelsPending_ = true;
                 }
             }

@@ -216,6 +216,12 @@ private:
     std::int32_t LabelSymbol(std::int32_t shape) const;
     TLabelPainter* Labels();
     const TBitmap* LinkBitmap(int n) const;
+    // The texture a link of width code `w` is drawn with, or null; `w` becomes the
+    // width drawn without one (texture codes lose their offset of 10).
+    const TBitmap* LinkTexture(std::int32_t& w) const;
+    // What a link of width code `w` asks its label to clear: the width it is drawn
+    // with, or its texture's width.
+    std::int32_t LabelClearance(std::int32_t w) const;
     const TBitmap* FillBitmap(int n) const;
     const TBitmap& Recoloured(const TBitmap& bitmap, Colour colour);
     void DrawPie(std::int32_t x, std::int32_t y, std::int32_t colour, std::int32_t radius, const TNode* node,

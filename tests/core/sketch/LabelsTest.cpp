@@ -431,3 +431,14 @@ TEST(Labels, PolygonsKeepTheirVertexCountLabelWithoutNodeSymbols) {
     f.Paint();
     EXPECT_TRUE(f.Texts().empty());
 }
+
+TEST(Labels, LinkLabelsClearTheDrawnWidth) {
+    LabelFixture f;
+    f.doc.LinkDef.Type(1).shape = 9; // nine units wide under "None"
+    f.Link(f.Node(100, 100), f.Node(300, 100))->alabel = "w";
+    f.labels().labellinks[1] = {kLabelName, 0};
+    f.labels().LinkLabelPosition = 5;
+    f.Paint();
+    // r = Round(9 / 2) + 1 = 5: the baseline lies 5 + 17 - 3 below the link.
+    EXPECT_EQ(f.Texts(), std::vector<std::string>{Text({200, 119}, "w", "centre")});
+}
