@@ -3,6 +3,8 @@
 #include "OverviewWidget.h"
 #include "analysis/MarkShortestDB.h"
 #include "schema/SchemaDialogs.h"
+#include "sketch/Labels.h"
+#include "sketch/LabelsDB.h"
 
 #include "ShellDialogs.h"
 #include "SketchPadWidget.h"
@@ -392,12 +394,20 @@ void MainWindow::BuildToolBars() {
     ops->addAction(zoomIn_);
     ops->addAction(finishNodePlot_);
 
-    // Labels, widths and loop commands open their own dialogs; their buttons are
-    // enabled as those dialogs become available.
+    // The label commands act on the active window; what changes its settings or its
+    // network marks the view group changed through the edit notice.
     QToolBar* labels = bars_[BarLabels];
-    for (const char* hint :
-         {"Reset All Entity Labels", "Node Labels", "Link Labels", "Format", "Clear Labels"})
-        labels->addAction(HintIcon(QString::fromLatin1(hint)), QString::fromLatin1(hint))->setEnabled(false);
+    auto labelButton = [this, labels](const char* hint, auto&& command) {
+        QAction* a = labels->addAction(HintIcon(QString::fromLatin1(hint)), QString::fromLatin1(hint));
+        connect(a, &QAction::triggered, this, [this, command] { OnActive(command); });
+    };
+    labelButton("Reset All Entity Labels", [](SketchPadWidget* p) { ResetAllEntityLabels(p->Window()); });
+    labelButton("Node Labels", [this](SketchPadWidget* p) { RunEntityLabels(this, p->Window(), true); });
+    labelButton("Link Labels", [this](SketchPadWidget* p) { RunEntityLabels(this, p->Window(), false); });
+    labelButton("Format", [this](SketchPadWidget* p) { RunLabelsFormat(this, p->Window()); });
+    labelButton("Clear Labels", [](SketchPadWidget* p) { ClearLabels(p->Window(), true); });
+    // Widths and loop commands open their own dialogs; their buttons are enabled as
+    // those dialogs become available.
     QToolBar* widths = bars_[BarWidths];
     for (const char* hint :
          {"Width Status", "Node Expressions", "Link Expressions", "Desire Line Expressions", "Node Intervals",

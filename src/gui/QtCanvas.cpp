@@ -1,5 +1,7 @@
 #include "QtCanvas.h"
 
+#include "LabelFonts.h"
+
 #include "base/CodePage.h"
 #include "base/Round.h"
 
@@ -16,6 +18,9 @@ namespace zr::gui {
 namespace {
 
 QString FromCp1252(std::string_view text) {
+    // Most labels are plain ASCII, which needs no conversion table.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(text.data(), qsizetype(text.size()));
     const std::string utf8 = Cp1252ToUtf8(text);
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
@@ -154,6 +159,8 @@ void QtCanvas::SetBrush(const Brush& brush) {
 }
 
 void QtCanvas::SetBackground(BackgroundMode mode, Colour colour) {
+    if (backgroundSet_ && mode == backgroundMode_ && colour == background_) return;
+    backgroundSet_ = true;
     backgroundMode_ = mode;
     background_ = colour;
     painter_.setBackgroundMode(mode == BackgroundMode::Opaque ? Qt::OpaqueMode : Qt::TransparentMode);
@@ -228,14 +235,27 @@ void QtCanvas::ApplyBrush() {
 void QtCanvas::ApplyFont() {
     if (fontApplied_) return;
     fontApplied_ = true;
-    QFont font(QString::fromStdString(font_.face));
     const std::int32_t height = font_.height < 0 ? -font_.height : font_.height;
-    font.setPixelSize(std::max(1, Round((height == 0 ? 16 : height) * magnitude_)));
-    font.setWeight(QFont::Weight(std::clamp(font_.weight == 0 ? 400 : font_.weight, 1, 1000)));
-    font.setItalic(font_.italic);
-    font.setUnderline(font_.underline);
-    font.setStrikeOut(font_.strikeOut);
-    painter_.setFont(font);
+    const int pixels = std::max(1, Round((height == 0 ? 16 : height) * magnitude_));
+    // Labels turned with their links change the font spec for every angle; the turn is
+    // the painter's, so one QFont serves every angle of a face and size, and the
+    // painter keeps it while only the angle changes.
+    FontKey key{font_.face, pixels, font_.weight, font_.italic, font_.underline, font_.strikeOut};
+    if (metrics_ && key == appliedFont_) return;
+    auto it = fonts_.find(key);
+    if (it == fonts_.end()) {
+        if (fonts_.size() > 256) fonts_.clear();
+        QFont font(DrawnFace(font_.face));
+        font.setPixelSize(pixels);
+        font.setWeight(QFont::Weight(std::clamp(font_.weight == 0 ? 400 : font_.weight, 1, 1000)));
+        font.setItalic(font_.italic);
+        font.setUnderline(font_.underline);
+        font.setStrikeOut(font_.strikeOut);
+        it = fonts_.emplace(key, font).first;
+    }
+    painter_.setFont(it->second);
+    metrics_.emplace(painter_.fontMetrics());
+    appliedFont_ = std::move(key);
 }
 
 void QtCanvas::DrawFigure(auto&& draw) {
@@ -319,20 +339,33 @@ void QtCanvas::DrawText(CanvasPoint at, std::string_view cp1252) {
     ApplyFont();
     ApplyMode(PenMode::Copy);
     const QString text = FromCp1252(cp1252);
-    const QFontMetrics fm = painter_.fontMetrics();
-    const int width = fm.horizontalAdvance(text);
+    const QFontMetrics& fm = *metrics_;
+    const bool opaque = backgroundMode_ == BackgroundMode::Opaque;
+    // Left-aligned transparent text needs no width.
+    const int width = hAlign_ != HAlign::Left || opaque ? fm.horizontalAdvance(text) : 0;
     const double x = hAlign_ == HAlign::Left ? 0 : hAlign_ == HAlign::Centre ? -width / 2.0 : -width;
     const double baseline = vAlign_ == VAlign::Top        ? fm.ascent()
                             : vAlign_ == VAlign::Baseline ? 0
                                                           : -fm.descent();
     const QPoint origin = Dev(at);
+    const QColor colour = ToQColor(textColour_);
 
+    if (font_.escapement == 0 && !opaque) {
+        // Level text on a transparent background: no painter state to keep.
+        // Text takes only the pen's colour.
+        if (painter_.pen().color() != colour) {
+            painter_.setPen(colour);
+            penApplied_ = false;
+        }
+        painter_.drawText(QPointF(origin.x() + x, origin.y() + baseline), text);
+        return;
+    }
     painter_.save();
     painter_.translate(origin);
     if (font_.escapement != 0) painter_.rotate(-font_.escapement / 10.0);
-    if (backgroundMode_ == BackgroundMode::Opaque)
+    if (opaque)
         painter_.fillRect(QRectF(x, baseline - fm.ascent(), width, fm.height()), ToQColor(background_));
-    painter_.setPen(ToQColor(textColour_));
+    painter_.setPen(colour);
     painter_.setBackgroundMode(Qt::TransparentMode);
     painter_.drawText(QPointF(x, baseline), text);
     painter_.restore();
@@ -340,14 +373,14 @@ void QtCanvas::DrawText(CanvasPoint at, std::string_view cp1252) {
 
 CanvasSize QtCanvas::TextExtent(std::string_view cp1252) {
     ApplyFont();
-    const QFontMetrics fm = painter_.fontMetrics();
+    const QFontMetrics& fm = *metrics_;
     const int width = fm.horizontalAdvance(FromCp1252(cp1252));
     return {Round(width / magnitude_), Round(fm.height() / magnitude_)};
 }
 
 TextMetrics QtCanvas::Metrics() {
     ApplyFont();
-    const QFontMetrics fm = painter_.fontMetrics();
+    const QFontMetrics& fm = *metrics_;
     TextMetrics m;
     m.ascent = Round(fm.ascent() / magnitude_);
     m.descent = Round(fm.descent() / magnitude_);

@@ -10,10 +10,16 @@
 #include "canvas/Canvas.h"
 
 #include <QColor>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLine>
 #include <QPoint>
 #include <QRectF>
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -118,6 +124,12 @@ private:
     VAlign vAlign_ = VAlign::Top;
     bool penApplied_ = false, brushApplied_ = false, fontApplied_ = false;
     int appliedMode_ = -1;
+
+    using FontKey = std::tuple<std::string, int, std::int32_t, bool, bool, bool>;
+    std::map<FontKey, QFont> fonts_;
+    FontKey appliedFont_;
+    std::optional<QFontMetrics> metrics_;
+    bool backgroundSet_ = false;
 
     std::vector<QPoint> points_;
     std::vector<QLine> lines_;

@@ -94,6 +94,36 @@ private slots:
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
+    // The sample's node labels and its link labels, turned with their links as the file
+    // says and level, near and far.
+    void SampleLabels_data() {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<bool>("rotate");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("1:1 turned") << 13 << true << "labels-zoom13-turned.png";
+        QTest::newRow("1:1 level") << 13 << false << "labels-zoom13-level.png";
+        QTest::newRow("3:1 turned") << 16 << true << "labels-zoom16-turned.png";
+        QTest::newRow("3:1 level") << 16 << false << "labels-zoom16-level.png";
+    }
+    void SampleLabels() {
+        QFETCH(int, zoom);
+        QFETCH(bool, rotate);
+        QFETCH(QString, name);
+        TSketchPadWindow window;
+        TReadOptions options;
+        QCOMPARE(window.OpenFile(ZR_SOURCE_DIR "/samples/sample.dta", options).status, fsOk);
+        QVERIFY(window.Settings.Labels.rotatelinklabels);
+        window.Settings.Labels.rotatelinklabels = rotate;
+        TBitmapLibrary bitmaps;
+        bitmaps.Load(ZR_SOURCE_DIR "/data/bitmaps");
+        // Centred on the freeway's label, between it and the label of zone 1.
+        const TRenderLayout layout = RenderLayout(window, zoom, 600, 600);
+        window.XScroll = layout.rect.right / 2 - (zoom == 13 ? -200 : -75);
+        window.YScroll = layout.rect.bottom / 2 - (zoom == 13 ? -620 : -800);
+        const QString problem = Compare(Picture(window, layout, &bitmaps), name);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
     // Every built-in symbol, node bitmaps, polygon fills and textured links.
     void SymbolTextureAndHatchSheet() {
         TSketchPadWindow w;

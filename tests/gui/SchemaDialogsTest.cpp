@@ -1,5 +1,6 @@
 #include "schema/SchemaDialogs.h"
 #include "GuiTestMain.h"
+#include "ModalHelpers.h"
 #include "SketchPadWidget.h"
 #include "TestShell.h"
 #include "app/AppContext.h"
@@ -21,20 +22,15 @@
 
 using namespace zr;
 using namespace zr::gui;
+using zr::gui::testing::Shot;
+using zr::gui::testing::WhenModal;
 
 namespace {
-
-using zr::gui::testing::WhenModal;
 
 QAction* MenuItem(QMenu* menu, const QString& text) {
     for (QAction* a : menu->actions())
         if (a->text() == text) return a;
     return nullptr;
-}
-
-void Shot(QWidget* w, const char* name) {
-    if (const QByteArray out = qgetenv("ZR_SCREENSHOT_DIR"); !out.isEmpty())
-        QVERIFY(w->grab().save(QString::fromLocal8Bit(out) + "/" + name + ".png"));
 }
 
 QStringList TabCaptions(const QTabWidget* tabs) {

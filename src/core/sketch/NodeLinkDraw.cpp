@@ -5,6 +5,7 @@
 #include "canvas/LineBatchCanvas.h"
 #include "canvas/LineWalk.h"
 #include "model/PolygonList.h"
+#include "sketch/Labels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,6 +125,23 @@ TNetworkPainter::TNetworkPainter(Canvas& canvas, const TSketchPadWindow& window,
       palette_(MakeDrawingPalette(session.WindowColour)), env_(window.Document(), window) {
     const std::int32_t g = s_.wd.GlobalShape;
     nodeMargin_ = (g == circle || g == dot || g == piegraph) ? 10 : window.NodeExtent;
+}
+
+TNetworkPainter::~TNetworkPainter() = default;
+
+TLabelPainter* TNetworkPainter::Labels() {
+    if (session_.Labels) return session_.Labels;
+    if (!ownLabels_) ownLabels_ = std::make_unique<TLabelDrawer>(palette_[0]);
+    return ownLabels_.get();
+}
+
+std::int32_t TNetworkPainter::LabelSymbol(std::int32_t shape) const {
+    const widthdata& wd = s_.wd;
+    const std::int32_t g = wd.GlobalShape;
+    if (g == circle || g == dot || g == piegraph) return shape;
+    if (g == entity && wd.nodewidthstatus == widthh && shape >= 1 && shape <= 250)
+        if (const TBitmap* bm = NodeBitmap(shape)) return bm->Height();
+    return 0;
 }
 
 Colour TNetworkPainter::PaletteColour(std::int32_t index) const {
@@ -312,12 +330,12 @@ TLinkLook TNetworkPainter::linkshape(const TLinkValues& link) {
 
 // --- Nodes ----------------------------------------------------------------------------------------
 
-void TNetworkPainter::drawthenode(const TNetworkPoint& point, bool multiple) {
+std::int32_t TNetworkPainter::drawthenode(const TNetworkPoint& point, bool multiple) {
     std::int32_t colour = 0, shape = 0;
     const TNode* node = point.AsNode();
     TNodeLook look;
     if (const TShapePoint* sp = point.AsShapePoint()) {
-        if (!sp->MyLink || !sp->MyLink->LinkData) return;
+        if (!sp->MyLink || !sp->MyLink->LinkData) return 0;
         colour = linkshape(*sp->MyLink->LinkData).colour;
         shape = 251;
     } else {
@@ -331,11 +349,12 @@ void TNetworkPainter::drawthenode(const TNetworkPoint& point, bool multiple) {
     if (multiple) colour = 20;
     if (monochrome_) colour = 1;
     if (point.IsActivePolygonCorner) colour = 17;
-    if (colour == 0) return;
     if (node && node->BitmapOverride != 0 && s_.wd.GlobalShape == entity)
         shape = node->BitmapOverride + (s_.wd.nodewidthstatus == nonee ? 10 : 0);
+    if (colour == 0) return node ? shape : 0;
     const CanvasPoint at = ToCanvas(point.x_cent, point.y_cent);
     DrawNodeSymbol(at.x, at.y, colour, shape, window_.NodeExtent, true, node == nullptr, node, &look);
+    return node ? shape : 0;
 }
 
 void TNetworkPainter::DrawDot(std::int32_t x, std::int32_t y, Colour colour, std::int32_t radius) {
@@ -612,6 +631,22 @@ void TNetworkPainter::DrawLinkSegment(CanvasPoint a, CanvasPoint b, std::int32_t
     canvas_.DrawLine(a, b);
 }
 
+const TBitmap* TNetworkPainter::LinkTexture(std::int32_t& w) const {
+    const widthdata& wd = s_.wd;
+    if (wd.showaend == linkbitmap && wd.linkwidthstatus == widthh && w >= 1 && w <= 240) return LinkBitmap(w);
+    if (wd.linkwidthstatus == nonee && w >= 11 && w <= 250) {
+        w -= 10;
+        return LinkBitmap(w);
+    }
+    return nullptr;
+}
+
+std::int32_t TNetworkPainter::LabelClearance(std::int32_t w) const {
+    w = ClampValue(w);
+    const TBitmap* tex = LinkTexture(w);
+    return tex ? tex->Width() : w;
+}
+
 std::pair<std::int32_t, std::int32_t>
 TNetworkPainter::DrawLinkStyle(CanvasPoint a, CanvasPoint b, std::int32_t c, std::int32_t w, std::int32_t w2,
                                bool draw, std::span<TShapePoint* const> shapePoints, bool hasarrow) {
@@ -619,14 +654,8 @@ TNetworkPainter::DrawLinkStyle(CanvasPoint a, CanvasPoint b, std::int32_t c, std
     const std::int32_t status = wd.linkwidthstatus, showaend = wd.showaend;
     w = ClampValue(w);
     w2 = ClampValue(w2);
-    bool textured = false;
-    if (showaend == linkbitmap && status == widthh && w >= 1 && w <= 240 && LinkBitmap(w)) {
-        textured = true;
-    } else if (status == nonee && w >= 11 && w <= 250) {
-        w -= 10;
-        textured = LinkBitmap(w) != nullptr;
-    }
-    const TBitmap* tex = textured ? LinkBitmap(w) : nullptr;
+    const TBitmap* tex = LinkTexture(w);
+    const bool textured = tex != nullptr;
     const std::int32_t drawnWidth = tex ? tex->Width() : w;
     const Colour col = PaletteColour(c);
     const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, L = std::hypot(dx, dy);
@@ -819,6 +848,14 @@ bool TNetworkPainter::nodelabelcheck(const TNode& node) const {
     return shows && !node.Suppress && !s_.Labels.SuppressAllLabels;
 }
 
+bool TNetworkPainter::polygonlabelcheck(const TNode& node) const {
+    const auto& codes = At(s_.Labels.labelnodes, TypeIndex(node.NType));
+    const bool shows = codes[0] == kLabelPolygonVertices || codes[1] == kLabelPolygonVertices ||
+                       node.selectlabel[0] == kLabelPolygonVertices ||
+                       node.selectlabel[1] == kLabelPolygonVertices;
+    return shows && !node.Suppress && !s_.Labels.SuppressAllLabels;
+}
+
 bool TNetworkPainter::linklabelcheck(const TLinkValues& link) const {
     const auto& codes = At(s_.Labels.labellinks, TypeIndex(link.LType));
     const bool shows = codes[0] != 0 || codes[1] != 0 || link.selectlabel[0] != 0 || link.selectlabel[1] != 0;
@@ -873,10 +910,14 @@ namespace {
 bool TNetworkPainter::LinkPass(const TRect& rect, bool labelPass) {
     if (labelPass) {
         // The links whose labels the first pass found, in the order it drew them.
+        TLabelPainter* labels = Labels();
         for (const TPaintScratch::TLinkLabel& l : scratch_.linkLabels) {
             if (ShouldStop()) return false;
-            if (session_.Labels)
-                session_.Labels->labellink(canvas_, window_, *l.end, l.width, false, monochrome_, penPlot_);
+            const TLinkValues* rec = l.end->LinkData;
+            const TNode* far = l.end->OppEndNode;
+            if (!rec || !rec->AEnd || !far) continue;
+            labels->labellink(canvas_, window_, *l.end, ToCanvas(rec->AEnd->x_cent, rec->AEnd->y_cent),
+                              ToCanvas(far->x_cent, far->y_cent), l.width, false, monochrome_, penPlot_);
         }
         return true;
     }
@@ -914,12 +955,11 @@ bool TNetworkPainter::LinkPass(const TRect& rect, bool labelPass) {
                 TLinkLook look = linkshape(*rec);
                 if (!link_okay(rec->LinkRect, rec->LType, rect) && !penPlot_) continue;
                 if (look.colour < 1) {
-                    if (session_.Labels)
-                        session_.Labels->labellink(canvas_, window_, *end, look.width, true, monochrome_,
-                                                   penPlot_);
+                    if (linklabelcheck(*rec))
+                        Labels()->labellink(canvas_, window_, *end, a, b, LabelClearance(look.width), true,
+                                            monochrome_, penPlot_);
                     continue;
                 }
-                const std::int32_t labelWidth = look.width;
                 if (monochrome_) look.colour = 1;
                 if (rec->BitmapOverride != 0 && (wd.linkwidthstatus != widthh || wd.showaend == linkbitmap))
                     look.width = rec->BitmapOverride + (wd.linkwidthstatus == nonee ? 10 : 0);
@@ -930,7 +970,7 @@ bool TNetworkPainter::LinkPass(const TRect& rect, bool labelPass) {
                                                   static_cast<std::size_t>(rec->ShapePoints.Count())),
                     et.hasarrow);
                 if (linklabelcheck(*rec)) {
-                    scratch_.linkLabels.push_back({end, labelWidth});
+                    scratch_.linkLabels.push_back({end, LabelClearance(look.width)});
                     labelsPending_ = true;
                 }
             }
@@ -941,9 +981,11 @@ bool TNetworkPainter::LinkPass(const TRect& rect, bool labelPass) {
 
 bool TNetworkPainter::NodePass(const TRect& rect, bool labelPass) {
     if (labelPass) {
-        for (const TNode* node : scratch_.nodeLabels) {
+        TLabelPainter* labels = Labels();
+        for (const TPaintScratch::TNodeLabel& l : scratch_.nodeLabels) {
             if (ShouldStop()) return false;
-            if (session_.Labels) session_.Labels->labelnode(canvas_, window_, *node, monochrome_, penPlot_);
+            labels->labelnode(canvas_, window_, *l.node, ToCanvas(l.node->x_cent, l.node->y_cent), l.symbol,
+                              monochrome_, penPlot_);
         }
         return true;
     }
@@ -962,9 +1004,9 @@ bool TNetworkPainter::NodePass(const TRect& rect, bool labelPass) {
             const CanvasPoint here{node->x_cent, node->y_cent};
             const bool multiple = here == last;
             last = here;
-            drawthenode(*node, multiple);
+            const std::int32_t shape = drawthenode(*node, multiple);
             if (nodelabelcheck(*node)) {
-                scratch_.nodeLabels.push_back(node);
+                scratch_.nodeLabels.push_back({node, LabelSymbol(shape)});
                 labelsPending_ = true;
             }
         }
@@ -987,6 +1029,12 @@ bool TNetworkPainter::PolygonPass(const TRect& rect) {
             if (ranges && !window_.Search->NodePasses(*node)) continue;
             if (!penPlot_ && !meets(node->PolygonRectangle)) continue;
             drawpolygon(*node);
+            // Without node symbols the node pass finds no labels; a polygon still shows
+            // its owner's label when that label counts the polygon's vertices.
+            if (s_.wd.GlobalShape == nodraw && polygonlabelcheck(*node)) {
+                scratch_.nodeLabels.push_back({node, 0});
+                labelsPending_ = true;
+            }
         }
     }
     return true;
@@ -1082,16 +1130,17 @@ bool RedrawNetwork(Canvas& canvas, const TSketchPadWindow& window, const TRect& 
     if (ok) {
         if (!s.SuppressAll) painter.DrawBackgrounds();
         const THashTable& hash = window.Document().Hash;
-        if (s.PolygonLayerIsFirst && hash.HasPolygons) painter.PolygonPass(rect);
         // Labels are found anew by this paint's first pass.
         scratch.linkLabels.clear();
         scratch.nodeLabels.clear();
+        if (s.PolygonLayerIsFirst && hash.HasPolygons) painter.PolygonPass(rect);
         if (!painter.Aborted()) painter.LinkPass(rect, false);
         if (!painter.Aborted() && nodesDrawn) painter.NodePass(rect, false);
         if (!s.PolygonLayerIsFirst && hash.HasPolygons && !painter.Aborted()) painter.PolygonPass(rect);
         if (painter.LabelsPending() && !painter.Aborted()) {
             painter.LinkPass(rect, true);
-            if (nodesDrawn && !painter.Aborted()) painter.NodePass(rect, true);
+            if ((nodesDrawn || !scratch.nodeLabels.empty()) && !painter.Aborted())
+                painter.NodePass(rect, true);
         }
         if (s.ShowDesireLines && !painter.Aborted()) painter.DrawDesireLines();
         ok = !painter.Aborted();
@@ -1104,6 +1153,7 @@ bool PaintNetwork(Canvas& canvas, TSketchPadWindow& window, const TRect& rect, b
                   bool IsInterruptable, std::int32_t horzbarpos, std::int32_t vertbarpos, double factor,
                   TPaintSession& session) {
     ComputeWorstSizes(window, session.Bitmaps);
+    ComputeLabelExtents(window);
     TPaintScratch scratch;
     scratch.worst = {window.NodeWorstSize, window.LinkWorstSize};
     window.Document().Hash.Touch(window, rect, IsPenPlot, scratch.worst, scratch.touch);

@@ -27,16 +27,22 @@ namespace zr {
 
 constexpr std::int32_t kCanvasLimit = 320000;
 
-// Draws the labels the label pass asks for. Implemented by the labels subsystem. Like
-// all drawing it reads the network and the window and changes neither.
+// Draws the labels the label pass asks for (TLabelDrawer, Labels.h, or a test's). Like
+// all drawing it reads the network and the window and changes neither. Points are
+// canvas points: a link's A and B ends, a node's position; `width` is the link's
+// drawing width and `symbol` what the node's symbol asks its label to clear (the
+// symbol size of round symbols, the height of a symbol bitmap, or 0).
 class TLabelPainter {
 public:
     virtual ~TLabelPainter() = default;
-    virtual void labellink(Canvas& canvas, const TSketchPadWindow& window, const TLink& link,
-                           std::int32_t width, bool firstPass, bool monochrome, bool penPlot) = 0;
-    virtual void labelnode(Canvas& canvas, const TSketchPadWindow& window, const TNode& node, bool monochrome,
+    virtual void labellink(Canvas& canvas, const TSketchPadWindow& window, const TLink& link, CanvasPoint a,
+                           CanvasPoint b, std::int32_t width, bool firstPass, bool monochrome,
                            bool penPlot) = 0;
+    virtual void labelnode(Canvas& canvas, const TSketchPadWindow& window, const TNode& node, CanvasPoint at,
+                           std::int32_t symbol, bool monochrome, bool penPlot) = 0;
 };
+
+class TLabelDrawer;
 
 // Rotated link-texture stamps, kept per bitmap and angle across paints.
 class TStampCache {
@@ -70,7 +76,8 @@ struct TPaintSession {
     bool Aborted = false;
     // The system window colour (palette entry 0).
     Colour WindowColour = 0xFFFFFF;
-    // Draws labels in the label pass (may be null).
+    // Draws labels in the label pass; null: the labels of each window as its
+    // settings say (a TLabelDrawer for the paint).
     TLabelPainter* Labels = nullptr;
     // Rotated stamps (may be null: stamps are made for this paint only).
     TStampCache* Stamps = nullptr;
@@ -89,7 +96,11 @@ struct TPaintScratch {
         std::int32_t width;
     };
     std::vector<TLinkLabel> linkLabels;
-    std::vector<const TNode*> nodeLabels;
+    struct TNodeLabel {
+        const TNode* node;
+        std::int32_t symbol;
+    };
+    std::vector<TNodeLabel> nodeLabels;
 };
 
 // Draws everything of `window` whose cells `scratch.touch` marks for `rect` (canvas
@@ -136,6 +147,7 @@ public:
     // scratch of its own holding the window's stored worst sizes and no cell touched.
     TNetworkPainter(Canvas& canvas, const TSketchPadWindow& window, TPaintSession& session, bool penPlot,
                     std::int32_t horzbarpos, std::int32_t vertbarpos, TPaintScratch* scratch = nullptr);
+    ~TNetworkPainter();
 
     bool Monochrome() const { return monochrome_; }
     // Logical position of a network point.
@@ -148,7 +160,9 @@ public:
     TNodeLook finalnodeshape(const TNode& node);
     TLinkLook linkshape(const TLinkValues& link);
 
-    void drawthenode(const TNetworkPoint& point, bool multiple);
+    // Draws a node or shape point; returns the symbol code it was drawn with (0 for a
+    // shape point).
+    std::int32_t drawthenode(const TNetworkPoint& point, bool multiple);
     // Draws (or with draw false only measures) one symbol at logical (x, y); returns
     // its width and height.
     CanvasSize DrawNodeSymbol(std::int32_t x, std::int32_t y, std::int32_t colour, std::int32_t shape,
@@ -195,9 +209,19 @@ private:
     bool link_okay(const TRect& linkRect, int type, const TRect& rect) const;
     bool nodelabelcheck(const TNode& node) const;
     bool linklabelcheck(const TLinkValues& link) const;
+    bool polygonlabelcheck(const TNode& node) const;
     void LoadElement(const TNode* node, const TLinkValues* link);
     const TBitmap* NodeBitmap(int n) const;
+    // What a node drawn with symbol `shape` asks its label to clear.
+    std::int32_t LabelSymbol(std::int32_t shape) const;
+    TLabelPainter* Labels();
     const TBitmap* LinkBitmap(int n) const;
+    // The texture a link of width code `w` is drawn with, or null; `w` becomes the
+    // width drawn without one (texture codes lose their offset of 10).
+    const TBitmap* LinkTexture(std::int32_t& w) const;
+    // What a link of width code `w` asks its label to clear: the width it is drawn
+    // with, or its texture's width.
+    std::int32_t LabelClearance(std::int32_t w) const;
     const TBitmap* FillBitmap(int n) const;
     const TBitmap& Recoloured(const TBitmap& bitmap, Colour colour);
     void DrawPie(std::int32_t x, std::int32_t y, std::int32_t colour, std::int32_t radius, const TNode* node,
@@ -228,6 +252,7 @@ private:
     AliasCache aliases_;
     std::map<std::pair<std::uint64_t, Colour>, TBitmap> recoloured_;
     TStampCache ownStamps_;
+    std::unique_ptr<TLabelDrawer> ownLabels_;
     std::vector<CanvasPoint> chain_;
     std::vector<const TShapePoint*> spoints_;
 };

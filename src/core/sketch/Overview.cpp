@@ -66,7 +66,17 @@ void DrawOverview(Canvas& canvas, TSketchPadWindow& w, const TOverviewMapping& m
     // few hundred pixels): map the whole span onto the picture directly rather than
     // through a factor of 288 units, which would round to nothing.
     canvas.SetMapping(MakeMapping({spanX, spanY}, {std::max(width, 1), std::max(height, 1)}));
+    // Labels at the overview's scale would be specks: it shows the network alone.
+    struct TNoLabels : TLabelPainter {
+        void labellink(Canvas&, const TSketchPadWindow&, const TLink&, CanvasPoint, CanvasPoint, std::int32_t,
+                       bool, bool, bool) override {}
+        void labelnode(Canvas&, const TSketchPadWindow&, const TNode&, CanvasPoint, std::int32_t, bool,
+                       bool) override {}
+    } none;
+    TLabelPainter* const labels = session.Labels;
+    session.Labels = &none;
     PaintNetwork(canvas, w, rect, false, false, hb, vb, 0, session);
+    session.Labels = labels;
 }
 
 } // namespace zr

@@ -133,6 +133,24 @@ TEST(RenderCommand, AZoomStateShowsItsLayers) {
     EXPECT_LT(lines("8"), lines("13"));
 }
 
+// The sample's labels as its settings say: the zones' names and populations level,
+// the freeway's two lines turned with it.
+TEST(RenderCommand, DrawsTheLabelsTheFileAsksFor) {
+    FakeWriter writer;
+    const RenderRun run = Render({kSample, "labels.png", "--zoom", "13"}, &writer);
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::vector<std::string> texts = writer.canvas.Entries("text ");
+    auto shown = [&](const std::string& text, bool turned) {
+        for (const std::string& t : texts)
+            if (t.find("\"" + text + "\"") != std::string::npos)
+                return (t.find(" esc 0 ") == std::string::npos) == turned;
+        return false;
+    };
+    EXPECT_TRUE(shown("Zone 1", false));
+    EXPECT_TRUE(shown("12500.5", false));
+    EXPECT_TRUE(shown("Golden State", true));
+}
+
 } // namespace
 } // namespace zr::cli
 

@@ -66,11 +66,12 @@ std::string PenText(Colour c, int width = 1) {
 
 struct RecordingLabels : TLabelPainter {
     std::vector<std::string> calls;
-    void labellink(Canvas&, const TSketchPadWindow&, const TLink& link, std::int32_t, bool firstPass, bool,
-                   bool) override {
+    void labellink(Canvas&, const TSketchPadWindow&, const TLink& link, CanvasPoint, CanvasPoint,
+                   std::int32_t, bool firstPass, bool, bool) override {
         calls.push_back("link " + std::to_string(link.LinkData->serial) + (firstPass ? " first" : " label"));
     }
-    void labelnode(Canvas&, const TSketchPadWindow&, const TNode& node, bool, bool) override {
+    void labelnode(Canvas&, const TSketchPadWindow&, const TNode& node, CanvasPoint, std::int32_t, bool,
+                   bool) override {
         calls.push_back("node " + std::to_string(node.snumb));
     }
 };

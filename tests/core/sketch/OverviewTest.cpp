@@ -91,7 +91,12 @@ TEST(OverviewTest, AWideNetworkIsDrawnSmall) {
     ASSERT_LT(m.factor, 1.0 / 288);
     RecordingCanvas canvas{{200, 100}};
     TPaintSession session;
+    // Labels are left out of the overview.
+    w.Settings.Labels.labellinks[0] = {101, 0};
+    a->LinkList[0]->LinkData->alabel = "far";
     DrawOverview(canvas, w, m, 200, 100, session);
+    EXPECT_TRUE(canvas.Entries("text ").empty());
+    EXPECT_EQ(session.Labels, nullptr);
     const IsotropicMapping mapping = canvas.Mapping();
     const std::vector<std::string> lines = canvas.Entries("line ");
     ASSERT_EQ(lines.size(), 1u);

@@ -1,0 +1,147 @@
+#include "sketch/LabelsDB.h"
+#include "GuiTestMain.h"
+#include "LabelFonts.h"
+#include "ModalHelpers.h"
+#include "SketchPadWidget.h"
+#include "TestShell.h"
+#include "app/AppContext.h"
+#include "core/SampleNetwork.h"
+#include "sketch/Labels.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <filesystem>
+#include <functional>
+
+using namespace zr;
+using namespace zr::gui;
+using zr::gui::testing::Shot;
+using zr::gui::testing::WhenModal;
+
+namespace {
+
+QAction* Button(MainWindow& window, const QString& text) {
+    for (QAction* a : window.ToolBar(MainWindow::BarLabels)->actions())
+        if (a->text() == text) return a;
+    return nullptr;
+}
+
+} // namespace
+
+class LabelsDBTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Every button of the Labels tool bar works on the sample.
+    void theLabelButtonsOpenTheirDialogs() {
+        zr::gui::testing::TestShell shell;
+        MainWindow& window = shell.window;
+        const QString path = shell.dir.filePath("sample.dta");
+        std::filesystem::copy_file(zr::testing::kSampleNetwork, path.toStdString());
+        SketchPadWidget* pad = window.OpenFile(path);
+        QVERIFY(pad);
+        TSketchPadWindow& w = pad->Window();
+        QVERIFY(w.File.AllowClose);
+
+        // Node Labels: the second line of Zone becomes its serial number.
+        QStringList asked;
+        WhenModal([&](QDialog* d) {
+            auto* db = qobject_cast<TEntityLabelsDB*>(d);
+            QVERIFY(db);
+            QCOMPARE(db->windowTitle(), QStringLiteral("Entity Labels"));
+            QCOMPARE(db->Table()->rowCount(), 2);
+            QCOMPARE(db->Table()->item(0, 0)->text(), QStringLiteral("Zone"));
+            db->choose = [&](const QString& title, const QStringList& items, int) -> std::optional<int> {
+                asked << title;
+                return title == "Select Label" ? std::optional<int>(items.indexOf("Serial")) : std::nullopt;
+            };
+            db->SecondButton()->click();
+            QCOMPARE(db->Table()->item(0, 2)->text(), QStringLiteral("Serial"));
+            db->FontButton()->click(); // cancelled: nothing changes
+            Shot(d, "labels-entity-labels");
+            db->accept();
+        });
+        Button(window, "Node Labels")->trigger();
+        QCOMPARE(asked, (QStringList{"Select Label", "Label Font"}));
+        QCOMPARE(w.Settings.Labels.labelnodes[1][1], std::int32_t(kLabelSerial));
+        QVERIFY(!w.File.AllowClose);
+
+        // Link Labels opens the same dialog over the link types.
+        bool linkTypes = false;
+        WhenModal([&](QDialog* d) {
+            auto* db = qobject_cast<TEntityLabelsDB*>(d);
+            QVERIFY(db);
+            linkTypes = db->Table()->horizontalHeaderItem(0)->text() == "Link Type";
+        });
+        Button(window, "Link Labels")->trigger();
+        QVERIFY(linkTypes);
+
+        // Format: a slot's font, the node position and the switches.
+        WhenModal([&](QDialog* d) {
+            auto* db = qobject_cast<TLabelsFormatDB*>(d);
+            QVERIFY(db);
+            QCOMPARE(db->Slots()->count(), kFontSlots);
+            db->askFont = [](const TLabelsFormatModel::TSlotFont& f) {
+                TLabelsFormatModel::TSlotFont r = f;
+                r.pointSize = 20;
+                r.bold = true;
+                return std::optional(r);
+            };
+            db->Slots()->setCurrentRow(2);
+            db->SetFontButton()->click();
+            QVERIFY(db->Slots()->item(2)->text().endsWith(", 20, Bold"));
+            db->NodePosition()->setCurrentIndex(6);
+            db->Rotate()->setChecked(false);
+            db->Opaque()->setChecked(true);
+            db->Precision()->setValue(6);
+            Shot(d, "labels-format");
+            db->accept();
+        });
+        Button(window, "Format")->trigger();
+        QCOMPARE(w.Settings.Labels.NodeLabelPosition, 7);
+        QVERIFY(!w.Settings.Labels.rotatelinklabels);
+        QVERIFY(w.Settings.Labels.LabelOpaque);
+        QCOMPARE(w.Settings.Labels.RealPrecision, 6);
+        QCOMPARE(w.Settings.Labels.LogFontArray[2].Weight, 700);
+        QCoreApplication::processEvents();
+        Shot(&window, "labels-main-window");
+
+        // Reset All Entity Labels and Clear Labels need no dialog.
+        TNode* named = nullptr;
+        w.Document().Hash.ForEachNode([&](const THashEntry&, TNode& n) {
+            if (!named && n.IsDrawnN) named = &n;
+        });
+        QVERIFY(named);
+        named->selectlabel = {std::uint8_t(kLabelName), 0};
+        named->Place = 3;
+        Button(window, "Reset All Entity Labels")->trigger();
+        QCOMPARE(int(named->selectlabel[0]), 0);
+        QCOMPARE(int(named->Place), 0);
+        Button(window, "Clear Labels")->trigger();
+        QCOMPARE(w.Settings.Labels, TLabelSettings());
+    }
+
+    // A slot naming a face the machine lacks is drawn with a face it has, and its tool
+    // tip says so.
+    void missingFacesAreDrawnWithATwin() {
+        const QString drawn = DrawnFace("Arial");
+        QVERIFY(QFontDatabase::hasFamily(drawn));
+        if (!QFontDatabase::hasFamily("Arial")) {
+            QCOMPARE(drawn, QStringLiteral("Liberation Sans"));
+            QVERIFY(FaceSubstituteNote("Arial").contains("Liberation Sans"));
+        }
+        QVERIFY(FaceSubstituteNote(drawn.toStdString()).isEmpty());
+    }
+};
+
+ZR_GUI_TEST_MAIN(LabelsDBTest)
+#include "LabelsDBTest.moc"
