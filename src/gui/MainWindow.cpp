@@ -2,6 +2,7 @@
 
 #include "OverviewWidget.h"
 #include "analysis/MarkShortestDB.h"
+#include "edit/NodeDesignationDB.h"
 #include "schema/SchemaDialogs.h"
 #include "sketch/Labels.h"
 #include "sketch/LabelsDB.h"
@@ -609,12 +610,39 @@ void MainWindow::RebuildMenus() {
 
         QMenu* tools = menuBar()->addMenu(tr("Too&ls"));
         QMenu* init = tools->addMenu(tr("Initialize &Attributes"));
+        // The designation dialogs on the window's templates.
+        init->addAction(tr("&Nodes..."), this, [this] {
+            OnActive([this](SketchPadWidget* p) {
+                TSketchPadWindow& w = p->Window();
+                if (w.GroupBusy()) return;
+                TNodeDesignationModel model(w, w.Templates.InitialNode);
+                TNodeDesignationDB d(this, model, context_.Host(), context_.LastExpression);
+                d.exec();
+            });
+        });
+        init->addAction(tr("&Links..."), this, [this] {
+            OnActive([this](SketchPadWidget* p) {
+                TSketchPadWindow& w = p->Window();
+                if (w.GroupBusy() || !w.Templates.InitialLink.LinkData) return;
+                TLinkDesignationModel model(w, w.Templates.InitialLink);
+                TLinkDesignationDB d(this, model, context_.Host(), context_.LastExpression);
+                d.exec();
+            });
+        });
         init->addAction(tr("&Clear"), this, [this] {
             OnActive([this](SketchPadWidget* p) {
                 p->Window().InitializeClear();
                 MarkChanged(p);
             });
         });
+        QMenu* undefined = tools->addMenu(tr("Reinitialize All &Undefined"));
+        for (const bool nodes : {true, false})
+            undefined->addAction(nodes ? tr("Nodes") : tr("Links"), this, [this, nodes] {
+                OnActive([this, nodes](SketchPadWidget* p) {
+                    if (p->Window().GroupBusy()) return;
+                    if (ReinitializeAllUndefined(p->Window(), nodes) > 0) UpdateEditCommands(p);
+                });
+            });
         tools->addAction(tr("&Mark Shortest Path..."), this, &MainWindow::MarkShortestPathDialog);
 
         QMenu* window = menuBar()->addMenu(tr("Window"));

@@ -518,7 +518,8 @@ void SketchPadWidget::EditHost::OpenNode(TSketchPadWindow& w, TNode& node, bool 
 }
 
 void SketchPadWidget::EditHost::OpenLink(TSketchPadWindow& w, TNode& first, TLink& end, bool attributesOnly) {
-    OpenLinkDialog(&pad_, pad_.context_.Host(), pad_.context_.LastExpression, w, first, end, attributesOnly);
+    (void)first;
+    OpenLinkDialog(&pad_, pad_.context_.Host(), pad_.context_.LastExpression, w, end, attributesOnly);
 }
 
 void SketchPadWidget::EditHost::StatusText(int panel, const std::string& text) {

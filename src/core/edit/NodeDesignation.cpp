@@ -172,9 +172,8 @@ void ApplyNodeValues(TSketchPadWindow& w, TNode& node, TValuesEdit& e) {
 
 // ---- links ------------------------------------------------------------------------------------------
 
-TLinkDesignationModel::TLinkDesignationModel(TSketchPadWindow& w, TNode& first, TLink& end)
+TLinkDesignationModel::TLinkDesignationModel(TSketchPadWindow& w, TLink& end)
     : w_(w), end_(end), rec_(*end.LinkData), work_(rec_.LValue, rec_.AttString, rec_.LType) {
-    (void)first;
     const TEntityClass& schema = w_.Document().LinkDef;
     Type = rec_.LType <= schema.DefinedTypes() ? rec_.LType : 0;
     Name = rec_.alabel.str();
@@ -199,7 +198,8 @@ std::unique_ptr<TAttributeValuesModel> TLinkDesignationModel::Attributes(std::st
 void TLinkDesignationModel::Ok() {
     TNetworkDocument& doc = w_.Document();
     TScopedEdit edit(doc);
-    edit.Damage(rec_.Bounds());
+    // The window's link template has no ends.
+    if (rec_.AEnd && rec_.BEnd) edit.Damage(rec_.Bounds());
     const int type = std::clamp(Type, 0, kEntityTypes - 1);
     SetType(rec_, type, doc.LinkDef);
     work_.Store(rec_.LValue, rec_.AttString, doc.LinkDef, type);

@@ -76,8 +76,9 @@ private:
 // its midpoint, and its values through the attribute value dialog.
 class TLinkDesignationModel {
 public:
-    // `first` is the node clicked first, `end` the link end it holds.
-    TLinkDesignationModel(TSketchPadWindow& w, TNode& first, TLink& end);
+    // `end` is the link end the node clicked first holds (or the window's link
+    // template).
+    TLinkDesignationModel(TSketchPadWindow& w, TLink& end);
     static constexpr const char* kCaption = "Link Entity";
 
     std::vector<std::string> TypeNames() const;

@@ -363,6 +363,28 @@ void NodeReinitializeAction(TSketchPadWindow& w, TNode& node) {
     edit.Damage(NodeArea(node));
 }
 
+int ReinitializeAllUndefined(TSketchPadWindow& w, bool nodes) {
+    TNetworkDocument& doc = w.Document();
+    std::vector<TNode*> undefinedNodes;
+    std::vector<TLinkValues*> undefinedLinks;
+    doc.Hash.ForEachNode([&](const THashEntry&, TNode& n) {
+        if (!n.IsDrawnN) return;
+        if (nodes && n.NType == 0) undefinedNodes.push_back(&n);
+        if (!nodes)
+            for (TLink* l : n.LinkList)
+                if (l->IsAEnd && l->LinkData && l->LinkData->IsDrawnL && l->LinkData->LType == 0)
+                    undefinedLinks.push_back(l->LinkData);
+    });
+    TScopedEdit edit(doc);
+    for (TNode* n : undefinedNodes)
+        NodeReinitializeAction(w, *n);
+    for (TLinkValues* l : undefinedLinks)
+        LinkReinitializeAction(w, *l);
+    const int count = static_cast<int>(undefinedNodes.size() + undefinedLinks.size());
+    if (count == 0) edit.Discard();
+    return count;
+}
+
 bool ReinitializeUndo(TSketchPadWindow& w) {
     TNetworkDocument& doc = w.Document();
     auto& stack = doc.Stacks.ReinitializeStack;

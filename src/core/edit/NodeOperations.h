@@ -53,6 +53,9 @@ bool mergepolygons(THashTable& hash, TNode& removed, TNode& survivor);
 // Reinitializes a node from the window's template (layer kept), keeping a snapshot;
 // the window's options exempt the name or the values.
 void NodeReinitializeAction(TSketchPadWindow& w, TNode& node);
+// "Reinitialize All Undefined": every drawn node (nodes) or link of type 0 from the
+// template, in one edit. Returns how many.
+int ReinitializeAllUndefined(TSketchPadWindow& w, bool nodes);
 // Takes back the newest reinitialization; false when there is none.
 bool ReinitializeUndo(TSketchPadWindow& w);
 

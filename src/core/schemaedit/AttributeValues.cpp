@@ -29,6 +29,10 @@ public:
             if (code == 'm') code = 'M';
         }
         const TMyPolygonList* polygon = s_.node ? s_.node->MyPolygonList.get() : nullptr;
+        // A link without ends (the window's template) has no length or orientation.
+        const TLink* link = s_.link && s_.link->LinkData && s_.link->LinkData->AEnd && s_.link->LinkData->BEnd
+                                ? s_.link
+                                : nullptr;
         switch (code) {
         case '0':
             if (s_.node) return static_cast<double>(s_.layer);
@@ -38,10 +42,10 @@ public:
             return std::nullopt;
         case '@':
             if (s_.node) return polygon ? polygon->Perimeter(false, nullptr, scale_) : 0.0;
-            if (s_.link) return s_.link->ABOrientation();
+            if (link) return link->ABOrientation();
             return std::nullopt;
         case 'L':
-            if (s_.link) return s_.link->LengthTo(nullptr, scale_);
+            if (link) return link->LengthTo(nullptr, scale_);
             return std::nullopt;
         case 'M':
             if (s_.node) return polygon ? polygon->Area(scale_) : 0.0;

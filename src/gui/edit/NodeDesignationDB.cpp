@@ -165,7 +165,7 @@ void TLinkDesignationDB::accept() {
 }
 
 void OpenLinkDialog(QWidget* parent, MessageHost& host, std::string& lastExpression, TSketchPadWindow& w,
-                    TNode& first, TLink& end, bool attributesOnly) {
+                    TLink& end, bool attributesOnly) {
     if (attributesOnly) {
         auto edit = EditLinkValues(w, end);
         if (!edit) return;
@@ -173,7 +173,7 @@ void OpenLinkDialog(QWidget* parent, MessageHost& host, std::string& lastExpress
         if (d.exec() == QDialog::Accepted) ApplyLinkValues(w, end, *edit);
         return;
     }
-    TLinkDesignationModel model(w, first, end);
+    TLinkDesignationModel model(w, end);
     TLinkDesignationDB d(parent, model, host, lastExpression);
     d.exec();
 }

@@ -68,7 +68,7 @@ private:
 
 // What a link click opens: "Link Entity", or (attributesOnly) the link's values.
 void OpenLinkDialog(QWidget* parent, MessageHost& host, std::string& lastExpression, TSketchPadWindow& w,
-                    TNode& first, TLink& end, bool attributesOnly);
+                    TLink& end, bool attributesOnly);
 
 // What a node click opens: the "Node Entity" dialog, or (attributesOnly) the
 // attribute value dialog of the node's type. OK writes the node in one edit.

@@ -469,7 +469,7 @@ TEST_F(LinkEdit, DesignationDialogsWriteOnlyOnOk) {
     // The link's dialog shows the direction as clicked.
     TNode* b = Node(100, 0);
     TLink* ab = Link(n, b);
-    TLinkDesignationModel lm(w, *b, *LinkEnd(*b, *n));
+    TLinkDesignationModel lm(w, *LinkEnd(*b, *n));
     EXPECT_EQ(lm.Direction(), "B ==> A");
     EXPECT_EQ(lm.X, "50");
     lm.Name = "Main";
@@ -607,6 +607,41 @@ TEST_F(LinkEdit, SpliceFollowsItsRules) {
     EXPECT_EQ(DrawnLinks(), before - 2);
     EXPECT_EQ(Problems(), "");
     (void)m2;
+}
+
+} // namespace
+} // namespace zr
+
+namespace zr {
+namespace {
+
+TEST_F(LinkEdit, ReinitializeAllUndefinedTakesOnlyTypeZero) {
+    TEntityClass& nodes = w.Document().NodeDef;
+    testing::DefineType(nodes, 1, "R");
+    testing::DefineType(nodes, 2, "RR");
+    TNode* a = Node(0, 0);
+    TNode* b = Node(100, 0);
+    TNode* c = Node(200, 0);
+    SetType(*c, 1, nodes);
+    Link(a, b);
+    SetType(w.Templates.InitialNode, 2, nodes);
+    EXPECT_EQ(ReinitializeAllUndefined(w, true), 2);
+    EXPECT_EQ(a->NType, 2);
+    EXPECT_EQ(b->NValue.Count(), 2);
+    EXPECT_EQ(c->NType, 1);
+    EXPECT_EQ(ReinitializeAllUndefined(w, true), 0);
+    testing::DefineType(w.Document().LinkDef, 3, "S");
+    SetType(*w.Templates.InitialLink.LinkData, 3, w.Document().LinkDef);
+    EXPECT_EQ(ReinitializeAllUndefined(w, false), 1);
+    EXPECT_EQ(LinkEnd(*a, *b)->LinkData->AttString.Count(), 1);
+    EXPECT_EQ(Problems(), "");
+
+    // The template link's own dialog works without ends.
+    TLinkDesignationModel t(w, w.Templates.InitialLink);
+    EXPECT_EQ(t.X, "0");
+    t.Name = "template";
+    t.Ok();
+    EXPECT_EQ(w.Templates.InitialLink.LinkData->alabel, "template");
 }
 
 } // namespace
