@@ -200,6 +200,9 @@ public:
         case linkreinitialize:
             LinkReinitializeAction(c.w, *end->LinkData);
             break;
+        case linkintersect:
+            LinkIntersectAction(c.w, *end);
+            break;
         case linksplitmode:
             BeginLinkSplit(c.w, *first, *end, *n);
             c.host.ModeChanged(c.w);
@@ -225,6 +228,7 @@ const TModeHandler* Handler(int mode) {
     case linkfusemode:
         return &splice;
     case linksplitmode:
+    case linkintersect:
     case linkplotmode:
     case linkplotopen:
     case linkopenmode:
@@ -251,7 +255,7 @@ const TModeHandler* Handler(int mode) {
     case nodemerge:
         return &merge;
     default:
-        // Crossings, shape points and polygons come with their operations.
+        // Shape points and polygons come with their operations.
         return nullptr;
     }
 }

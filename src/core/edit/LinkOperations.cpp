@@ -2,9 +2,12 @@
 
 #include "edit/EditState.h"
 #include "edit/NodeOperations.h"
+#include "geo/LongLatNetwork.h"
+#include "model/PolygonList.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace zr {
@@ -197,6 +200,167 @@ std::array<bool, 36> DecodeSpliceAttributes(std::string_view typed) {
         if (c == 'A') flags[10] = true;
     }
     return flags;
+}
+
+namespace {
+
+struct TXY {
+    std::int32_t x, y;
+    bool operator==(const TXY&) const = default;
+};
+
+// The polyline of a link: A node, shape points, B node.
+std::vector<TXY> Polyline(const TLinkValues& l) {
+    std::vector<TXY> p{{l.AEnd->x_cent, l.AEnd->y_cent}};
+    for (const TShapePoint* s : l.ShapePoints)
+        p.push_back({s->x_cent, s->y_cent});
+    p.push_back({l.BEnd->x_cent, l.BEnd->y_cent});
+    return p;
+}
+
+// Where segments p1-p2 and q1-q2 cross, rounded (halves to even), or nullopt: no
+// crossing, parallel, or beyond the plane.
+std::optional<TXY> Crossing(TXY p1, TXY p2, TXY q1, TXY q2) {
+    const double rx = p2.x - p1.x, ry = p2.y - p1.y;
+    const double sx = q2.x - q1.x, sy = q2.y - q1.y;
+    const double d = rx * sy - ry * sx;
+    if (d == 0) return std::nullopt;
+    const double t = ((q1.x - p1.x) * sy - (q1.y - p1.y) * sx) / d;
+    const double u = ((q1.x - p1.x) * ry - (q1.y - p1.y) * rx) / d;
+    constexpr double eps = 1e-12;
+    if (t < -eps || t > 1 + eps || u < -eps || u > 1 + eps) return std::nullopt;
+    const double x = p1.x + t * rx, y = p1.y + t * ry;
+    if (std::abs(x) > kCoordinateLimit || std::abs(y) > kCoordinateLimit) return std::nullopt;
+    return TXY{static_cast<std::int32_t>(std::nearbyint(x)), static_cast<std::int32_t>(std::nearbyint(y))};
+}
+
+// The A-end object of a link record.
+TLink* AEndOf(TLinkValues& l) {
+    if (!l.AEnd) return nullptr;
+    for (TLink* e : l.AEnd->LinkList)
+        if (e->IsAEnd && e->LinkData == &l) return e;
+    return nullptr;
+}
+
+bool Meets(TRect a, const TRect& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+TRect Grown(TRect r, std::int32_t by) {
+    if (r.IsEmpty()) return r;
+    return {r.left - by, r.top - by, r.right + by, r.bottom + by};
+}
+
+} // namespace
+
+int LinkIntersectAction(TSketchPadWindow& w, TLink& end) {
+    TLinkValues* t = end.LinkData;
+    if (!t || !t->IsDrawnL || !t->AEnd || !t->BEnd) return 0;
+    TNetworkDocument& doc = w.Document();
+    THashTable& hash = doc.Hash;
+    TScopedEdit edit(doc);
+    const TRect reach = Grown(t->Bounds(), 1);
+    std::vector<TLinkValues*> candidates;
+    hash.ForEachNode([&](const THashEntry&, TNode& n) {
+        for (TLink* l : n.LinkList) {
+            TLinkValues* c = l->LinkData;
+            if (!l->IsAEnd || !c || c == t || !c->IsDrawnL) continue;
+            if (c->AEnd == t->AEnd || c->AEnd == t->BEnd || c->BEnd == t->AEnd || c->BEnd == t->BEnd)
+                continue;
+            if (Meets(Grown(c->Bounds(), 1), reach)) candidates.push_back(c);
+        }
+    });
+    // Pairs of shape points (of T, then of the other link) where a node goes.
+    std::vector<std::pair<TShapePoint*, TShapePoint*>> pairs;
+    for (TLinkValues* c : candidates)
+        for (TShapePoint* a : t->ShapePoints)
+            for (TShapePoint* b : c->ShapePoints)
+                if (pairs.size() < 1000 && a->x_cent == b->x_cent && a->y_cent == b->y_cent)
+                    pairs.emplace_back(a, b);
+    for (TLinkValues* c : candidates) {
+        while (pairs.size() < 999) {
+            const std::vector<TXY> pt = Polyline(*t), pc = Polyline(*c);
+            std::optional<TXY> at;
+            std::size_t i = 0, j = 0;
+            for (i = 0; !at && i + 1 < pt.size(); ++i)
+                for (j = 0; !at && j + 1 < pc.size(); ++j) {
+                    const TXY a1 = pt[i], a2 = pt[i + 1], b1 = pc[j], b2 = pc[j + 1];
+                    if (a1 == b1 || a1 == b2 || a2 == b1 || a2 == b2) continue;
+                    at = Crossing(a1, a2, b1, b2);
+                    if (at) break;
+                }
+            if (!at) break;
+            --i; // the loops stepped past the crossing segment of T
+            TShapePoint* sc = hash.InsertShapePoint(at->x, at->y, AEndOf(*c), static_cast<std::int32_t>(j));
+            TShapePoint* st =
+                sc ? hash.InsertShapePoint(at->x, at->y, AEndOf(*t), static_cast<std::int32_t>(i)) : nullptr;
+            if (!sc || !st) break;
+            sc->IsDrawnN = st->IsDrawnN = true;
+            SetLongLat(*sc, hash, w.Settings);
+            SetLongLat(*st, hash, w.Settings);
+            pairs.emplace_back(st, sc);
+        }
+    }
+    int inserted = 0;
+    for (const auto& [first, second] : pairs) {
+        const int type = std::clamp<int>(w.Templates.InitialNode.NType, 0, kEntityTypes - 1);
+        TNode* node =
+            hash.InsertNode(first->x_cent, first->y_cent, doc.NodeDef.Type(type).atcount, true, nullptr, &w);
+        if (!node) continue;
+        SetType(*node, type, doc.NodeDef);
+        ++inserted;
+        for (TShapePoint* s : {first, second}) {
+            TLinkValues* l = s->MyLink ? s->MyLink->LinkData : nullptr;
+            if (!l) continue;
+            edit.Damage(l->Bounds());
+            // The link is replaced by two through the node; its points are shared out.
+            std::vector<TShapePoint*> before, after;
+            bool past = false;
+            for (TShapePoint* p : l->ShapePoints) {
+                if (p == s) {
+                    past = true;
+                    continue;
+                }
+                (past ? after : before).push_back(p);
+            }
+            TLinkValues* one = CopyLink(w, *l, *l->AEnd, *node);
+            TLinkValues* two = one ? CopyLink(w, *l, *node, *l->BEnd) : nullptr;
+            if (!one || !two) continue;
+            l->IsDrawnL = false;
+            l->ShapePoints.Clear();
+            auto give = [&](TLinkValues& to, const std::vector<TShapePoint*>& points) {
+                TLink* a = AEndOf(to);
+                for (TShapePoint* p : points) {
+                    to.ShapePoints.Add(p);
+                    p->MyLink = a;
+                }
+                a->ResetRectangle(hash);
+            };
+            give(*one, before);
+            give(*two, after);
+            // The node takes the point's place in its polygons.
+            if (s->YourPolygonList) {
+                std::vector<TNode*> owners;
+                for (std::int32_t k = 0; k < s->YourPolygonList->Count(); ++k)
+                    owners.push_back(s->YourPolygonList->Owner(k));
+                for (TNode* owner : owners) {
+                    std::int32_t pos = 0;
+                    const bool had = owner->MyPolygons().IsInList(node, pos);
+                    owner->MyPolygons().IsInList(s, pos);
+                    RemovePolygonPoint(*owner, *s);
+                    if (!had) AddPolygonPoint(*owner, *node, pos);
+                    owner->UpdateRectangle(hash);
+                }
+            }
+            // The point itself is retired: out of its cell and undrawn.
+            hash.RemovePoint(*s);
+            s->IsDrawnN = false;
+            s->MyLink = nullptr;
+        }
+        edit.Damage(TRect::Point(node->x_cent, node->y_cent));
+    }
+    if (inserted == 0 && pairs.empty()) edit.Discard();
+    return inserted;
 }
 
 void TSpliceRulesModel::Ok(TSketchPadWindow& w) const {

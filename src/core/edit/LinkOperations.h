@@ -52,6 +52,12 @@ bool LinkSpliceAction(TSketchPadWindow& w, TNode& node);
 // Decodes typed splice attributes: "1"-"9" are 1-9, "a"-"z" 10-35 ("A" is 10 too).
 std::array<bool, 36> DecodeSpliceAttributes(std::string_view typed);
 
+// Link Intersect: a node at every crossing of the link `end` belongs to with another
+// drawn link that shares no end node with it, and where a shape point of each lies at
+// the same place. Each crossed link is replaced by two links through the node. Returns
+// how many nodes were inserted.
+int LinkIntersectAction(TSketchPadWindow& w, TLink& end);
+
 // "Link Splice Rules": "Attributes to Add" (at most 30 characters), "Types must match
 // to add", and "Otherwise" (0 "Normal Initialize", 1 "Upstream Link", 2 "Downstream
 // Link"). OK stores them in the window and decodes the attributes.

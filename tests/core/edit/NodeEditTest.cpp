@@ -646,3 +646,45 @@ TEST_F(LinkEdit, ReinitializeAllUndefinedTakesOnlyTypeZero) {
 
 } // namespace
 } // namespace zr
+
+namespace zr {
+namespace {
+
+TEST_F(LinkEdit, IntersectPutsNodesAtCrossingsAndSharedShapePoints) {
+    TNode* a = Node(0, 0);
+    TNode* b = Node(200, 0);
+    TNode* c = Node(100, -100);
+    TNode* d = Node(100, 100);
+    TNode* e = Node(150, -100);
+    TNode* f = Node(150, 100);
+    TLink* ab = Bent(a, b, {{150, 0}});
+    TLink* cd = Link(c, d);             // crosses A-B at (100, 0)
+    TLink* ef = Bent(e, f, {{150, 0}}); // meets A-B's shape point at (150, 0)
+    TNode* g = Node(300, 0);
+    Link(b, g); // touches A-B only at B: no node
+    Mode(linkintersect);
+    Click(0, 0);
+    Click(200, 0);
+    EXPECT_FALSE(ab->LinkData->IsDrawnL);
+    EXPECT_FALSE(cd->LinkData->IsDrawnL);
+    EXPECT_FALSE(ef->LinkData->IsDrawnL);
+    TNode* n = nullptr;
+    TShapePoint* s = nullptr;
+    ASSERT_TRUE(hash.SearchMe(w, n, s, 100, 0, true, false));
+    TNode* m = nullptr;
+    ASSERT_TRUE(hash.SearchMe(w, m, s, 150, 0, true, false));
+    EXPECT_TRUE(Linked(a, n));
+    EXPECT_TRUE(Linked(n, m));
+    EXPECT_TRUE(Linked(m, b));
+    EXPECT_TRUE(Linked(c, n));
+    EXPECT_TRUE(Linked(n, d));
+    EXPECT_TRUE(Linked(e, m));
+    EXPECT_TRUE(Linked(m, f));
+    // No shape point is left where a node now is.
+    EXPECT_FALSE(hash.SearchMe(w, n, s, 150, 0, true, true) && s);
+    EXPECT_EQ(DrawnLinks(), 8); // with B-G
+    EXPECT_EQ(Problems(), "");
+}
+
+} // namespace
+} // namespace zr
