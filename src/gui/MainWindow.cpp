@@ -192,6 +192,12 @@ SketchPadWidget* MainWindow::AddPad(TSketchPadWindow& window) {
         if (pad == ActivePad()) SetButtons(pad->Window().Edit.currentmode, pad, true, true);
     });
     connect(pad, &SketchPadWidget::SnapRequested, this, [this](int n) { setsnap(n); });
+    connect(pad, &SketchPadWidget::StatusWarning, this, [this, pad](const QString& text) {
+        if (pad != ActivePad()) return;
+        statusWarning_ = !text.isEmpty();
+        if (statusWarning_) SetPanel(PanelMode, text);
+        UpdatePanelColour();
+    });
     connect(pad, &SketchPadWidget::Edited, this, [this, pad] {
         if (pad == ActivePad()) UpdateEditCommands(pad);
     });
@@ -738,7 +744,7 @@ QString MainWindow::PanelText(int panel) const {
 void MainWindow::UpdatePanelColour() {
     SketchPadWidget* pad = ActivePad();
     const int mode = pad ? int(pad->Window().Edit.currentmode) : int(noaction);
-    const bool red = mode == nodereinitialize || mode == linkreinitialize;
+    const bool red = statusWarning_ || mode == nodereinitialize || mode == linkreinitialize;
     panels_[PanelMode]->setStyleSheet(red ? QStringLiteral("color: red") : QString());
 }
 
@@ -848,6 +854,7 @@ void MainWindow::SetButtons(int mode, SketchPadWidget* pad, bool press, bool rea
     TSketchPadWindow& w = pad->Window();
     const int old = w.Edit.currentmode;
     if (!(reapply && old == mode) && !SetMode(w, mode)) return;
+    statusWarning_ = false;
     const QString hint = FromModel(ModeHint(mode));
     statusBar()->setToolTip(hint);
     // The hint stays long enough to read: 100 ms a character.

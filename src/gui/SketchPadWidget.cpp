@@ -501,6 +501,7 @@ void SketchPadWidget::mousePressEvent(QMouseEvent* event) {
 
 void SketchPadWidget::EditClick(bool right, int x, int y) {
     if (Refused()) return;
+    emit StatusWarning(QString());
     FormMouseDown(window_, editHost_, right, x, y);
     emit Edited();
     // The anchors and the selection are drawn with the network.
@@ -524,6 +525,10 @@ void SketchPadWidget::EditHost::OpenLink(TSketchPadWindow& w, TNode& first, TLin
 
 void SketchPadWidget::EditHost::StatusText(int panel, const std::string& text) {
     emit pad_.StatusText(panel, FromModel(text));
+}
+
+void SketchPadWidget::EditHost::Warning(const std::string& text) {
+    emit pad_.StatusWarning(FromModel(text));
 }
 
 void SketchPadWidget::EditHost::ModeChanged(TSketchPadWindow&) {

@@ -109,6 +109,8 @@ public:
 signals:
     // An edit operation put the window in another mode (Node Move and Node Restore).
     void ModeSwitched();
+    // A warning for status panel 0 (red); an empty text ends it (every click does).
+    void StatusWarning(const QString& text);
     // A digit key asked for snap distance n.
     void SnapRequested(int n);
     // An edit ran: what can be undone may have changed.
@@ -176,6 +178,7 @@ private:
         void OpenNode(TSketchPadWindow& w, TNode& node, bool attributesOnly) override;
         void OpenLink(TSketchPadWindow& w, TNode& first, TLink& end, bool attributesOnly) override;
         void StatusText(int panel, const std::string& text) override;
+        void Warning(const std::string& text) override;
         void ModeChanged(TSketchPadWindow& w) override;
 
     private:

@@ -100,6 +100,62 @@ private slots:
         QVERIFY(CheckNetwork(w.Document()).empty());
     }
 
+    // A link reversed, split and spliced in one view shows the same in the other.
+    void twoViewsFollowEveryLinkEdit() {
+        zr::gui::testing::TestShell shell({1000, 600});
+        MainWindow& window = shell.window;
+        SketchPadWidget* pad = window.NewSketchPad();
+        SketchPadWidget* view = window.NewView();
+        for (SketchPadWidget* p : {pad, view}) {
+            auto* sub = qobject_cast<QMdiSubWindow*>(p->parentWidget());
+            sub->showNormal();
+            sub->resize(420, 320);
+        }
+        QCoreApplication::processEvents();
+        window.SetButtons(nodeplotmode, pad, true);
+        for (int x : {40, 240}) {
+            Click(pad, x, 60);
+            Click(pad, x, 60, Qt::RightButton);
+        }
+        window.SetButtons(linkplotmode, pad, true);
+        Click(pad, 40, 60);
+        Click(pad, 240, 60);
+        TSketchPadWindow& w = view->Window();
+        auto linkFrom = [&](int x) {
+            TNode* n = nullptr;
+            TShapePoint* s = nullptr;
+            const bool hit = w.Document().Hash.SearchMe(w, n, s, x, 60, true, false);
+            return hit ? n : nullptr;
+        };
+        // Reverse in the view: 240 becomes the A end.
+        window.SetButtons(linkreversemode, view, true);
+        Click(view, 240, 60);
+        Click(view, 40, 60);
+        TNode* a = linkFrom(240);
+        QVERIFY(a && a->LinkList.Count() == 1 && a->LinkList.At(0)->IsAEnd);
+        // Split in the pad with a node at (140, 100).
+        window.SetButtons(linksplitmode, pad, true);
+        Click(pad, 240, 60);
+        Click(pad, 40, 60);
+        QCOMPARE(int(pad->Window().Edit.currentmode), int(nodelinkplot));
+        Click(pad, 140, 100);
+        Click(pad, 140, 100, Qt::RightButton);
+        QCOMPARE(int(pad->Window().Edit.currentmode), int(linksplitmode));
+        QCOMPARE(DrawnNodes(w), 3);
+        // Splice the new node away in the view.
+        window.SetButtons(linkfusemode, view, true);
+        const CanvasPoint p = NetworkToPixel(w, view->Scroll(), 140, 100);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(p.x, p.y));
+        QVERIFY(CheckNetwork(w.Document()).empty());
+        QCOMPARE(DrawnNodes(pad->Window()), 2);
+        view->SetScrollPositions(pad->ScrollPositions().x(), pad->ScrollPositions().y());
+        for (SketchPadWidget* pp : {pad, view}) {
+            pp->RefreshNetwork();
+            pp->viewport()->repaint();
+        }
+        QVERIFY(view->Picture() == pad->Picture());
+    }
+
     // Node Open and Link Open show the designation dialogs of what was clicked.
     void openModesShowTheDesignationDialogs() {
         zr::gui::testing::TestShell shell({900, 600});

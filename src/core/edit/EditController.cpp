@@ -322,10 +322,14 @@ bool NudgeSelection(TSketchPadWindow& w, TEditHost& host, std::int32_t dx, std::
     return true;
 }
 
+const char* const kLinkNotRestored = "Link not restored: an end node is deleted";
+
 bool InsertKey(TSketchPadWindow& w, TEditHost& host) {
     if (w.GroupBusy()) return false;
     const int before = w.Edit.currentmode;
-    if (!UnDelete(w, false)) return false;
+    bool dropped = false;
+    if (!UnDelete(w, false, &dropped)) return false;
+    if (dropped) host.Warning(kLinkNotRestored);
     if (w.Edit.currentmode != before) {
         host.ModeChanged(w);
         host.StatusText(0, ModeStatusName(w.Edit.currentmode));

@@ -29,6 +29,8 @@ public:
                           bool /*attributesOnly*/) {}
     // Text for status panel `panel` (0: the mode name or the drawing cursor).
     virtual void StatusText(int /*panel*/, const std::string& /*text*/) {}
+    // A warning for status panel 0, drawn red until the next click or mode change.
+    virtual void Warning(const std::string& /*text*/) {}
     // An operation put the window in another mode (Node Move to Node Restore and
     // back): menus and buttons follow.
     virtual void ModeChanged(TSketchPadWindow& /*w*/) {}
@@ -49,6 +51,10 @@ bool Dragging(const TSketchPadWindow& w);
 // An arrow key in Select Object: the selected node or shape point moves by (dx, dy)
 // network units, as by a drag. False when nothing is selected or it cannot go there.
 bool NudgeSelection(TSketchPadWindow& w, TEditHost& host, std::int32_t dx, std::int32_t dy);
+
+// What Insert says when the newest deletion was a link whose end node is still
+// deleted (the link stays deleted and its entry goes).
+extern const char* const kLinkNotRestored;
 
 // Insert: undoes the newest deletion at its old place. True when something came back.
 bool InsertKey(TSketchPadWindow& w, TEditHost& host);

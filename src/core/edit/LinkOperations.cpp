@@ -218,20 +218,34 @@ std::vector<TXY> Polyline(const TLinkValues& l) {
     return p;
 }
 
+// Twice the signed area of o, a, b: exact in 64 bits for coordinates of the plane.
+std::int64_t Orientation(TXY o, TXY a, TXY b) {
+    return (std::int64_t{a.x} - o.x) * (std::int64_t{b.y} - o.y) -
+           (std::int64_t{a.y} - o.y) * (std::int64_t{b.x} - o.x);
+}
+
+bool Within(std::int32_t v, std::int32_t a, std::int32_t b) {
+    return v >= std::min(a, b) && v <= std::max(a, b);
+}
+
 // Where segments p1-p2 and q1-q2 cross, rounded (halves to even), or nullopt: no
-// crossing, parallel, or beyond the plane.
+// crossing, parallel (overlapping segments have no single crossing), or beyond the
+// plane. Whether they cross is decided exactly; only the point is computed in reals.
 std::optional<TXY> Crossing(TXY p1, TXY p2, TXY q1, TXY q2) {
-    const double rx = p2.x - p1.x, ry = p2.y - p1.y;
-    const double sx = q2.x - q1.x, sy = q2.y - q1.y;
-    const double d = rx * sy - ry * sx;
-    if (d == 0) return std::nullopt;
-    const double t = ((q1.x - p1.x) * sy - (q1.y - p1.y) * sx) / d;
-    const double u = ((q1.x - p1.x) * ry - (q1.y - p1.y) * rx) / d;
-    constexpr double eps = 1e-12;
-    if (t < -eps || t > 1 + eps || u < -eps || u > 1 + eps) return std::nullopt;
+    const std::int64_t d1 = Orientation(q1, q2, p1), d2 = Orientation(q1, q2, p2);
+    const std::int64_t d3 = Orientation(p1, p2, q1), d4 = Orientation(p1, p2, q2);
+    auto sign = [](std::int64_t v) { return (v > 0) - (v < 0); };
+    const bool proper = sign(d1) * sign(d2) <= 0 && sign(d3) * sign(d4) <= 0;
+    if (!proper) return std::nullopt;
+    const double rx = p2.x - p1.x, ry = p2.y - p1.y, sx = q2.x - q1.x, sy = q2.y - q1.y;
+    const double den = rx * sy - ry * sx;
+    if (den == 0) return std::nullopt;
+    const double t = static_cast<double>(d1) / static_cast<double>(d1 - d2);
     const double x = p1.x + t * rx, y = p1.y + t * ry;
     if (std::abs(x) > kCoordinateLimit || std::abs(y) > kCoordinateLimit) return std::nullopt;
-    return TXY{static_cast<std::int32_t>(std::nearbyint(x)), static_cast<std::int32_t>(std::nearbyint(y))};
+    const TXY at{static_cast<std::int32_t>(std::nearbyint(x)), static_cast<std::int32_t>(std::nearbyint(y))};
+    if (!Within(at.x, p1.x, p2.x) || !Within(at.y, p1.y, p2.y)) return std::nullopt;
+    return at;
 }
 
 // The A-end object of a link record.

@@ -431,7 +431,8 @@ void un_delete_node(TSketchPadWindow& w, TNode& node) {
     edit.Damage(NodeArea(node));
 }
 
-bool UnDelete(TSketchPadWindow& w, bool atCursor) {
+bool UnDelete(TSketchPadWindow& w, bool atCursor, bool* dropped) {
+    if (dropped) *dropped = false;
     TNetworkDocument& doc = w.Document();
     auto& stack = doc.Stacks.DeleteStack;
     if (stack.empty()) return false;
@@ -453,7 +454,10 @@ bool UnDelete(TSketchPadWindow& w, bool atCursor) {
     if (!item.IsNodeDelete && item.link && item.link->LinkData) {
         TLinkValues& rec = *item.link->LinkData;
         // A link comes back only between drawn nodes.
-        if (rec.AEnd->IsDrawnN && rec.BEnd->IsDrawnN) RestoreLink(doc.Hash, rec, edit);
+        if (rec.AEnd->IsDrawnN && rec.BEnd->IsDrawnN)
+            RestoreLink(doc.Hash, rec, edit);
+        else if (dropped)
+            *dropped = true;
     } else if (item.node) {
         un_delete_node(w, *item.node);
     }

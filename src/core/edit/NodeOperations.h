@@ -64,8 +64,9 @@ bool ReinitializeUndo(TSketchPadWindow& w);
 void un_delete_node(TSketchPadWindow& w, TNode& node);
 // Undoes the newest deletion. In Node Restore mode, the node comes back at the drawing
 // cursor (moved there when `atCursor`) and the mode returns to Node Move; where no node
-// may be placed there, nothing happens and the entry stays. False when nothing was
-// undone.
-bool UnDelete(TSketchPadWindow& w, bool atCursor);
+// may be placed there, nothing happens and the entry stays. A link whose end node is
+// still deleted stays deleted: its entry is dropped and `dropped` (when given) says
+// so. False when nothing was undone.
+bool UnDelete(TSketchPadWindow& w, bool atCursor, bool* dropped = nullptr);
 
 } // namespace zr

@@ -16,7 +16,9 @@ namespace {
 struct Host : TEditHost {
     std::vector<std::pair<TNode*, bool>> opened;
     std::string status;
+    std::string warning;
     int modeChanges = 0;
+    void Warning(const std::string& text) override { warning = text; }
     void OpenNode(TSketchPadWindow&, TNode& node, bool attributesOnly) override {
         opened.emplace_back(&node, attributesOnly);
     }
@@ -684,6 +686,77 @@ TEST_F(LinkEdit, IntersectPutsNodesAtCrossingsAndSharedShapePoints) {
     EXPECT_FALSE(hash.SearchMe(w, n, s, 150, 0, true, true) && s);
     EXPECT_EQ(DrawnLinks(), 8); // with B-G
     EXPECT_EQ(Problems(), "");
+}
+
+} // namespace
+} // namespace zr
+
+#include <random>
+
+namespace zr {
+namespace {
+
+TEST_F(LinkEdit, InsertDropsALinkWhoseNodeIsStillDeleted) {
+    TNode* a = Node(0, 0);
+    TNode* b = Node(100, 0);
+    TLink* ab = Link(a, b);
+    LinkDeleteAction(w, *a, *ab);
+    DoNodeDelete(w, *a);
+    auto& stack = w.Document().Stacks.DeleteStack;
+    std::swap(stack[0], stack[1]); // the link's entry is the newest
+    EXPECT_TRUE(InsertKey(w, host));
+    EXPECT_EQ(host.warning, kLinkNotRestored);
+    EXPECT_FALSE(ab->LinkData->IsDrawnL);
+    EXPECT_EQ(stack.size(), 1u);
+    EXPECT_EQ(Problems(), "");
+}
+
+// Random clicks and keys in every editing mode: the network stays sound after every
+// step.
+TEST_F(LinkEdit, ARandomEditSessionKeepsTheNetworkSound) {
+    const unsigned seed = 20261213;
+    std::mt19937 random(seed);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    std::vector<std::pair<int, int>> spots;
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) {
+            Node(i * 100, j * 100);
+            spots.emplace_back(i * 100, j * 100);
+        }
+    for (int i = 0; i < 30; ++i) {
+        TNode* n = nullptr;
+        TShapePoint* s = nullptr;
+        const auto [x1, y1] = spots[static_cast<std::size_t>(pick(36))];
+        const auto [x2, y2] = spots[static_cast<std::size_t>(pick(36))];
+        TNode* m = nullptr;
+        if (hash.SearchMe(w, n, s, x1, y1, true, false) && hash.SearchMe(w, m, s, x2, y2, true, false) &&
+            n != m && !LinkEnd(*n, *m))
+            Link(n, m);
+    }
+    const int modes[] = {noaction,         nodeplotmode,    linkplotmode,  nodedeletemode, linkdeletemode,
+                         nodemovemode,     linkreversemode, linksplitmode, linkfusemode,   nodereinitialize,
+                         linkreinitialize, nodemerge,       linkintersect, nodeplotopen,   linkopenmode};
+    for (int step = 0; step < 10000; ++step) {
+        const int what = pick(10);
+        if (what == 0) {
+            Mode(modes[pick(static_cast<int>(std::size(modes)))]);
+        } else if (what == 1) {
+            InsertKey(w, host);
+        } else if (what == 2) {
+            ReinitializeUndo(w);
+        } else {
+            // Mostly on a known spot, sometimes anywhere near.
+            auto [x, y] = spots[static_cast<std::size_t>(pick(static_cast<int>(spots.size())))];
+            if (pick(4) == 0) {
+                x += pick(81) - 40;
+                y += pick(81) - 40;
+                spots.emplace_back(x, y);
+            }
+            FormMouseDown(w, host, pick(3) == 0, x, y);
+        }
+        const std::string problems = Problems();
+        ASSERT_EQ(problems, "") << "seed " << seed << ", step " << step;
+    }
 }
 
 } // namespace
