@@ -16,6 +16,7 @@
 #include "edit/EditController.h"
 #include "edit/EditState.h"
 #include "edit/NodeOperations.h"
+#include "edit/ShapeOperations.h"
 #include "sketch/EditModes.h"
 #include "sketch/NodeLinkDraw.h"
 
@@ -539,6 +540,7 @@ void MainWindow::BuildFileMenu(QMenu* file, bool sketch) {
 
 void MainWindow::RebuildMenus() {
     reinitUndo_ = nullptr;
+    undoShape_ = nullptr;
     for (QAction* a : menuBar()->actions())
         if (QMenu* m = a->menu()) m->deleteLater();
     menuBar()->clear();
@@ -592,6 +594,14 @@ void MainWindow::RebuildMenus() {
             QMenu* sub = modes->addMenu(tr(title));
             for (int m : list)
                 sub->addAction(modeActions_[static_cast<std::size_t>(m)]);
+            if (list.front() == linkshapeinsert) {
+                undoShape_ = sub->addAction(tr("&Undo Shape Remove"), this, [this] {
+                    OnActive([this](SketchPadWidget* p) {
+                        if (!p->Window().GroupBusy() && UndoShapeRemove(p->Window())) UpdateEditCommands(p);
+                    });
+                });
+                undoShape_->setEnabled(CanUndoShapeRemove(w));
+            }
         }
         modes->addAction(modeActions_[noaction]);
         QMenu* reinit = modes->addMenu(tr("&ReInitialize"));
@@ -828,6 +838,7 @@ void MainWindow::UpdateEditCommands(SketchPadWidget* pad) {
     const TEditStacks& stacks = pad->Window().Document().Stacks;
     undelete_->setEnabled(!stacks.DeleteStack.empty());
     if (reinitUndo_) reinitUndo_->setEnabled(!stacks.ReinitializeStack.empty());
+    if (undoShape_) undoShape_->setEnabled(CanUndoShapeRemove(pad->Window()));
 }
 
 void MainWindow::SpliceRulesDialog() {

@@ -172,6 +172,8 @@ private:
     QAction* finishNodePlot_ = nullptr;
     // Modes > ReInitialize > Undo (rebuilt with the menus).
     QAction* reinitUndo_ = nullptr;
+    // Modes > Shape Actions > Undo Shape Remove (rebuilt with the menus).
+    QAction* undoShape_ = nullptr;
     // Status panel 0 shows a warning (red) until the next click or mode change.
     bool statusWarning_ = false;
     std::array<QAction*, TRecentFiles::kMaxEntries> reopenActions_{};

@@ -3,6 +3,7 @@
 #include "edit/EditState.h"
 #include "edit/LinkOperations.h"
 #include "edit/NodeOperations.h"
+#include "edit/ShapeOperations.h"
 #include "sketch/SketchViewport.h"
 
 #include <array>
@@ -81,9 +82,18 @@ public:
                 c.WriteName();
             }
             break;
+        case linkshaperestore: {
+            TEditState& s = EditStateOf(c.w);
+            TLink* link = s.firstlink;
+            const std::int32_t at = s.shapeposition;
+            if (link && ShapePointPlotAction(c.w, *link, at)) {
+                SetMode(c.w, linkshapeinsert);
+                c.host.ModeChanged(c.w);
+                c.WriteName();
+            }
+            break;
+        }
         default:
-            // The second phase of Shape Point Insert comes with the shape point
-            // operations; until then a right click places nothing.
             break;
         }
         return true;
@@ -121,6 +131,104 @@ public:
         c.w.CurPosY = n->y_cent;
         c.host.ModeChanged(c.w);
         c.WriteCursor();
+    }
+};
+
+// Shape Point Insert: two neighbouring points of a link, then the new point's place.
+class TShapeInsert : public TModeHandler {
+public:
+    void Left(TClick& c) const override {
+        TNetworkPoint* p = c.HitPoint();
+        if (!p) return;
+        TNetworkPoint* prev = c.w.Edit.LastNode ? static_cast<TNetworkPoint*>(c.w.Edit.LastNode)
+                                                : const_cast<TShapePoint*>(c.w.Edit.LastSp);
+        if (!prev || !prev->IsDrawnN) {
+            c.w.Edit.LastNode = p->AsNode();
+            c.w.Edit.LastSp = p->AsShapePoint();
+            return;
+        }
+        if (p == prev) return;
+        TLink* link = nullptr;
+        std::int32_t at = 0;
+        if (!ShapeInsertPair(*prev, *p, link, at)) {
+            c.w.Edit.LastNode = nullptr;
+            c.w.Edit.LastSp = nullptr;
+            return;
+        }
+        SetMode(c.w, linkshaperestore);
+        TEditState& s = EditStateOf(c.w);
+        s.firstlink = link;
+        s.shapeposition = at;
+        c.host.ModeChanged(c.w);
+        c.WriteCursor();
+    }
+};
+
+class TShapeRemove : public TModeHandler {
+public:
+    void Left(TClick& c) const override {
+        if (TNetworkPoint* p = c.HitPoint(); p && p->AsShapePoint())
+            ShapePointRemove(c.w, *p->AsShapePoint());
+    }
+};
+
+class TShapeToNode : public TModeHandler {
+public:
+    void Left(TClick& c) const override {
+        if (TNetworkPoint* p = c.HitPoint(); p && p->AsShapePoint())
+            ShapePointToNode(c.w, *p->AsShapePoint());
+    }
+};
+
+// Polygon Insert and Delete: the first node clicked is the owner being edited; each
+// further point joins its chain (Insert) or leaves it (Delete; a right click cuts the
+// chain there).
+class TPolygonEdit : public TModeHandler {
+public:
+    void Left(TClick& c) const override {
+        TEditState& s = EditStateOf(c.w);
+        TNetworkPoint* p = c.HitPoint();
+        if (!p) return;
+        TNode* owner = s.currentpolygon;
+        if (!owner || !owner->IsDrawnN) {
+            TNode* n = p->AsNode();
+            if (!n) return;
+            TScopedEdit edit(c.w.Document(), false);
+            edit.Damage(n->PolygonRectangle);
+            n->SetActivePolygon(true);
+            s.currentpolygon = n;
+            s.polyinsertion = 0;
+            c.w.Edit.LastNode = n;
+            return;
+        }
+        std::int32_t k = 0;
+        const bool inChain = owner->MyPolygons().IsInList(p, k);
+        if (c.w.Edit.currentmode == polygoninsertmode) {
+            if (p == owner)
+                s.polyinsertion = 0;
+            else if (inChain)
+                s.polyinsertion = k + 1;
+            else if (PolygonInsert(c.w, *owner, *p, s.polyinsertion))
+                ++s.polyinsertion;
+        } else if (inChain) {
+            PolygonDelete(c.w, *owner, k, c.right);
+        }
+    }
+};
+
+// Polygon Move: the chain of the first node clicked goes to the second.
+class TPolygonMove : public TModeHandler {
+public:
+    void Left(TClick& c) const override {
+        c.WriteName();
+        TNode* n = c.HitNode();
+        if (!n) return;
+        TNode* from = c.w.Edit.LastNode;
+        if (!from || !from->IsDrawnN) {
+            c.w.Edit.LastNode = n;
+            return;
+        }
+        if (PolygonMove(c.w, *from, *n)) c.w.Edit.LastNode = nullptr;
     }
 };
 
@@ -224,7 +332,23 @@ const TModeHandler* Handler(int mode) {
     static const TNodeMerge merge;
     static const TLinkSelection links;
     static const TLinkSplice splice;
+    static const TShapeInsert shapeInsert;
+    static const TShapeRemove shapeRemove;
+    static const TShapeToNode shapeToNode;
+    static const TPolygonEdit polygon;
+    static const TPolygonMove polygonMove;
     switch (mode) {
+    case linkshapeinsert:
+        return &shapeInsert;
+    case linkshaperemove:
+        return &shapeRemove;
+    case shapetonode:
+        return &shapeToNode;
+    case polygoninsertmode:
+    case polygondeletemode:
+        return &polygon;
+    case polygonmove:
+        return &polygonMove;
     case linkfusemode:
         return &splice;
     case linksplitmode:
@@ -255,7 +379,7 @@ const TModeHandler* Handler(int mode) {
     case nodemerge:
         return &merge;
     default:
-        // Shape points and polygons come with their operations.
+        // Node to Shape Point and Shape Point Open come with their dialogs.
         return nullptr;
     }
 }
@@ -341,10 +465,10 @@ bool DeleteSelection(TSketchPadWindow& w, TEditHost&) {
     if (w.Edit.currentmode != noaction || w.GroupBusy()) return false;
     TNetworkPoint* p = w.Edit.Selected;
     if (!p || !p->IsDrawnN) return false;
-    TNode* n = p->AsNode();
-    // Removing a shape point comes with the shape point operations.
-    if (!n) return false;
-    DoNodeDelete(w, *n);
+    if (TNode* n = p->AsNode())
+        DoNodeDelete(w, *n);
+    else if (!ShapePointRemove(w, *p->AsShapePoint()))
+        return false;
     w.Edit.Selected = nullptr;
     return true;
 }

@@ -2,6 +2,7 @@
 #include "edit/EditState.h"
 #include "edit/LinkOperations.h"
 #include "edit/NodeOperations.h"
+#include "edit/ShapeOperations.h"
 #include "model/CheckNetwork.h"
 #include "model/PolygonList.h"
 
@@ -743,7 +744,7 @@ TEST_F(LinkEdit, ARandomEditSessionKeepsTheNetworkSound) {
         } else if (what == 1) {
             InsertKey(w, host);
         } else if (what == 2) {
-            ReinitializeUndo(w);
+            pick(2) ? ReinitializeUndo(w) : UndoShapeRemove(w);
         } else {
             // Mostly on a known spot, sometimes anywhere near.
             auto [x, y] = spots[static_cast<std::size_t>(pick(static_cast<int>(spots.size())))];
@@ -757,6 +758,99 @@ TEST_F(LinkEdit, ARandomEditSessionKeepsTheNetworkSound) {
         const std::string problems = Problems();
         ASSERT_EQ(problems, "") << "seed " << seed << ", step " << step;
     }
+}
+
+} // namespace
+} // namespace zr
+
+namespace zr {
+namespace {
+
+TEST_F(LinkEdit, ShapePointsGoInComeOutAndComeBack) {
+    TNode* a = Node(0, 0);
+    TNode* b = Node(300, 0);
+    TLink* ab = Link(a, b);
+    Mode(linkshapeinsert);
+    Click(0, 0);
+    Click(300, 0); // two ends of a link without shape points
+    EXPECT_EQ(w.Edit.currentmode, linkshaperestore);
+    Click(100, 80);
+    Click(100, 80, true);
+    EXPECT_EQ(w.Edit.currentmode, linkshapeinsert);
+    ASSERT_EQ(ab->LinkData->ShapePoints.Count(), 1);
+    TShapePoint* s1 = ab->LinkData->ShapePoints[0];
+    // Between the shape point and B goes a second one.
+    Click(100, 80);
+    Click(300, 0);
+    Click(200, 80);
+    Click(200, 80, true);
+    ASSERT_EQ(ab->LinkData->ShapePoints.Count(), 2);
+    EXPECT_EQ(ab->LinkData->ShapePoints[1]->x_cent, 200);
+
+    // A zone holding the first point: removing it leaves the chain, undo puts it back.
+    TNode* owner = Node(150, 200);
+    AddPolygonPoint(*owner, *a);
+    AddPolygonPoint(*owner, *s1);
+    AddPolygonPoint(*owner, *b);
+    owner->UpdateRectangle(hash);
+    Mode(linkshaperemove);
+    Click(100, 80);
+    EXPECT_EQ(ab->LinkData->ShapePoints.Count(), 1);
+    EXPECT_EQ(owner->PolygonCount(), 2);
+    EXPECT_FALSE(s1->IsDrawnN);
+    EXPECT_EQ(Problems(), "");
+    EXPECT_TRUE(UndoShapeRemove(w));
+    EXPECT_EQ(ab->LinkData->ShapePoints[0], s1);
+    std::int32_t at = 0;
+    EXPECT_TRUE(owner->MyPolygons().IsInList(s1, at));
+    EXPECT_EQ(at, 1);
+    EXPECT_FALSE(UndoShapeRemove(w)); // one step only
+    EXPECT_EQ(Problems(), "");
+
+    // Shape Point to Node: the link is split there and the zone takes the node.
+    Mode(shapetonode);
+    Click(100, 80);
+    TNode* n = nullptr;
+    TShapePoint* s = nullptr;
+    ASSERT_TRUE(hash.SearchMe(w, n, s, 100, 80, true, false));
+    EXPECT_TRUE(Linked(a, n));
+    EXPECT_TRUE(Linked(n, b));
+    EXPECT_FALSE(ab->LinkData->IsDrawnL);
+    EXPECT_TRUE(owner->MyPolygons().IsInList(n, at));
+    EXPECT_EQ(LinkEnd(*n, *b)->LinkData->ShapePoints.Count(), 1);
+    EXPECT_EQ(Problems(), "");
+}
+
+TEST_F(LinkEdit, PolygonsAreBuiltCutAndMoved) {
+    TNode* owner = Node(50, 50);
+    TNode* p1 = Node(0, 0);
+    TNode* p2 = Node(100, 0);
+    TNode* p3 = Node(100, 100);
+    TNode* other = Node(300, 300);
+    Mode(polygoninsertmode);
+    Click(50, 50);
+    Click(0, 0);
+    Click(100, 0);
+    Click(100, 100);
+    Click(0, 0); // already in: the next one goes after it
+    EXPECT_EQ(owner->PolygonCount(), 3);
+    EXPECT_EQ(Problems(), "");
+    Mode(polygondeletemode);
+    Click(50, 50);
+    Click(100, 0, true); // cut from p2 to the end
+    EXPECT_EQ(owner->PolygonCount(), 1);
+    EXPECT_EQ(p3->YourPolygonCount(), 0);
+    Mode(polygoninsertmode);
+    Click(50, 50);
+    Click(100, 0);
+    Mode(polygonmove);
+    Click(50, 50);
+    Click(300, 300);
+    EXPECT_EQ(owner->PolygonCount(), 0);
+    EXPECT_EQ(other->PolygonCount(), 2);
+    EXPECT_EQ(Problems(), "");
+    (void)p1;
+    (void)p2;
 }
 
 } // namespace
