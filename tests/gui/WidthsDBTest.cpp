@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -106,6 +107,21 @@ private slots:
             QCOMPARE(db->windowTitle(), QStringLiteral("Node Size Expressions"));
             QVERIFY(db->Line(1));
             QCOMPARE(db->Line(1)->toolTip(), QStringLiteral("Zone"));
+            // The context menu inserts an attribute's alias at the cursor.
+            const auto attributes = TWidthExpressionsModel(w, TCriterionKind::Node).Attributes(1);
+            QVERIFY(!attributes.empty());
+            QMenu* menu = db->LineMenu(1);
+            QVERIFY(!menu->actions().isEmpty());
+            QAction* insert = menu->actions().constLast();
+            QCOMPARE(insert->text(), QStringLiteral("Attributes..."));
+            QVERIFY(insert->isEnabled());
+            delete menu;
+            db->choose = [](const QString& title, const QStringList&, int) -> std::optional<int> {
+                return title == "Select Attribute" ? std::optional(0) : std::nullopt;
+            };
+            db->Line(1)->setText("2*");
+            db->InsertAttribute(1);
+            QCOMPARE(db->Line(1)->text(), "2*" + QString::fromStdString(attributes.front().second));
             db->Line(1)->setText("2*3");
             Shot(d, "widths-node-expressions");
             db->accept();

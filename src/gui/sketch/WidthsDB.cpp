@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -250,6 +251,9 @@ void TWidthStatusDB::accept() {
 TWidthExpressionsDB::TWidthExpressionsDB(QWidget* parent, TWidthExpressionsModel& model)
     : QDialog(parent), model_(model) {
     setWindowTitle(FromModel(model.Caption()));
+    choose = [this](const QString& title, const QStringList& items, int current) {
+        return ChooseWithDialog(this, title, items, current);
+    };
     auto* form = new QFormLayout;
     for (int line = 1; line <= model.Lines(); ++line) {
         const auto i = static_cast<std::size_t>(line);
@@ -258,6 +262,12 @@ TWidthExpressionsDB::TWidthExpressionsDB(QWidget* parent, TWidthExpressionsModel
         edit->setMinimumWidth(420);
         const QString label = FromModel(model.Label(line));
         edit->setToolTip(label);
+        edit->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(edit, &QLineEdit::customContextMenuRequested, this, [this, line, edit](const QPoint& at) {
+            QMenu* menu = LineMenu(line);
+            menu->exec(edit->mapToGlobal(at));
+            delete menu;
+        });
         lines_[i] = edit;
         form->addRow(label, edit);
     }
@@ -265,6 +275,26 @@ TWidthExpressionsDB::TWidthExpressionsDB(QWidget* parent, TWidthExpressionsModel
     layout->addLayout(form);
     layout->addStretch();
     layout->addWidget(OkCancel(this));
+}
+
+QMenu* TWidthExpressionsDB::LineMenu(int line) {
+    QMenu* menu = Line(line)->createStandardContextMenu();
+    menu->addSeparator();
+    QAction* attributes = menu->addAction(tr("Attributes..."), this, [this, line] { InsertAttribute(line); });
+    attributes->setEnabled(!model_.Attributes(line).empty());
+    return menu;
+}
+
+void TWidthExpressionsDB::InsertAttribute(int line) {
+    const auto attributes = model_.Attributes(line);
+    QStringList names;
+    for (const auto& a : attributes)
+        names << FromModel(a.first);
+    if (names.isEmpty()) return;
+    const auto picked = choose(tr("Select Attribute"), names, 0);
+    if (!picked || *picked < 0 || *picked >= int(attributes.size())) return;
+    Line(line)->insert(FromModel(attributes[static_cast<std::size_t>(*picked)].second));
+    Line(line)->setFocus();
 }
 
 void TWidthExpressionsDB::accept() {

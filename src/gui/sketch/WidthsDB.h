@@ -18,6 +18,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -93,6 +94,12 @@ public:
 
     // The edit line of line 1..Lines().
     QLineEdit* Line(int line) const { return lines_[static_cast<std::size_t>(line)]; }
+    // The line's context menu: the edit operations and "Attributes...".
+    QMenu* LineMenu(int line);
+    // Inserts an attribute of line's type at the cursor, picked with `choose`.
+    void InsertAttribute(int line);
+    // The attribute list ("Select Attribute"); tests answer it.
+    ChooseFromList choose;
 
     void accept() override;
 
