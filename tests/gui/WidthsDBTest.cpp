@@ -87,12 +87,15 @@ private slots:
         QVERIFY(w.Settings.wd.nodelegend[1]);
         QVERIFY(!w.File.AllowClose);
 
-        // Link Intervals: cancelling stores nothing, even a bad bound.
+        // Link Intervals: a drawing value beyond the spin's usual range shows as it is;
+        // cancelling stores nothing, even a bad bound.
         const double linkTop = w.Settings.wd.linktop[1];
+        w.Settings.wd.linkactual[2] = 250000;
         WhenModal([&](QDialog* d) {
             auto* db = qobject_cast<TIntervalsDB*>(d);
             QVERIFY(db);
             QCOMPARE(db->windowTitle(), QStringLiteral("Link Width Intervals"));
+            QCOMPARE(db->Value(2)->value(), 250000);
             db->Top(1)->setText("x");
             Shot(d, "widths-link-intervals");
             db->reject();

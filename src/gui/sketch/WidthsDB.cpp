@@ -22,6 +22,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <limits>
 
 namespace zr::gui {
@@ -324,8 +325,9 @@ TIntervalsDB::TIntervalsDB(QWidget* parent, TIntervalsModel& model, MessageHost&
             bottom_[i] = new QLineEdit(FromModel(model.Bottom[i]), page);
             top_[i] = new QLineEdit(FromModel(model.Top[i]), page);
             value_[i] = new QSpinBox(page);
-            // -1 leaves an interval's desire lines undrawn.
-            value_[i]->setRange(-1, 99999);
+            // -1 leaves an interval's desire lines undrawn; a value from a file beyond
+            // the usual range is kept as it is.
+            value_[i]->setRange(std::min(-1, model.Value[i]), std::max(99999, model.Value[i]));
             value_[i]->setValue(model.Value[i]);
             legend_[i] = new QCheckBox(page);
             legend_[i]->setChecked(model.Legend[i]);
