@@ -6,6 +6,8 @@
 #include "schema/SchemaDialogs.h"
 #include "sketch/Labels.h"
 #include "sketch/LabelsDB.h"
+#include "sketch/WidthsDB.h"
+#include "sketch/WidthsFile.h"
 
 #include "ShellDialogs.h"
 #include "SketchPadWidget.h"
@@ -414,13 +416,32 @@ void MainWindow::BuildToolBars() {
     labelButton("Link Labels", [this](SketchPadWidget* p) { RunEntityLabels(this, p->Window(), false); });
     labelButton("Format", [this](SketchPadWidget* p) { RunLabelsFormat(this, p->Window()); });
     labelButton("Clear Labels", [](SketchPadWidget* p) { ClearLabels(p->Window(), true); });
-    // Widths and loop commands open their own dialogs; their buttons are enabled as
-    // those dialogs become available.
+    // The widths commands act on the active window like the label commands; what they
+    // store marks the view group changed through the edit notice.
     QToolBar* widths = bars_[BarWidths];
-    for (const char* hint :
-         {"Width Status", "Node Expressions", "Link Expressions", "Desire Line Expressions", "Node Intervals",
-          "Link Intervals", "Put Widths", "Get Widths", "Clear Widths"})
-        widths->addAction(HintIcon(QString::fromLatin1(hint)), QString::fromLatin1(hint))->setEnabled(false);
+    auto widthButton = [this, widths](const char* hint, auto&& command) {
+        QAction* a = widths->addAction(HintIcon(QString::fromLatin1(hint)), QString::fromLatin1(hint));
+        connect(a, &QAction::triggered, this, [this, command] { OnActive(command); });
+    };
+    widthButton("Width Status", [this](SketchPadWidget* p) { RunWidthStatus(this, p->Window()); });
+    widthButton("Node Expressions",
+                [this](SketchPadWidget* p) { RunWidthExpressions(this, p->Window(), TCriterionKind::Node); });
+    widthButton("Link Expressions",
+                [this](SketchPadWidget* p) { RunWidthExpressions(this, p->Window(), TCriterionKind::Link); });
+    widthButton("Desire Line Expressions", [this](SketchPadWidget* p) {
+        RunWidthExpressions(this, p->Window(), TCriterionKind::Desire);
+    });
+    widthButton("Node Intervals",
+                [this](SketchPadWidget* p) { RunIntervals(this, context_.Host(), p->Window(), true); });
+    widthButton("Link Intervals",
+                [this](SketchPadWidget* p) { RunIntervals(this, context_.Host(), p->Window(), false); });
+    widthButton("Put Widths",
+                [this](SketchPadWidget* p) { RunPutWidths(this, context_.Host(), p->Window()); });
+    widthButton("Get Widths",
+                [this](SketchPadWidget* p) { RunGetWidths(this, context_.Host(), p->Window()); });
+    widthButton("Clear Widths", [](SketchPadWidget* p) { ClearWidths(p->Window()); });
+    // The loop commands open their own dialogs; their buttons are enabled as those
+    // dialogs become available.
     QToolBar* loop = bars_[BarLoop];
     for (const char* hint : {"Loop though Networks Settings", "Loop Play", "Loop Stop"})
         loop->addAction(HintIcon(QString::fromLatin1(hint)), QString::fromLatin1(hint))->setEnabled(false);

@@ -28,16 +28,6 @@ using namespace zr::gui;
 using zr::gui::testing::Shot;
 using zr::gui::testing::WhenModal;
 
-namespace {
-
-QAction* Button(MainWindow& window, const QString& text) {
-    for (QAction* a : window.ToolBar(MainWindow::BarLabels)->actions())
-        if (a->text() == text) return a;
-    return nullptr;
-}
-
-} // namespace
-
 class LabelsDBTest : public QObject {
     Q_OBJECT
 private slots:
@@ -45,9 +35,7 @@ private slots:
     void theLabelButtonsOpenTheirDialogs() {
         zr::gui::testing::TestShell shell;
         MainWindow& window = shell.window;
-        const QString path = shell.dir.filePath("sample.dta");
-        std::filesystem::copy_file(zr::testing::kSampleNetwork, path.toStdString());
-        SketchPadWidget* pad = window.OpenFile(path);
+        SketchPadWidget* pad = shell.OpenCopy(zr::testing::kSampleNetwork);
         QVERIFY(pad);
         TSketchPadWindow& w = pad->Window();
         QVERIFY(w.File.AllowClose);
@@ -70,7 +58,7 @@ private slots:
             Shot(d, "labels-entity-labels");
             db->accept();
         });
-        Button(window, "Node Labels")->trigger();
+        shell.ToolButton(MainWindow::BarLabels, "Node Labels")->trigger();
         QCOMPARE(asked, (QStringList{"Select Label", "Label Font"}));
         QCOMPARE(w.Settings.Labels.labelnodes[1][1], std::int32_t(kLabelSerial));
         QVERIFY(!w.File.AllowClose);
@@ -82,7 +70,7 @@ private slots:
             QVERIFY(db);
             linkTypes = db->Table()->horizontalHeaderItem(0)->text() == "Link Type";
         });
-        Button(window, "Link Labels")->trigger();
+        shell.ToolButton(MainWindow::BarLabels, "Link Labels")->trigger();
         QVERIFY(linkTypes);
 
         // Format: a slot's font, the node position and the switches.
@@ -106,7 +94,7 @@ private slots:
             Shot(d, "labels-format");
             db->accept();
         });
-        Button(window, "Format")->trigger();
+        shell.ToolButton(MainWindow::BarLabels, "Format")->trigger();
         QCOMPARE(w.Settings.Labels.NodeLabelPosition, 7);
         QVERIFY(!w.Settings.Labels.rotatelinklabels);
         QVERIFY(w.Settings.Labels.LabelOpaque);
@@ -123,10 +111,10 @@ private slots:
         QVERIFY(named);
         named->selectlabel = {std::uint8_t(kLabelName), 0};
         named->Place = 3;
-        Button(window, "Reset All Entity Labels")->trigger();
+        shell.ToolButton(MainWindow::BarLabels, "Reset All Entity Labels")->trigger();
         QCOMPARE(int(named->selectlabel[0]), 0);
         QCOMPARE(int(named->Place), 0);
-        Button(window, "Clear Labels")->trigger();
+        shell.ToolButton(MainWindow::BarLabels, "Clear Labels")->trigger();
         QCOMPARE(w.Settings.Labels, TLabelSettings());
     }
 

@@ -63,9 +63,7 @@ private slots:
     void theSchemaMenuOpensEachDialog() {
         zr::gui::testing::TestShell shell;
         MainWindow& window = shell.window;
-        const QString path = shell.dir.filePath("sample.dta");
-        std::filesystem::copy_file(kSample, path.toStdString());
-        SketchPadWidget* pad = window.OpenFile(path);
+        SketchPadWidget* pad = shell.OpenCopy(kSample);
         QVERIFY(pad);
 
         QMenu* schema = nullptr;

@@ -8,6 +8,9 @@
 
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <filesystem>
+#include <string>
 
 namespace zr::gui::testing {
 
@@ -21,6 +24,21 @@ struct TestShell {
     explicit TestShell(QSize size = {900, 700}) {
         window.resize(size);
         window.show();
+    }
+
+    // Opens a copy of the network file `source` (the original stays untouched); null
+    // when it does not open.
+    SketchPadWidget* OpenCopy(const std::string& source, const QString& name = QStringLiteral("sample.dta")) {
+        const QString path = dir.filePath(name);
+        std::filesystem::copy_file(source, path.toStdString());
+        return window.OpenFile(path);
+    }
+
+    // The button of tool bar `bar` with the text `text`, or null.
+    QAction* ToolButton(int bar, const QString& text) const {
+        for (QAction* a : window.ToolBar(bar)->actions())
+            if (a->text() == text) return a;
+        return nullptr;
     }
 };
 

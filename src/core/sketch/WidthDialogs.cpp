@@ -110,6 +110,17 @@ std::string TWidthExpressionsModel::Label(int line) const {
     return (kind_ == TCriterionKind::Node ? doc.NodeDef : doc.LinkDef).Type(line).ename;
 }
 
+std::vector<std::pair<std::string, std::string>> TWidthExpressionsModel::Attributes(int line) const {
+    std::vector<std::pair<std::string, std::string>> r;
+    if (kind_ == TCriterionKind::Desire || line < 1 || line > Lines()) return r;
+    const TNetworkDocument& doc = window_.Document();
+    const TEntityType& type = (kind_ == TCriterionKind::Node ? doc.NodeDef : doc.LinkDef).Type(line);
+    for (int a = 1; a <= std::min<int>(type.atcount, kMaxAttributes); ++a)
+        if (const TAttrib* att = type.Att(a))
+            r.emplace_back(att->atname, att->Alias.empty() ? att->atname : att->Alias);
+    return r;
+}
+
 void TWidthExpressionsModel::Ok() {
     widthdata& wd = window_.Settings.wd;
     for (std::string& t : Text)

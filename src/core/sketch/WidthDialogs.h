@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zr {
 
@@ -68,6 +70,9 @@ public:
     // the single line "Desire Line" (line 1).
     int Lines() const;
     std::string Label(int line) const;
+    // The attributes of line's type that an expression can name: (name, alias to
+    // insert). None for the desire line.
+    std::vector<std::pair<std::string, std::string>> Attributes(int line) const;
     // The texts of the lines 1..10 (at most 255 characters each are kept).
     std::array<std::string, 11> Text{};
 

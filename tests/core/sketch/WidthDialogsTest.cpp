@@ -79,11 +79,23 @@ TEST(WidthExpressionsModel, OneLinePerTypeOrTheDesireLine) {
     EXPECT_EQ(window.Settings.wd.nodecriterion[2], "A1:2");
     EXPECT_FALSE(window.File.AllowClose);
 
+    // A right click offers the type's attributes and inserts the alias, or the name
+    // of an attribute without one.
+    nodes.NewAttribute(2, 1).atname = "Population";
+    nodes.Type(2).Attrib[1]->SetAlias("POP");
+    nodes.NewAttribute(2, 2).atname = "Jobs";
+    nodes.Type(2).atcount = 2;
+    using TAttributes = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(node.Attributes(2), (TAttributes{{"Population", "POP"}, {"Jobs", "Jobs"}}));
+    EXPECT_TRUE(node.Attributes(1).empty());
+    EXPECT_TRUE(node.Attributes(11).empty());
+
     EXPECT_EQ(TWidthExpressionsModel(window, TCriterionKind::Link).Caption(), "Link Width Expressions");
     TWidthExpressionsModel desire(window, TCriterionKind::Desire);
     EXPECT_EQ(desire.Caption(), "Desire Line Expressions");
     EXPECT_EQ(desire.Lines(), 1);
     EXPECT_EQ(desire.Label(1), "Desire Line");
+    EXPECT_TRUE(desire.Attributes(1).empty());
     desire.Text[1] = "A1:4";
     desire.Ok();
     EXPECT_EQ(window.Settings.wd.desirecriterion, "A1:4");
