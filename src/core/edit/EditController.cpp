@@ -172,6 +172,13 @@ public:
     }
 };
 
+class TNodeToShape : public TModeHandler {
+public:
+    void Left(TClick& c) const override {
+        if (TNode* n = c.HitNode()) NodeToShapePoint(c.w, *n);
+    }
+};
+
 class TShapeToNode : public TModeHandler {
 public:
     void Left(TClick& c) const override {
@@ -258,9 +265,9 @@ public:
         }
         TNetworkPoint* p = c.HitPoint();
         if (!p || p == first) return;
-        if (TNode* survivor = p->AsNode())
-            MergeNodes(c.w, *first, *survivor);
-        else if (!MergeNodeIntoShapePoint(c.w, *first, static_cast<TShapePoint&>(*p)))
+        if (TNode* survivor = p->AsNode()) {
+            if (!MergeNodes(c.w, *first, *survivor)) c.host.Warning(kPolygonNotMerged);
+        } else if (!MergeNodeIntoShapePoint(c.w, *first, static_cast<TShapePoint&>(*p)))
             return;
         c.w.Edit.LastNode = nullptr;
     }
@@ -335,6 +342,7 @@ const TModeHandler* Handler(int mode) {
     static const TShapeInsert shapeInsert;
     static const TShapeRemove shapeRemove;
     static const TShapeToNode shapeToNode;
+    static const TNodeToShape nodeToShape;
     static const TPolygonEdit polygon;
     static const TPolygonMove polygonMove;
     switch (mode) {
@@ -344,6 +352,8 @@ const TModeHandler* Handler(int mode) {
         return &shapeRemove;
     case shapetonode:
         return &shapeToNode;
+    case nodetoshape:
+        return &nodeToShape;
     case polygoninsertmode:
     case polygondeletemode:
         return &polygon;
@@ -379,7 +389,7 @@ const TModeHandler* Handler(int mode) {
     case nodemerge:
         return &merge;
     default:
-        // Node to Shape Point and Shape Point Open come with their dialogs.
+        // Shape Point Open comes with its dialog.
         return nullptr;
     }
 }
@@ -446,6 +456,7 @@ bool NudgeSelection(TSketchPadWindow& w, TEditHost& host, std::int32_t dx, std::
     return true;
 }
 
+const char* const kPolygonNotMerged = "Polygon not merged";
 const char* const kLinkNotRestored = "Link not restored: an end node is deleted";
 
 bool InsertKey(TSketchPadWindow& w, TEditHost& host) {

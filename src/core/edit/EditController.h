@@ -55,6 +55,8 @@ bool NudgeSelection(TSketchPadWindow& w, TEditHost& host, std::int32_t dx, std::
 // What Insert says when the newest deletion was a link whose end node is still
 // deleted (the link stays deleted and its entry goes).
 extern const char* const kLinkNotRestored;
+// What a node merge says when the two polygons could not be merged.
+extern const char* const kPolygonNotMerged;
 
 // Insert: undoes the newest deletion at its old place. True when something came back.
 bool InsertKey(TSketchPadWindow& w, TEditHost& host);

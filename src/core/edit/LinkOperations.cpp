@@ -384,28 +384,85 @@ void TSpliceRulesModel::Ok(TSketchPadWindow& w) const {
     w.Edit.linkfuserule = std::clamp(Rule, 0, 2);
 }
 
-bool LinkSpliceAction(TSketchPadWindow& w, TNode& node) {
+namespace {
+
+// What a spliced link was, kept before its type becomes 0 with the node's deletion.
+struct TSplicedLink {
+    const TLinkValues* link;
+    int type;
+    std::vector<TValueCell> values;
+    std::vector<std::string> strings;
+};
+
+TSplicedLink Keep(const TLinkValues& l) {
+    TSplicedLink was{&l, l.LType, {l.LValue.data(), l.LValue.data() + l.LValue.Count()}, {}};
+    for (std::int32_t i = 0; i < l.AttString.Count(); ++i)
+        was.strings.push_back(l.AttString[i]);
+    return was;
+}
+
+// The splice rules on the new link `rec` that replaces the upstream link `wu` and the
+// downstream link `wd`: it copies one of them, and adds the chosen values of both.
+void ApplySpliceRules(TSketchPadWindow& w, TLinkValues& rec, const TSplicedLink& wu, const TSplicedLink& wd) {
+    const TEntityClass& links = w.Document().LinkDef;
+    const TEditMarks& rules = w.Edit;
+    auto copyFrom = [&](const TSplicedLink& was) {
+        CopyLinkRecord(rec, *was.link);
+        SetType(rec, was.type, links);
+        for (std::int32_t i = 0; i < rec.LValue.Count(); ++i)
+            rec.LValue[i] = static_cast<std::size_t>(i) < was.values.size()
+                                ? was.values[static_cast<std::size_t>(i)]
+                                : TValueCell{};
+        for (std::int32_t i = 0; i < rec.AttString.Count(); ++i)
+            rec.AttString[i] = static_cast<std::size_t>(i) < was.strings.size()
+                                   ? was.strings[static_cast<std::size_t>(i)]
+                                   : "";
+    };
+    if (rules.linkfuserule == 1) copyFrom(wu);
+    if (rules.linkfuserule == 2) copyFrom(wd);
+    const bool sameTypes = wu.type == wd.type && wd.type == rec.LType;
+    if (rules.MatchTypes && !sameTypes) return;
+    const TEntityType& t = links.Type(rec.LType);
+    const TEntityType& tu = links.Type(wu.type);
+    const TEntityType& td = links.Type(wd.type);
+    auto numeric = [](char f) { return f == 'I' || f == 'R'; };
+    for (int i = 1; i <= std::min(t.atcount, kSystemAttributes); ++i) {
+        if (!rules.attributestoadd[static_cast<std::size_t>(i)]) continue;
+        if (!numeric(t.FormatOf(i)) || !numeric(tu.FormatOf(i)) || !numeric(td.FormatOf(i))) continue;
+        const auto at = static_cast<std::size_t>(i - 1);
+        const double a = at < wu.values.size() ? wu.values[at].Real() : 0;
+        const double b = at < wd.values.size() ? wd.values[at].Real() : 0;
+        double sum = a + b;
+        if (t.FormatOf(i) == 'I') sum = std::nearbyint(sum);
+        rec.LValue[i - 1] = TValueCell::FromReal(sum);
+    }
+}
+
+// The upstream and downstream links of a node that one drawn link enters and one
+// leaves.
+struct TThrough {
     TNode* up = nullptr;
     TNode* down = nullptr;
     TLinkValues* lu = nullptr;
     TLinkValues* ld = nullptr;
-    if (!node.IsDrawnN || !node.LinkList.ValidCount(up, down, lu, ld) || !up || !down || !lu || !ld)
-        return false;
+};
+std::optional<TThrough> Through(TNode& node) {
+    TThrough t;
+    if (!node.IsDrawnN || !node.LinkList.ValidCount(t.up, t.down, t.lu, t.ld) || !t.up || !t.down || !t.lu ||
+        !t.ld)
+        return std::nullopt;
+    return t;
+}
+
+} // namespace
+
+bool LinkSpliceAction(TSketchPadWindow& w, TNode& node) {
+    const auto through = Through(node);
+    if (!through) return false;
+    auto [up, down, lu, ld] = *through;
     TNetworkDocument& doc = w.Document();
     TScopedEdit edit(doc);
-    // What the two links were, before they become type 0 with the node's deletion.
-    struct Was {
-        int type;
-        std::vector<TValueCell> values;
-        std::vector<std::string> strings;
-    };
-    auto keep = [](const TLinkValues& l) {
-        Was was{l.LType, {l.LValue.data(), l.LValue.data() + l.LValue.Count()}, {}};
-        for (std::int32_t i = 0; i < l.AttString.Count(); ++i)
-            was.strings.push_back(l.AttString[i]);
-        return was;
-    };
-    const Was wu = keep(*lu), wd = keep(*ld);
+    const TSplicedLink wu = Keep(*lu), wd = Keep(*ld);
     // The new link first: when it cannot be made, nothing has changed.
     TLink* existing = LinkEnd(*up, *down);
     const bool drawnAlready = existing && existing->LinkData->IsDrawnL;
@@ -419,38 +476,64 @@ bool LinkSpliceAction(TSketchPadWindow& w, TNode& node) {
     SetType(*ld, 0, doc.LinkDef);
     killdaisy(w);
     // A link revived between the two keeps what it was.
-    if (!rec || existing) return true;
-    const TEditMarks& rules = w.Edit;
-    auto copyFrom = [&](const TLinkValues& from, const Was& was) {
-        CopyLinkRecord(*rec, from);
-        SetType(*rec, was.type, doc.LinkDef);
-        for (std::int32_t i = 0; i < rec->LValue.Count(); ++i)
-            rec->LValue[i] = static_cast<std::size_t>(i) < was.values.size()
-                                 ? was.values[static_cast<std::size_t>(i)]
-                                 : TValueCell{};
-        for (std::int32_t i = 0; i < rec->AttString.Count(); ++i)
-            rec->AttString[i] = static_cast<std::size_t>(i) < was.strings.size()
-                                    ? was.strings[static_cast<std::size_t>(i)]
-                                    : "";
-    };
-    if (rules.linkfuserule == 1) copyFrom(*lu, wu);
-    if (rules.linkfuserule == 2) copyFrom(*ld, wd);
-    const bool sameTypes = wu.type == wd.type && wd.type == rec->LType;
-    if (rules.MatchTypes && !sameTypes) return true;
-    const TEntityType& t = doc.LinkDef.Type(rec->LType);
-    const TEntityType& tu = doc.LinkDef.Type(wu.type);
-    const TEntityType& td = doc.LinkDef.Type(wd.type);
-    auto numeric = [](char f) { return f == 'I' || f == 'R'; };
-    for (int i = 1; i <= std::min(t.atcount, kSystemAttributes); ++i) {
-        if (!rules.attributestoadd[static_cast<std::size_t>(i)]) continue;
-        if (!numeric(t.FormatOf(i)) || !numeric(tu.FormatOf(i)) || !numeric(td.FormatOf(i))) continue;
-        const auto at = static_cast<std::size_t>(i - 1);
-        const double a = at < wu.values.size() ? wu.values[at].Real() : 0;
-        const double b = at < wd.values.size() ? wd.values[at].Real() : 0;
-        double sum = a + b;
-        if (t.FormatOf(i) == 'I') sum = std::nearbyint(sum);
-        rec->LValue[i - 1] = TValueCell::FromReal(sum);
+    if (rec && !existing) ApplySpliceRules(w, *rec, wu, wd);
+    return true;
+}
+
+bool NodeToShapePoint(TSketchPadWindow& w, TNode& node) {
+    const auto through = Through(node);
+    if (!through) return false;
+    auto [up, down, lu, ld] = *through;
+    // A link between the two ends already: nothing changes (no second link).
+    if (LinkEnd(*up, *down)) return false;
+    TNetworkDocument& doc = w.Document();
+    THashTable& hash = doc.Hash;
+    TScopedEdit edit(doc);
+    const TSplicedLink wu = Keep(*lu), wd = Keep(*ld);
+    TLinkValues* rec = LinkPlotAction(w, *up, *down);
+    if (!rec) {
+        edit.Discard();
+        return false;
     }
+    TLink* a = AEndOf(*rec);
+    auto take = [&](TLinkValues& from) {
+        for (TShapePoint* p : from.ShapePoints) {
+            rec->ShapePoints.Add(p);
+            p->MyLink = a;
+        }
+        from.ShapePoints.Clear();
+    };
+    take(*lu);
+    TShapePoint* s = hash.InsertShapePoint(node.x_cent, node.y_cent, a, rec->ShapePoints.Count());
+    if (s) {
+        s->IsDrawnN = true;
+        SetLongLat(*s, hash, w.Settings);
+        // The point takes the node's place in its polygons.
+        std::vector<TNode*> owners;
+        if (node.YourPolygonList)
+            for (std::int32_t k = 0; k < node.YourPolygonList->Count(); ++k)
+                owners.push_back(node.YourPolygonList->Owner(k));
+        for (TNode* owner : owners) {
+            std::int32_t pos = 0;
+            owner->MyPolygons().IsInList(&node, pos);
+            RemovePolygonPoint(*owner, node);
+            AddPolygonPoint(*owner, *s, pos);
+            owner->UpdateRectangle(hash);
+            edit.Damage(owner->PolygonRectangle);
+        }
+    }
+    take(*ld);
+    DoNodeDelete(w, node);
+    SetType(*lu, 0, doc.LinkDef);
+    SetType(*ld, 0, doc.LinkDef);
+    ApplySpliceRules(w, *rec, wu, wd);
+    a->ResetRectangle(hash);
+    for (TShapePoint* p : rec->ShapePoints)
+        if (p->YourPolygonList)
+            for (std::int32_t k = 0; k < p->YourPolygonList->Count(); ++k)
+                p->YourPolygonList->Owner(k)->UpdateRectangle(hash);
+    edit.Damage(rec->Bounds());
+    killdaisy(w);
     return true;
 }
 

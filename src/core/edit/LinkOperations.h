@@ -49,6 +49,11 @@ TLinkValues* CopyLink(TSketchPadWindow& w, const TLinkValues& old, TNode& from, 
 // with them and a link from the upstream to the downstream node takes their place,
 // following the window's splice rules. False, changing nothing, for any other node.
 bool LinkSpliceAction(TSketchPadWindow& w, TNode& node);
+// Node to Shape Point: the same splice, with the node becoming a shape point of the
+// new link between the two links' own shape points (and taking the node's place in its
+// polygons). False, changing nothing, for any other node or when a link between the
+// two ends exists already.
+bool NodeToShapePoint(TSketchPadWindow& w, TNode& node);
 // Decodes typed splice attributes: "1"-"9" are 1-9, "a"-"z" 10-35 ("A" is 10 too).
 std::array<bool, 36> DecodeSpliceAttributes(std::string_view typed);
 

@@ -250,8 +250,8 @@ bool mergepolygons(THashTable& hash, TNode& removed, TNode& survivor) {
     return true;
 }
 
-void MergeNodes(TSketchPadWindow& w, TNode& removed, TNode& survivor) {
-    if (&removed == &survivor) return;
+bool MergeNodes(TSketchPadWindow& w, TNode& removed, TNode& survivor) {
+    if (&removed == &survivor) return true;
     TNetworkDocument& doc = w.Document();
     THashTable& hash = doc.Hash;
     TScopedEdit edit(doc);
@@ -294,12 +294,13 @@ void MergeNodes(TSketchPadWindow& w, TNode& removed, TNode& survivor) {
             edit.Damage(owner->PolygonRectangle);
         }
     }
-    mergepolygons(hash, removed, survivor);
+    const bool merged = mergepolygons(hash, removed, survivor);
     survivor.UpdateRectangle(hash);
     edit.Damage(survivor.PolygonRectangle);
     if (THashEntry* cell = hash.CellOf(survivor)) cell->updatelinkrectangle();
     DoNodeDelete(w, removed);
     edit.Damage(NodeArea(survivor));
+    return merged;
 }
 
 bool MergeNodeIntoShapePoint(TSketchPadWindow& w, TNode& removed, TShapePoint& point) {

@@ -38,8 +38,9 @@ bool MoveNode(TSketchPadWindow& w, TNetworkPoint& point, std::int32_t x, std::in
 
 // Merges `removed` into `survivor`: links move over unless they would double a link
 // of the survivor, polygon memberships and the removed node's own polygon pass to the
-// survivor, then the removed node is deleted (it can be undeleted).
-void MergeNodes(TSketchPadWindow& w, TNode& removed, TNode& survivor);
+// survivor, then the removed node is deleted (it can be undeleted). False when the two
+// polygons could not be merged (the chains are then as they were).
+bool MergeNodes(TSketchPadWindow& w, TNode& removed, TNode& survivor);
 // Merges a node without drawn links and without a polygon of its own into a shape
 // point: the point takes its place in every polygon. False, changing nothing, when
 // the node does not qualify.

@@ -855,3 +855,68 @@ TEST_F(LinkEdit, PolygonsAreBuiltCutAndMoved) {
 
 } // namespace
 } // namespace zr
+
+namespace zr {
+namespace {
+
+TEST_F(LinkEdit, NodeToShapePointFusesTheTwoLinksThroughTheNodesPlace) {
+    TNode* u = Node(0, 0);
+    TNode* n = Node(100, 0);
+    TNode* d = Node(200, 0);
+    TLink* lu = Bent(u, n, {{50, 20}});
+    Bent(n, d, {{150, 20}});
+    TNode* owner = Node(100, 100);
+    AddPolygonPoint(*owner, *u);
+    AddPolygonPoint(*owner, *n);
+    AddPolygonPoint(*owner, *d);
+    owner->UpdateRectangle(hash);
+    Mode(nodetoshape);
+    Click(100, 0);
+    EXPECT_FALSE(n->IsDrawnN);
+    TLink* ud = LinkEnd(*u, *d);
+    ASSERT_TRUE(ud && ud->LinkData->IsDrawnL);
+    const TLinkValues& rec = *ud->LinkData;
+    ASSERT_EQ(rec.ShapePoints.Count(), 3);
+    EXPECT_EQ(rec.ShapePoints[0]->x_cent, 50);
+    EXPECT_EQ(rec.ShapePoints[1]->x_cent, 100);
+    EXPECT_EQ(rec.ShapePoints[2]->x_cent, 150);
+    EXPECT_EQ(lu->LinkData->ShapePoints.Count(), 0);
+    std::int32_t at = 0;
+    EXPECT_TRUE(owner->MyPolygons().IsInList(rec.ShapePoints[1], at));
+    EXPECT_EQ(at, 1);
+    EXPECT_EQ(n->YourPolygonCount(), 0);
+    EXPECT_EQ(Problems(), "");
+
+    // With a link between the two ends already, nothing changes.
+    TNode* m = Node(300, 0);
+    TNode* e = Node(400, 0);
+    Link(d, m);
+    Link(m, e);
+    Link(d, e);
+    const int before = DrawnLinks();
+    Click(300, 0);
+    EXPECT_TRUE(m->IsDrawnN);
+    EXPECT_EQ(DrawnLinks(), before);
+}
+
+TEST_F(LinkEdit, MergingNodesWhosePolygonsCannotJoinSaysSo) {
+    // Two zones sharing only one vertex cannot be merged into one outline.
+    TNode* k = Node(0, 0);
+    TNode* r = Node(500, 0);
+    TNode* p[5] = {Node(10, 10), Node(60, 10), Node(60, 60), Node(110, 110), Node(160, 110)};
+    for (int i : {0, 1, 2})
+        AddPolygonPoint(*k, *p[i]);
+    for (int i : {2, 3, 4})
+        AddPolygonPoint(*r, *p[i]);
+    k->UpdateRectangle(hash);
+    r->UpdateRectangle(hash);
+    Mode(nodemerge);
+    Click(500, 0);
+    Click(0, 0);
+    EXPECT_EQ(host.warning, kPolygonNotMerged);
+    EXPECT_EQ(k->PolygonCount(), 3);
+    EXPECT_EQ(Problems(), "");
+}
+
+} // namespace
+} // namespace zr
