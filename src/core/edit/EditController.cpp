@@ -4,6 +4,7 @@
 #include "edit/LinkOperations.h"
 #include "edit/NodeOperations.h"
 #include "edit/ShapeOperations.h"
+#include "geo/ElevationNetwork.h"
 #include "sketch/SketchViewport.h"
 
 #include <array>
@@ -439,10 +440,23 @@ void DragTo(TSketchPadWindow& w, TEditHost& host, std::int32_t x, std::int32_t y
     if (MoveNode(w, p, nx, ny)) host.StatusText(0, std::to_string(nx) + "," + std::to_string(ny));
 }
 
+namespace {
+
+// A shape point put down: its elevation follows its new place along the link.
+void SettleShapePoint(TSketchPadWindow& w, TNetworkPoint* p) {
+    TShapePoint* s = p ? p->AsShapePoint() : nullptr;
+    if (!s || !s->MyLink || !s->MyLink->LinkData) return;
+    TScopedEdit edit(w.Document());
+    LinkShapePointElevations(*s->MyLink->LinkData);
+}
+
+} // namespace
+
 void EndDrag(TSketchPadWindow& w, TEditHost& host, std::int32_t x, std::int32_t y) {
     if (!Dragging(w)) return;
     DragTo(w, host, x, y);
     EditStateOf(w).BeginMove = false;
+    SettleShapePoint(w, w.Edit.Selected);
 }
 
 bool NudgeSelection(TSketchPadWindow& w, TEditHost& host, std::int32_t dx, std::int32_t dy) {
@@ -452,6 +466,7 @@ bool NudgeSelection(TSketchPadWindow& w, TEditHost& host, std::int32_t dx, std::
     if (x <= -kCoordinateLimit || x >= kCoordinateLimit || y <= -kCoordinateLimit || y >= kCoordinateLimit)
         return false;
     if (!MoveNode(w, *p, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y))) return false;
+    SettleShapePoint(w, p);
     host.StatusText(0, std::to_string(p->x_cent) + "," + std::to_string(p->y_cent));
     return true;
 }

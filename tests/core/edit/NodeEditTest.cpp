@@ -920,3 +920,26 @@ TEST_F(LinkEdit, MergingNodesWhosePolygonsCannotJoinSaysSo) {
 
 } // namespace
 } // namespace zr
+
+namespace zr {
+namespace {
+
+TEST_F(LinkEdit, ADraggedShapePointTakesItsElevationAlongTheLink) {
+    TNode* a = Node(0, 0);
+    TNode* b = Node(200, 0);
+    b->elev = 1000;
+    TLink* ab = Bent(a, b, {{30, 90}});
+    TShapePoint* s = ab->LinkData->ShapePoints[0];
+    Mode(noaction);
+    Click(30, 90);
+    ASSERT_EQ(w.Edit.Selected, s);
+    ASSERT_TRUE(BeginDrag(w, 30, 90));
+    DragTo(w, host, 60, 40);
+    EndDrag(w, host, 100, 0);
+    EXPECT_EQ(s->x_cent, 100);
+    EXPECT_EQ(s->elev, 500);
+    EXPECT_EQ(Problems(), "");
+}
+
+} // namespace
+} // namespace zr
