@@ -1,5 +1,6 @@
 #include "SketchPadWidget.h"
 
+#include "edit/LongLatDB.h"
 #include "edit/NodeDesignationDB.h"
 
 #include "Text.h"
@@ -521,6 +522,21 @@ void SketchPadWidget::EditHost::OpenNode(TSketchPadWindow& w, TNode& node, bool 
 void SketchPadWidget::EditHost::OpenLink(TSketchPadWindow& w, TNode& first, TLink& end, bool attributesOnly) {
     (void)first;
     OpenLinkDialog(&pad_, pad_.context_.Host(), pad_.context_.LastExpression, w, end, attributesOnly);
+}
+
+void SketchPadWidget::EditHost::OpenShapePoint(TSketchPadWindow& w, TShapePoint& point, bool linkDialog) {
+    TLink* link = point.MyLink;
+    auto openLink = [this, &w, link] {
+        if (link) OpenLinkDialog(&pad_, pad_.context_.Host(), pad_.context_.LastExpression, w, *link, false);
+    };
+    if (linkDialog) {
+        openLink();
+        return;
+    }
+    TLongLatModel model(w, point);
+    TLongLatDB d(&pad_, model, pad_.context_.Host());
+    d.openLink = openLink;
+    d.exec();
 }
 
 void SketchPadWidget::EditHost::StatusText(int panel, const std::string& text) {

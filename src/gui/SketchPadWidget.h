@@ -177,6 +177,7 @@ private:
         explicit EditHost(SketchPadWidget& pad) : pad_(pad) {}
         void OpenNode(TSketchPadWindow& w, TNode& node, bool attributesOnly) override;
         void OpenLink(TSketchPadWindow& w, TNode& first, TLink& end, bool attributesOnly) override;
+        void OpenShapePoint(TSketchPadWindow& w, TShapePoint& point, bool linkDialog) override;
         void StatusText(int panel, const std::string& text) override;
         void Warning(const std::string& text) override;
         void ModeChanged(TSketchPadWindow& w) override;

@@ -185,7 +185,20 @@ private slots:
         window.SetButtons(linkopenmode, pad, true);
         Click(pad, 200, 80);
         Click(pad, 60, 80);
-        QCOMPARE(seen, (QStringList{"Node Entity", "Link Entity"}));
+        // A shape point on the link, then Shape Point Open on it.
+        window.SetButtons(linkshapeinsert, pad, true);
+        Click(pad, 60, 80);
+        Click(pad, 200, 80);
+        Click(pad, 130, 120);
+        Click(pad, 130, 120, Qt::RightButton);
+        zr::gui::testing::WhenModal([&](QDialog* d) {
+            seen << d->windowTitle();
+            zr::gui::testing::Shot(d, "shape-point-longlat");
+        });
+        window.SetButtons(shapeopen, pad, true);
+        Click(pad, 130, 120);
+        QCOMPARE(seen,
+                 (QStringList{"Node Entity", "Link Entity", "Shape Point Longitude/Latitude/Elevation"}));
     }
 };
 

@@ -173,6 +173,14 @@ public:
     }
 };
 
+class TShapeOpen : public TModeHandler {
+public:
+    void Left(TClick& c) const override {
+        if (TNetworkPoint* p = c.HitPoint(); p && p->AsShapePoint())
+            c.host.OpenShapePoint(c.w, *p->AsShapePoint(), c.right);
+    }
+};
+
 class TNodeToShape : public TModeHandler {
 public:
     void Left(TClick& c) const override {
@@ -344,6 +352,7 @@ const TModeHandler* Handler(int mode) {
     static const TShapeRemove shapeRemove;
     static const TShapeToNode shapeToNode;
     static const TNodeToShape nodeToShape;
+    static const TShapeOpen shapeOpen;
     static const TPolygonEdit polygon;
     static const TPolygonMove polygonMove;
     switch (mode) {
@@ -355,6 +364,8 @@ const TModeHandler* Handler(int mode) {
         return &shapeToNode;
     case nodetoshape:
         return &nodeToShape;
+    case shapeopen:
+        return &shapeOpen;
     case polygoninsertmode:
     case polygondeletemode:
         return &polygon;
@@ -390,7 +401,6 @@ const TModeHandler* Handler(int mode) {
     case nodemerge:
         return &merge;
     default:
-        // Shape Point Open comes with its dialog.
         return nullptr;
     }
 }

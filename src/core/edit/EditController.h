@@ -27,6 +27,9 @@ public:
     // first node clicked); with `attributesOnly`, its attribute value dialog.
     virtual void OpenLink(TSketchPadWindow& /*w*/, TNode& /*first*/, TLink& /*end*/,
                           bool /*attributesOnly*/) {}
+    // Shape Point Open: the point's longitude/latitude/elevation dialog, or with
+    // `linkDialog` the Link Entity dialog of its link.
+    virtual void OpenShapePoint(TSketchPadWindow& /*w*/, TShapePoint& /*point*/, bool /*linkDialog*/) {}
     // Text for status panel `panel` (0: the mode name or the drawing cursor).
     virtual void StatusText(int /*panel*/, const std::string& /*text*/) {}
     // A warning for status panel 0, drawn red until the next click or mode change.

@@ -943,3 +943,48 @@ TEST_F(LinkEdit, ADraggedShapePointTakesItsElevationAlongTheLink) {
 
 } // namespace
 } // namespace zr
+
+#include "edit/LongLatDialog.h"
+
+namespace zr {
+namespace {
+
+TEST_F(LinkEdit, ThePointLongLatDialogChecksItsRanges) {
+    TNode* a = Node(0, 0);
+    TNode* b = Node(200, 0);
+    TLink* ab = Bent(a, b, {{100, 0}});
+    a->alabel = "West";
+    TShapePoint* s = ab->LinkData->ShapePoints[0];
+    TLongLatModel m(w, *s);
+    EXPECT_EQ(m.Caption(), "Shape Point Longitude/Latitude/Elevation");
+    EXPECT_EQ(m.LinkText(), "1:  [100.00]"); // the link has no label
+    EXPECT_EQ(m.ComputeCaption(), "Compute Long/Lat from XY (Interpolation)");
+    m.Longitude = "-200";
+    m.Latitude = "45";
+    m.Elevation = "1e6";
+    const std::vector<TError> errors = m.Ok();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].text, "Error in longitude or latitude.");
+    EXPECT_EQ(errors[1].text, "Error in elevation");
+    EXPECT_EQ(m.Invalid, (std::array<bool, 3>{true, false, true}));
+    EXPECT_EQ(s->long_, 0);
+    m.Longitude = "-80.5";
+    m.Elevation = "12.25*2";
+    EXPECT_TRUE(m.Ok().empty());
+    EXPECT_EQ(s->long_, -805000000);
+    EXPECT_EQ(s->lat, 450000000);
+    EXPECT_EQ(s->elev, 245000);
+    // Without a pivot nothing can be computed.
+    const TExpected<void> computed = m.Compute();
+    ASSERT_FALSE(computed);
+    EXPECT_EQ(computed.error().text, "Longitude and latitude not reset.");
+
+    TLongLatModel node(w, *a);
+    EXPECT_EQ(node.Caption(), "Node Longitude/Latitude/Elevation");
+    node.FeaturePoint = true;
+    EXPECT_TRUE(node.Ok().empty());
+    EXPECT_TRUE(a->IsFeature);
+}
+
+} // namespace
+} // namespace zr
