@@ -5,6 +5,7 @@
 
 #include <QMdiSubWindow>
 #include <QTest>
+#include <utility>
 
 using namespace zr;
 using namespace zr::gui;
@@ -154,6 +155,47 @@ private slots:
             pp->viewport()->repaint();
         }
         QVERIFY(view->Picture() == pad->Picture());
+    }
+
+    // A zone of four vertices, one of them a shape point, built and handed to another
+    // owner with the mouse.
+    void aPolygonIsBuiltAndMoved() {
+        zr::gui::testing::TestShell shell({900, 600});
+        MainWindow& window = shell.window;
+        SketchPadWidget* pad = window.NewSketchPad();
+        window.SetButtons(nodeplotmode, pad, true);
+        for (const auto& [x, y] : {std::pair{60, 60}, {260, 60}, {260, 180}, {160, 120}, {360, 120}}) {
+            Click(pad, x, y);
+            Click(pad, x, y, Qt::RightButton);
+        }
+        window.SetButtons(linkplotmode, pad, true);
+        Click(pad, 60, 60);
+        Click(pad, 260, 180);
+        window.SetButtons(linkshapeinsert, pad, true);
+        Click(pad, 60, 60);
+        Click(pad, 260, 180);
+        Click(pad, 60, 180);
+        Click(pad, 60, 180, Qt::RightButton);
+        window.SetButtons(polygoninsertmode, pad, true);
+        for (const auto& [x, y] : {std::pair{160, 120}, {60, 60}, {260, 60}, {260, 180}, {60, 180}})
+            Click(pad, x, y);
+        TSketchPadWindow& w = pad->Window();
+        auto nodeAt = [&](int x, int y) {
+            TNode* n = nullptr;
+            TShapePoint* s = nullptr;
+            return w.Document().Hash.SearchMe(w, n, s, x, y, true, false) ? n : nullptr;
+        };
+        TNode* owner = nodeAt(160, 120);
+        TNode* other = nodeAt(360, 120);
+        QVERIFY(owner && other);
+        QCOMPARE(owner->PolygonCount(), 4);
+        QVERIFY(owner->MyPolygons().At(3)->IsShapePoint());
+        zr::gui::testing::Shot(&window, "polygon-built");
+        window.SetButtons(polygonmove, pad, true);
+        Click(pad, 160, 120);
+        Click(pad, 360, 120);
+        QCOMPARE(owner->PolygonCount(), 0);
+        QCOMPARE(other->PolygonCount(), 4);
     }
 
     // Node Open and Link Open show the designation dialogs of what was clicked.

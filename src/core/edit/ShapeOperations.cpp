@@ -106,7 +106,7 @@ bool ShapePointRemove(TSketchPadWindow& w, TShapePoint& p) {
     TNetworkDocument& doc = w.Document();
     TScopedEdit edit(doc);
     edit.Damage(rec.Bounds());
-    TShapeRemoveUndo undo{&p, link, at, p.x_cent, p.y_cent, {}};
+    TShapeRemoveUndo undo{&p, link, at, rec.ShapePoints.Count() - 1, p.x_cent, p.y_cent, {}};
     for (TNode* owner : OwnersOf(p)) {
         std::int32_t pos = 0;
         owner->MyPolygons().IsInList(&p, pos);

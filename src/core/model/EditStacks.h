@@ -22,6 +22,9 @@ struct TShapeRemoveUndo {
     TShapePoint* point = nullptr;
     TLink* TheLink = nullptr; // the A-end object of its link
     std::int32_t ThePosition = 0;
+    // The link's shape point count left by the removal: a link changed since (another
+    // count) cannot take the point back.
+    std::int32_t countAfter = 0;
     std::int32_t x = 0, y = 0;
     // The polygons it was a vertex of, with its place in each chain.
     std::vector<std::pair<TNode*, std::int32_t>> polygons;

@@ -3,6 +3,7 @@
 #include "edit/LinkOperations.h"
 #include "edit/NodeOperations.h"
 #include "edit/ShapeOperations.h"
+#include "files/NetworkFile.h"
 #include "model/CheckNetwork.h"
 #include "model/PolygonList.h"
 
@@ -757,6 +758,19 @@ TEST_F(LinkEdit, ARandomEditSessionKeepsTheNetworkSound) {
         }
         const std::string problems = Problems();
         ASSERT_EQ(problems, "") << "seed " << seed << ", step " << step;
+        if (step % 500 == 499) {
+            // What is saved reads back to the same network.
+            const std::string text =
+                NetworkText(w.Document(), w, w.Settings, w.PolygonSearchNode, kCurrentVersion);
+            TSketchPadWindow back;
+            ASSERT_EQ(ReadNetworkText(text, back.Document(), back, back.Settings, TReadOptions{}).status,
+                      fsOk)
+                << "seed " << seed << ", step " << step;
+            EXPECT_EQ(
+                NetworkText(back.Document(), back, back.Settings, back.PolygonSearchNode, kCurrentVersion),
+                text)
+                << "seed " << seed << ", step " << step;
+        }
     }
 }
 
@@ -984,6 +998,117 @@ TEST_F(LinkEdit, ThePointLongLatDialogChecksItsRanges) {
     node.FeaturePoint = true;
     EXPECT_TRUE(node.Ok().empty());
     EXPECT_TRUE(a->IsFeature);
+}
+
+} // namespace
+} // namespace zr
+
+namespace zr {
+namespace {
+
+TEST_F(LinkEdit, ShapeAndPolygonEdgeCases) {
+    TNode* a = Node(0, 0);
+    TNode* b = Node(400, 0);
+    TLink* ab = Bent(a, b, {{100, 50}, {200, 50}, {300, 50}});
+    TLinkValues& rec = *ab->LinkData;
+    TLink* link = nullptr;
+    std::int32_t at = -1;
+    EXPECT_TRUE(ShapeInsertPair(*a, *rec.ShapePoints[0], link, at));
+    EXPECT_EQ(at, 0);
+    EXPECT_TRUE(ShapeInsertPair(*rec.ShapePoints[2], *b, link, at));
+    EXPECT_EQ(at, 3);
+    Mode(linkshapeinsert);
+    Click(100, 50);
+    Click(300, 50); // not neighbours: the selection goes
+    EXPECT_EQ(w.Edit.LastSp, nullptr);
+    EXPECT_EQ(w.Edit.currentmode, linkshapeinsert);
+
+    // A point on two zones: removed and put back at the same places.
+    TShapePoint* s = rec.ShapePoints[1];
+    TNode* z1 = Node(200, 200);
+    TNode* z2 = Node(200, -200);
+    for (TNode* z : {z1, z2}) {
+        AddPolygonPoint(*z, *a);
+        AddPolygonPoint(*z, *b);
+    }
+    AddPolygonPoint(*z1, *s, 1);
+    AddPolygonPoint(*z2, *s, 0);
+    z1->UpdateRectangle(hash);
+    z2->UpdateRectangle(hash);
+    TShapePoint* first = rec.ShapePoints[0];
+    Mode(linkshaperemove);
+    Click(100, 50);
+    Click(200, 50);
+    EXPECT_TRUE(UndoShapeRemove(w)); // only the second comes back
+    EXPECT_EQ(rec.ShapePoints.Count(), 2);
+    EXPECT_EQ(rec.ShapePoints[0], s);
+    std::int32_t k = -1;
+    EXPECT_TRUE(z1->MyPolygons().IsInList(s, k));
+    EXPECT_EQ(k, 1);
+    EXPECT_TRUE(z2->MyPolygons().IsInList(s, k));
+    EXPECT_EQ(k, 0);
+    EXPECT_FALSE(first->IsDrawnN);
+    EXPECT_EQ(Problems(), "");
+
+    // Node to Shape Point on a node that two links enter does nothing.
+    TNode* c = Node(0, 300);
+    TNode* d = Node(100, 300);
+    TNode* e = Node(200, 300);
+    Link(c, d);
+    Link(e, d);
+    Mode(nodetoshape);
+    Click(100, 300);
+    EXPECT_TRUE(d->IsDrawnN);
+
+    // Polygon Insert: owner, A, B, A again, C gives A, C, B; Delete with a right click
+    // on the second of five vertices leaves one.
+    TNode* owner = Node(600, 600);
+    TNode* v[5] = {Node(500, 500), Node(700, 500), Node(700, 700), Node(500, 700), Node(600, 800)};
+    Mode(polygoninsertmode);
+    Click(600, 600);
+    Click(500, 500);
+    Click(700, 500);
+    Click(500, 500);
+    Click(700, 700);
+    ASSERT_EQ(owner->PolygonCount(), 3);
+    EXPECT_EQ(owner->MyPolygons().At(1), v[2]);
+    Click(500, 700);
+    Click(600, 800);
+    ASSERT_EQ(owner->PolygonCount(), 5);
+    Mode(polygondeletemode);
+    Click(600, 600);
+    const TNetworkPoint* second = owner->MyPolygons().At(1);
+    Click(second->x_cent, second->y_cent, true);
+    EXPECT_EQ(owner->PolygonCount(), 1);
+    EXPECT_EQ(Problems(), "");
+}
+
+TEST_F(LinkEdit, MergingASquareIntoItsNeighbourKeepsTheSharedEdge) {
+    // Two unit squares side by side, sharing the edge p1-p2.
+    TNode* p0 = Node(0, 0);
+    TNode* p1 = Node(100, 0);
+    TNode* p2 = Node(100, 100);
+    TNode* p3 = Node(0, 100);
+    TNode* q1 = Node(200, 0);
+    TNode* q2 = Node(200, 100);
+    TNode* keep = Node(50, 50);
+    TNode* gone = Node(150, 50);
+    for (TNode* p : {p0, p1, p2, p3})
+        AddPolygonPoint(*keep, *p);
+    for (TNode* p : {p1, q1, q2, p2})
+        AddPolygonPoint(*gone, *p);
+    keep->UpdateRectangle(hash);
+    gone->UpdateRectangle(hash);
+    Mode(nodemerge);
+    Click(150, 50);
+    Click(50, 50);
+    ASSERT_EQ(keep->PolygonCount(), 6);
+    std::int32_t k = 0;
+    EXPECT_TRUE(keep->MyPolygons().IsInList(p1, k));
+    EXPECT_TRUE(keep->MyPolygons().IsInList(p2, k));
+    EXPECT_TRUE(keep->MyPolygons().IsInList(q1, k));
+    EXPECT_EQ(host.warning, "");
+    EXPECT_EQ(Problems(), "");
 }
 
 } // namespace
