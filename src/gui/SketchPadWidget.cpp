@@ -505,8 +505,9 @@ void SketchPadWidget::EditClick(bool right, int x, int y) {
     emit StatusWarning(QString());
     FormMouseDown(window_, editHost_, right, x, y);
     emit Edited();
-    // The anchors and the selection are drawn with the network.
-    RefreshNetwork();
+    // Anchors and the selection are marked over the picture; a change of the network
+    // has scheduled its own redraw.
+    viewport()->update();
 }
 
 void SketchPadWidget::Undelete() {
@@ -694,6 +695,15 @@ void SketchPadWidget::DrawOverlays(QImage& image) {
         for (const TRect* r : {&bars_.TopBar, &bars_.BottomBar})
             painter.drawRect(ToQRect(*r).adjusted(0, 0, -1, -1));
     }
+    // The anchors of a pending operation.
+    const std::vector<TRect> anchors = AnchorMarks(window_, s);
+    if (!anchors.empty()) {
+        const QColor c = ToQColor(MakeDrawingPalette(kWindowColour)[22]);
+        painter.setPen(QPen(c, 2));
+        painter.setBrush(Qt::NoBrush);
+        for (const TRect& r : anchors)
+            painter.drawRect(ToQRect(r));
+    }
     if (const TNetworkPoint* sel = window_.Edit.Selected; sel && sel->IsDrawnN) {
         // The marker of the selected node or shape point.
         const CanvasPoint c = NetworkToPixel(window_, s, sel->x_cent, sel->y_cent);
@@ -728,7 +738,8 @@ void SketchPadWidget::paintEvent(QPaintEvent* event) {
     if (stale_ || picture_.size() != viewport()->size()) Render();
     if (window_.Frame.FrameIsVisible && !frameDrag_.BeginMove()) PositionFrame(window_, Scroll());
     const bool overlays = IsPlotCursorMode(window_.Edit.currentmode) || window_.Screen.ShowMargins ||
-                          window_.Frame.FrameIsVisible || window_.Edit.Selected;
+                          window_.Frame.FrameIsVisible || window_.Edit.Selected || window_.Edit.LastNode ||
+                          window_.Edit.LastSp;
     if (!overlays) {
         painter.drawImage(event->rect(), picture_, event->rect());
         return;

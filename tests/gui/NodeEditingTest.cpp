@@ -131,6 +131,7 @@ private slots:
         // Reverse in the view: 240 becomes the A end.
         window.SetButtons(linkreversemode, view, true);
         Click(view, 240, 60);
+        zr::gui::testing::Shot(view, "anchor-picked");
         Click(view, 40, 60);
         TNode* a = linkFrom(240);
         QVERIFY(a && a->LinkList.Count() == 1 && a->LinkList.At(0)->IsAEnd);

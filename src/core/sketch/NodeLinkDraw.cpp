@@ -343,9 +343,10 @@ std::int32_t TNetworkPainter::drawthenode(const TNetworkPoint& point, bool multi
         colour = look.colour;
         shape = look.shape;
     }
-    if (!penPlot_ && (&point == window_.Edit.LastNode || &point == window_.Edit.EditingNode ||
-                      &point == window_.Edit.LastSp))
-        colour = 22;
+    // The anchors of a pending two-click operation are marked over the picture (see
+    // AnchorMarks), so that picking one needs no redraw; the node being edited is
+    // part of the picture.
+    if (!penPlot_ && &point == window_.Edit.EditingNode) colour = 22;
     if (multiple) colour = 20;
     if (monochrome_) colour = 1;
     if (point.IsActivePolygonCorner) colour = 17;

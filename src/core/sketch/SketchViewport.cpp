@@ -558,6 +558,19 @@ TMarginOutline MarginOutline(const TSketchPadWindow& w, const TClientScroll& s) 
     return o;
 }
 
+std::vector<TRect> AnchorMarks(const TSketchPadWindow& w, const TClientScroll& s) {
+    std::vector<TRect> marks;
+    const double f = w.Screen.ViewportFactor > 0 ? w.Screen.ViewportFactor : 1.0;
+    const std::int32_t half = std::max<std::int32_t>(3, Round(w.NodeExtent * f));
+    for (const TNetworkPoint* p : {static_cast<const TNetworkPoint*>(w.Edit.LastNode),
+                                   static_cast<const TNetworkPoint*>(w.Edit.LastSp)}) {
+        if (!p || !p->IsDrawnN) continue;
+        const CanvasPoint c = NetworkToPixel(w, s, p->x_cent, p->y_cent);
+        marks.push_back({c.x - half, c.y - half, c.x + half, c.y + half});
+    }
+    return marks;
+}
+
 void DrawMargins(Canvas& canvas, const TSketchPadWindow& w, const TClientScroll& s, Colour windowColour) {
     const TMarginOutline o = MarginOutline(w, s);
     canvas.SetPen({MakeDrawingPalette(windowColour)[4], 1, PenStyle::Solid, PenMode::Xor});

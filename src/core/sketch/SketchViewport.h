@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zr {
 
@@ -132,6 +133,10 @@ std::string MouseReadout(TSketchPadWindow& w, const TClientScroll& s, std::int32
 // Draws the cross-hair of the drawing cursor in exclusive-or mode (drawing it twice
 // erases it). The canvas must have the window's factor mapping.
 void DrawPlotCursor(Canvas& canvas, const TSketchPadWindow& w, const TClientScroll& s, Colour windowColour);
+// Where the anchors of a pending operation (the first node or shape point picked) are
+// marked over the window's picture: client-pixel squares the size of the node symbol,
+// in palette colour 22. Empty when nothing is picked.
+std::vector<TRect> AnchorMarks(const TSketchPadWindow& w, const TClientScroll& s);
 // The tool tip of the node or shape point under the last mouse position; nullopt when
 // there is none. Raw model text.
 std::optional<std::string> GenerateHint(TSketchPadWindow& w);

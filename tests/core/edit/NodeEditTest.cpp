@@ -1113,3 +1113,24 @@ TEST_F(LinkEdit, MergingASquareIntoItsNeighbourKeepsTheSharedEdge) {
 
 } // namespace
 } // namespace zr
+
+namespace zr {
+namespace {
+
+TEST_F(LinkEdit, ThePickedAnchorIsMarkedOverThePicture) {
+    Node(0, 0);
+    Node(100, 0);
+    Mode(linkplotmode);
+    EXPECT_TRUE(AnchorMarks(w, TClientScroll{}).empty());
+    Click(0, 0);
+    const std::vector<TRect> marks = AnchorMarks(w, TClientScroll{});
+    ASSERT_EQ(marks.size(), 1u);
+    const CanvasPoint c = NetworkToPixel(w, TClientScroll{}, 0, 0);
+    EXPECT_EQ((marks[0].left + marks[0].right) / 2, c.x);
+    EXPECT_EQ((marks[0].top + marks[0].bottom) / 2, c.y);
+    Mode(nodeplotmode); // a mode change ends the pick
+    EXPECT_TRUE(AnchorMarks(w, TClientScroll{}).empty());
+}
+
+} // namespace
+} // namespace zr

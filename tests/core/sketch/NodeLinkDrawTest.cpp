@@ -165,7 +165,7 @@ TEST(NodeLinkDraw, HighlightsOverrideInOrder) {
         DrawFixture f;
         TNode* n = f.Node(100, 100);
         f.doc.NodeDef.Type(1).shape = 1;
-        if (c.selected) f.win.Edit.LastNode = n;
+        if (c.selected) f.win.Edit.EditingNode = n;
         f.win.Settings.Monochrome = c.monochromePlot;
         n->IsActivePolygonCorner = c.corner;
         TNetworkPainter p = f.Painter(c.monochromePlot);
