@@ -21,11 +21,18 @@ std::string Fixed2(double v) {
 
 } // namespace
 
-TLongLatModel::TLongLatModel(TSketchPadWindow& w, TNetworkPoint& point) : w_(w), point_(point) {
-    Longitude = FormatGeneral(point_.long_ / 1e7, 15);
-    Latitude = FormatGeneral(point_.lat / 1e7, 15);
-    Elevation = FormatGeneral(point_.elev / 1e4, 15);
-    if (const TNode* n = point_.AsNode()) FeaturePoint = n->IsFeature;
+TLongLatModel::TLongLatModel(TSketchPadWindow& w, TNetworkPoint& point, bool apply)
+    : w_(w), point_(point), apply_(apply) {
+    const TNode* n = point_.AsNode();
+    Load({point_.long_, point_.lat, point_.elev, n && n->IsFeature});
+}
+
+void TLongLatModel::Load(const TLongLatValues& v) {
+    Longitude = FormatGeneral(v.long_ / 1e7, 15);
+    Latitude = FormatGeneral(v.lat / 1e7, 15);
+    Elevation = FormatGeneral(v.elev / 1e4, 15);
+    FeaturePoint = v.feature;
+    Result = v;
 }
 
 std::string TLongLatModel::Caption() const {
@@ -96,11 +103,13 @@ std::vector<TError> TLongLatModel::Ok() {
     if (Invalid[0] || Invalid[1]) errors.push_back({0, "Error in longitude or latitude."});
     if (Invalid[2]) errors.push_back({0, "Error in elevation"});
     if (!errors.empty()) return errors;
+    Result = {Round(*lon * 1e7), Round(*lat * 1e7), Round(*elev * 1e4), FeaturePoint};
+    if (!apply_) return {};
     TNetworkDocument& doc = w_.Document();
     TScopedEdit edit(doc);
-    point_.long_ = Round(*lon * 1e7);
-    point_.lat = Round(*lat * 1e7);
-    point_.elev = Round(*elev * 1e4);
+    point_.long_ = Result.long_;
+    point_.lat = Result.lat;
+    point_.elev = Result.elev;
     if (TNode* n = point_.AsNode()) n->IsFeature = FeaturePoint;
     if (THashEntry* cell = doc.Hash.CellOf(point_)) cell->updatelonglat(point_);
     edit.Damage(TRect::Point(point_.x_cent, point_.y_cent));

@@ -7,14 +7,26 @@
 #include "sketch/SketchPadWindow.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace zr {
 
+// The values the dialog edits, as stored.
+struct TLongLatValues {
+    std::int32_t long_ = 0, lat = 0, elev = 0;
+    bool feature = false;
+};
+
 class TLongLatModel {
 public:
-    TLongLatModel(TSketchPadWindow& w, TNetworkPoint& point);
+    // With `apply`, OK writes the values to the point; without, OK leaves them in
+    // Result for a caller holding working copies (the Node Entity dialog).
+    TLongLatModel(TSketchPadWindow& w, TNetworkPoint& point, bool apply = true);
+    // Shows working copies instead of the point's own values.
+    void Load(const TLongLatValues& values);
+    TLongLatValues Result;
     static constexpr const char* kMessageCaption = "Long/Lat";
 
     // "Node Longitude/Latitude/Elevation" or "Shape Point Longitude/Latitude/Elevation".
@@ -46,6 +58,7 @@ public:
 private:
     TSketchPadWindow& w_;
     TNetworkPoint& point_;
+    bool apply_;
 };
 
 } // namespace zr

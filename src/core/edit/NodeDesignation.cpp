@@ -111,6 +111,13 @@ TNodeDesignationModel::TNodeDesignationModel(TSketchPadWindow& w, TNode& node)
     hasPolygon_ = node_.PolygonCount() > 0;
     initiallyClockwise_ = Clockwise = node_.PolygonIsClockwise();
     Notes = NotesText(node_.notes.view());
+    LongLat = {node_.long_, node_.lat, node_.elev, node_.IsFeature};
+}
+
+std::unique_ptr<TLongLatModel> TNodeDesignationModel::LongLatDialog() {
+    auto m = std::make_unique<TLongLatModel>(w_, node_, false);
+    m->Load(LongLat);
+    return m;
 }
 
 std::vector<std::string> TNodeDesignationModel::TypeNames() const {
@@ -148,6 +155,11 @@ void TNodeDesignationModel::Ok() {
     node_.alabel = Name;
     node_.Layer = static_cast<std::uint8_t>(std::clamp(Layer, 0, 9) + 1);
     node_.notes = NotesOf(Notes);
+    node_.long_ = LongLat.long_;
+    node_.lat = LongLat.lat;
+    node_.elev = LongLat.elev;
+    node_.IsFeature = LongLat.feature;
+    if (THashEntry* cell = doc.Hash.CellOf(node_)) cell->updatelonglat(node_);
     if (hasPolygon_ && Clockwise != initiallyClockwise_) node_.ReversePolygon();
     if (hasPolygon_) node_.UpdateRectangle(doc.Hash);
     edit.Damage(node_.PolygonRectangle);

@@ -5,6 +5,7 @@
 // value dialog opened on a node directly (a right click in Node Open).
 
 #include "base/Expected.h"
+#include "edit/LongLatDialog.h"
 #include "schemaedit/AttributeValues.h"
 #include "sketch/SketchPadWindow.h"
 
@@ -60,7 +61,12 @@ public:
     // The attribute value dialog on the working values of the selected type.
     std::unique_ptr<TAttributeValuesModel> Attributes(std::string caption = {});
 
-    // OK: the node takes type, name, layer, notes, orientation, values and strings.
+    // "&Long/Lat": the point dialog on working copies, which OK of this dialog writes.
+    TLongLatValues LongLat;
+    std::unique_ptr<TLongLatModel> LongLatDialog();
+
+    // OK: the node takes type, name, layer, notes, orientation, values, strings and
+    // long/lat/elevation.
     void Ok();
 
 private:

@@ -2,6 +2,7 @@
 
 #include "ShellDialogs.h"
 #include "Text.h"
+#include "edit/LongLatDB.h"
 #include "schema/SchemaDialogs.h"
 
 #include <QComboBox>
@@ -86,6 +87,13 @@ TNodeDesignationDB::TNodeDesignationDB(QWidget* parent, TNodeDesignationModel& m
         model_.Type = type_->currentIndex();
         attributes_->setEnabled(model_.AttributesEnabled());
     });
+    auto* longLat = new QPushButton(tr("&Long/Lat"), this);
+    connect(longLat, &QPushButton::clicked, this, [this] {
+        auto m = model_.LongLatDialog();
+        TLongLatDB d(this, *m, host_);
+        if (d.exec() == QDialog::Accepted) model_.LongLat = m->Result;
+    });
+    form->addRow(longLat);
     form->addRow(OkCancel(this));
 }
 

@@ -998,6 +998,18 @@ TEST_F(LinkEdit, ThePointLongLatDialogChecksItsRanges) {
     node.FeaturePoint = true;
     EXPECT_TRUE(node.Ok().empty());
     EXPECT_TRUE(a->IsFeature);
+
+    // From the Node Entity dialog the values wait for that dialog's OK.
+    {
+        TNodeDesignationModel d(w, *a);
+        auto ll = d.LongLatDialog();
+        ll->Latitude = "12.5";
+        ASSERT_TRUE(ll->Ok().empty());
+        d.LongLat = ll->Result;
+        EXPECT_EQ(a->lat, 0); // not yet
+        d.Ok();
+    }
+    EXPECT_EQ(a->lat, 125000000);
 }
 
 } // namespace
