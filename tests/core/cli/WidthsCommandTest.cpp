@@ -25,7 +25,10 @@ std::string Slurp(const fs::path& p) {
 }
 
 struct WidthsCommand : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / "zr-widths-command";
+    // One folder per test: the tests of this suite run side by side.
+    fs::path dir =
+        fs::temp_directory_path() /
+        ("zr-widths-command-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     void SetUp() override {
         fs::remove_all(dir);
         fs::create_directories(dir);
