@@ -237,7 +237,7 @@ void QtCanvas::ApplyFont() {
     fontApplied_ = true;
     const std::int32_t height = font_.height < 0 ? -font_.height : font_.height;
     const int pixels = std::max(1, Round((height == 0 ? 16 : height) * magnitude_));
-    // Labels turned with their links change the font spec for every angle; the turn is
+    // Labels turned with their links change the font for every angle; the turn is
     // the painter's, so one QFont serves every angle of a face and size, and the
     // painter keeps it while only the angle changes.
     FontKey key{font_.face, pixels, font_.weight, font_.italic, font_.underline, font_.strikeOut};

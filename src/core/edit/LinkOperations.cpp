@@ -248,14 +248,6 @@ std::optional<TXY> Crossing(TXY p1, TXY p2, TXY q1, TXY q2) {
     return at;
 }
 
-// The A-end object of a link record.
-TLink* AEndOf(TLinkValues& l) {
-    if (!l.AEnd) return nullptr;
-    for (TLink* e : l.AEnd->LinkList)
-        if (e->IsAEnd && e->LinkData == &l) return e;
-    return nullptr;
-}
-
 bool Meets(TRect a, const TRect& b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
@@ -352,20 +344,7 @@ int LinkIntersectAction(TSketchPadWindow& w, TLink& end) {
             };
             give(*one, before);
             give(*two, after);
-            // The node takes the point's place in its polygons.
-            if (s->YourPolygonList) {
-                std::vector<TNode*> owners;
-                for (std::int32_t k = 0; k < s->YourPolygonList->Count(); ++k)
-                    owners.push_back(s->YourPolygonList->Owner(k));
-                for (TNode* owner : owners) {
-                    std::int32_t pos = 0;
-                    const bool had = owner->MyPolygons().IsInList(node, pos);
-                    owner->MyPolygons().IsInList(s, pos);
-                    RemovePolygonPoint(*owner, *s);
-                    if (!had) AddPolygonPoint(*owner, *node, pos);
-                    owner->UpdateRectangle(hash);
-                }
-            }
+            TakePlaceInPolygons(hash, *s, *node, edit);
             // The point itself is retired: out of its cell and undrawn.
             hash.RemovePoint(*s);
             s->IsDrawnN = false;
@@ -508,19 +487,7 @@ bool NodeToShapePoint(TSketchPadWindow& w, TNode& node) {
     if (s) {
         s->IsDrawnN = true;
         SetLongLat(*s, hash, w.Settings);
-        // The point takes the node's place in its polygons.
-        std::vector<TNode*> owners;
-        if (node.YourPolygonList)
-            for (std::int32_t k = 0; k < node.YourPolygonList->Count(); ++k)
-                owners.push_back(node.YourPolygonList->Owner(k));
-        for (TNode* owner : owners) {
-            std::int32_t pos = 0;
-            owner->MyPolygons().IsInList(&node, pos);
-            RemovePolygonPoint(*owner, node);
-            AddPolygonPoint(*owner, *s, pos);
-            owner->UpdateRectangle(hash);
-            edit.Damage(owner->PolygonRectangle);
-        }
+        TakePlaceInPolygons(hash, node, *s, edit);
     }
     take(*ld);
     DoNodeDelete(w, node);

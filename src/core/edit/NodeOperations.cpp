@@ -56,6 +56,29 @@ std::int32_t PositionIn(const TMyPolygonList& chain, const TNetworkPoint* p) {
 
 } // namespace
 
+TLink* AEndOf(const TLinkValues& l) {
+    if (!l.AEnd) return nullptr;
+    for (TLink* e : l.AEnd->LinkList)
+        if (e->IsAEnd && e->LinkData == &l) return e;
+    return nullptr;
+}
+
+void TakePlaceInPolygons(THashTable& hash, TNetworkPoint& from, TNetworkPoint& to, TScopedEdit& edit) {
+    if (!from.YourPolygonList) return;
+    std::vector<TNode*> owners;
+    for (std::int32_t i = 0; i < from.YourPolygonList->Count(); ++i)
+        owners.push_back(from.YourPolygonList->Owner(i));
+    for (TNode* owner : owners) {
+        const std::int32_t at = PositionIn(owner->MyPolygons(), &from);
+        const bool had = PositionIn(owner->MyPolygons(), &to) >= 0;
+        edit.Damage(owner->PolygonRectangle);
+        RemovePolygonPoint(*owner, from);
+        if (!had && at >= 0) AddPolygonPoint(*owner, to, at);
+        owner->UpdateRectangle(hash);
+        edit.Damage(owner->PolygonRectangle);
+    }
+}
+
 void SetLinkDrawn(TSketchPadWindow& w, TLinkValues& link, bool drawn) {
     TScopedEdit edit(w.Document());
     DrawLink(w.Document().Hash, link, drawn, edit);
@@ -164,13 +187,8 @@ bool MoveNode(TSketchPadWindow& w, TNetworkPoint& p, std::int32_t x, std::int32_
     UpdateOwners(hash, p, edit);
     if (node) {
         for (TLink* l : node->LinkList)
-            if (l->LinkData && l->LinkData->AEnd && l->LinkData->BEnd) {
-                TLink* aEnd = l->IsAEnd ? l : nullptr;
-                if (!aEnd)
-                    for (TLink* e : l->LinkData->AEnd->LinkList)
-                        if (e->LinkData == l->LinkData) aEnd = e;
-                if (aEnd) aEnd->ResetRectangle(hash);
-            }
+            if (l->LinkData && l->LinkData->BEnd)
+                if (TLink* aEnd = AEndOf(*l->LinkData)) aEnd->ResetRectangle(hash);
         node->UpdateRectangle(hash);
         edit.Damage(NodeArea(*node));
     } else if (TShapePoint* s = static_cast<TShapePoint*>(&p); s->MyLink) {
@@ -273,27 +291,10 @@ bool MergeNodes(TSketchPadWindow& w, TNode& removed, TNode& survivor) {
     }
     for (auto it = moved.rbegin(); it != moved.rend(); ++it)
         removed.LinkList.Remove(*it);
-    for (TLink* l : moved) {
-        TLink* aEnd = l->IsAEnd ? l : nullptr;
-        if (!aEnd)
-            for (TLink* e : l->LinkData->AEnd->LinkList)
-                if (e->LinkData == l->LinkData) aEnd = e;
-        if (aEnd) aEnd->ResetRectangle(hash);
-    }
+    for (TLink* l : moved)
+        if (TLink* aEnd = AEndOf(*l->LinkData)) aEnd->ResetRectangle(hash);
     // Memberships: the survivor takes the removed node's place, once.
-    if (removed.YourPolygonList) {
-        std::vector<TNode*> owners;
-        for (std::int32_t i = 0; i < removed.YourPolygonList->Count(); ++i)
-            owners.push_back(removed.YourPolygonList->Owner(i));
-        for (TNode* owner : owners) {
-            const std::int32_t at = PositionIn(owner->MyPolygons(), &removed);
-            const bool had = PositionIn(owner->MyPolygons(), &survivor) >= 0;
-            RemovePolygonPoint(*owner, removed);
-            if (!had && at >= 0) AddPolygonPoint(*owner, survivor, at);
-            owner->UpdateRectangle(hash);
-            edit.Damage(owner->PolygonRectangle);
-        }
-    }
+    TakePlaceInPolygons(hash, removed, survivor, edit);
     const bool merged = mergepolygons(hash, removed, survivor);
     survivor.UpdateRectangle(hash);
     edit.Damage(survivor.PolygonRectangle);
@@ -310,19 +311,7 @@ bool MergeNodeIntoShapePoint(TSketchPadWindow& w, TNode& removed, TShapePoint& p
     TNetworkDocument& doc = w.Document();
     THashTable& hash = doc.Hash;
     TScopedEdit edit(doc);
-    if (removed.YourPolygonList) {
-        std::vector<TNode*> owners;
-        for (std::int32_t i = 0; i < removed.YourPolygonList->Count(); ++i)
-            owners.push_back(removed.YourPolygonList->Owner(i));
-        for (TNode* owner : owners) {
-            const std::int32_t at = PositionIn(owner->MyPolygons(), &removed);
-            const bool had = PositionIn(owner->MyPolygons(), &point) >= 0;
-            RemovePolygonPoint(*owner, removed);
-            if (!had && at >= 0) AddPolygonPoint(*owner, point, at);
-            owner->UpdateRectangle(hash);
-            edit.Damage(owner->PolygonRectangle);
-        }
-    }
+    TakePlaceInPolygons(hash, removed, point, edit);
     DoNodeDelete(w, removed);
     return true;
 }

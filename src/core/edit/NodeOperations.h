@@ -19,6 +19,14 @@ void SetType(TNode& node, int type, const TEntityClass& NodeDef);
 void Retype(TValueSlots& values, TAttStrings& strings, std::uint8_t& type, int newType,
             const TEntityClass& schema);
 
+// The A-end object of a link record (the one its shape points belong to), or null.
+TLink* AEndOf(const TLinkValues& link);
+
+// `to` takes the place of `from` in every polygon that has `from` as a vertex (where
+// `to` is a vertex already, `from` only leaves); chains and memberships stay
+// symmetric and the polygons' rectangles follow.
+void TakePlaceInPolygons(THashTable& hash, TNetworkPoint& from, TNetworkPoint& to, TScopedEdit& edit);
+
 // Draws or undraws a link with its shape points; the polygons on those points follow.
 void SetLinkDrawn(TSketchPadWindow& w, TLinkValues& link, bool drawn);
 

@@ -14,11 +14,7 @@ namespace {
 
 // The A-end object of the link `end` belongs to.
 TLink* AEndObject(TLink& end) {
-    if (end.IsAEnd) return &end;
-    if (!end.LinkData || !end.LinkData->AEnd) return nullptr;
-    for (TLink* e : end.LinkData->AEnd->LinkList)
-        if (e->IsAEnd && e->LinkData == end.LinkData) return e;
-    return nullptr;
+    return end.IsAEnd ? &end : end.LinkData ? AEndOf(*end.LinkData) : nullptr;
 }
 
 std::int32_t IndexIn(const TLinkValues& l, const TShapePoint* p) {
@@ -233,9 +229,7 @@ TNode* ShapePointToNode(TSketchPadWindow& w, TShapePoint& s) {
     l.ShapePoints.Clear();
     SetType(l, 0, doc.LinkDef);
     auto give = [&](TLinkValues& to, const std::vector<TShapePoint*>& points) {
-        TLink* a = nullptr;
-        for (TLink* e : to.AEnd->LinkList)
-            if (e->IsAEnd && e->LinkData == &to) a = e;
+        TLink* a = AEndOf(to);
         for (TShapePoint* p : points) {
             to.ShapePoints.Add(p);
             p->MyLink = a;
@@ -247,14 +241,7 @@ TNode* ShapePointToNode(TSketchPadWindow& w, TShapePoint& s) {
     };
     give(*one, before);
     give(*two, after);
-    for (TNode* owner : OwnersOf(s)) {
-        std::int32_t pos = 0;
-        owner->MyPolygons().IsInList(&s, pos);
-        RemovePolygonPoint(*owner, s);
-        AddPolygonPoint(*owner, *node, pos);
-        owner->UpdateRectangle(doc.Hash);
-        edit.Damage(owner->PolygonRectangle);
-    }
+    TakePlaceInPolygons(doc.Hash, s, *node, edit);
     Retire(doc.Hash, s);
     return node;
 }

@@ -235,15 +235,15 @@ bool SwapLinkLines(std::int32_t firstlabel, std::int32_t x1, std::int32_t y1, st
 
 FontSpec SlotFont(const TLabelSettings& settings, int slot, std::int32_t angle) {
     const TLogFont& f = At(settings.LogFontArray, slot);
-    FontSpec spec;
-    spec.face = f.FaceName.empty() ? std::string("Arial") : f.FaceName;
-    spec.height = std::clamp(f.Height, -32767, 32767);
-    spec.weight = std::clamp(f.Weight, 0, 1000);
-    spec.italic = f.Italic;
-    spec.underline = f.Underline;
-    spec.strikeOut = f.StrikeOut;
-    spec.escapement = angle;
-    return spec;
+    FontSpec font;
+    font.face = f.FaceName.empty() ? std::string("Arial") : f.FaceName;
+    font.height = std::clamp(f.Height, -32767, 32767);
+    font.weight = std::clamp(f.Weight, 0, 1000);
+    font.italic = f.Italic;
+    font.underline = f.Underline;
+    font.strikeOut = f.StrikeOut;
+    font.escapement = angle;
+    return font;
 }
 
 // --- Drawing ---------------------------------------------------------------------------------------

@@ -46,6 +46,14 @@ TDesignationParts AddDesignationParts(QDialog* d, QFormLayout* form, const QStri
     return {notes, button};
 }
 
+// The attribute value dialog on an element's own values; OK applies them.
+void RunValues(QWidget* parent, MessageHost& host, std::string& lastExpression,
+               std::unique_ptr<TValuesEdit> edit, const std::function<void(TValuesEdit&)>& apply) {
+    if (!edit) return;
+    TAttributesDB d(parent, *edit->model, host, lastExpression);
+    if (d.exec() == QDialog::Accepted) apply(*edit);
+}
+
 } // namespace
 
 TNodeDesignationDB::TNodeDesignationDB(QWidget* parent, TNodeDesignationModel& model, MessageHost& host,
@@ -114,20 +122,14 @@ void TNodeDesignationDB::accept() {
 void OpenNodeDialog(QWidget* parent, MessageHost& host, std::string& lastExpression, TSketchPadWindow& w,
                     TNode& node, bool attributesOnly) {
     if (attributesOnly) {
-        auto edit = EditNodeValues(w, node);
-        if (!edit) return;
-        TAttributesDB d(parent, *edit->model, host, lastExpression);
-        if (d.exec() == QDialog::Accepted) ApplyNodeValues(w, node, *edit);
+        RunValues(parent, host, lastExpression, EditNodeValues(w, node),
+                  [&](TValuesEdit& e) { ApplyNodeValues(w, node, e); });
         return;
     }
     TNodeDesignationModel model(w, node);
     TNodeDesignationDB d(parent, model, host, lastExpression);
     d.exec();
 }
-
-} // namespace zr::gui
-
-namespace zr::gui {
 
 TLinkDesignationDB::TLinkDesignationDB(QWidget* parent, TLinkDesignationModel& model, MessageHost& host,
                                        std::string& lastExpression)
@@ -175,10 +177,8 @@ void TLinkDesignationDB::accept() {
 void OpenLinkDialog(QWidget* parent, MessageHost& host, std::string& lastExpression, TSketchPadWindow& w,
                     TLink& end, bool attributesOnly) {
     if (attributesOnly) {
-        auto edit = EditLinkValues(w, end);
-        if (!edit) return;
-        TAttributesDB d(parent, *edit->model, host, lastExpression);
-        if (d.exec() == QDialog::Accepted) ApplyLinkValues(w, end, *edit);
+        RunValues(parent, host, lastExpression, EditLinkValues(w, end),
+                  [&](TValuesEdit& e) { ApplyLinkValues(w, end, e); });
         return;
     }
     TLinkDesignationModel model(w, end);
