@@ -240,12 +240,12 @@ void QtCanvas::ApplyFont() {
     // Labels turned with their links change the font for every angle; the turn is
     // the painter's, so one QFont serves every angle of a face and size, and the
     // painter keeps it while only the angle changes.
-    FontKey key{font_.face, pixels, font_.weight, font_.italic, font_.underline, font_.strikeOut};
+    FontKey key{font_.face, font_.script, pixels, font_.weight, font_.italic, font_.underline, font_.strikeOut};
     if (metrics_ && key == appliedFont_) return;
     auto it = fonts_.find(key);
     if (it == fonts_.end()) {
         if (fonts_.size() > 256) fonts_.clear();
-        QFont font(DrawnFace(font_.face));
+        QFont font(DrawnFace(font_.face, font_.script));
         font.setPixelSize(pixels);
         font.setWeight(QFont::Weight(std::clamp(font_.weight == 0 ? 400 : font_.weight, 1, 1000)));
         font.setItalic(font_.italic);

@@ -125,7 +125,7 @@ private:
     bool penApplied_ = false, brushApplied_ = false, fontApplied_ = false;
     int appliedMode_ = -1;
 
-    using FontKey = std::tuple<std::string, int, std::int32_t, bool, bool, bool>;
+    using FontKey = std::tuple<std::string, TextScript, int, std::int32_t, bool, bool, bool>;
     std::map<FontKey, QFont> fonts_;
     FontKey appliedFont_;
     std::optional<QFontMetrics> metrics_;

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -85,6 +86,11 @@ private slots:
                 return std::optional(r);
             };
             db->Slots()->setCurrentRow(2);
+            // The face the selected slot is drawn with shows in the window's status bar.
+            QCOMPARE(window.statusBar()->currentMessage(),
+                     FaceSubstituteNote(w.Settings.Labels.LogFontArray[2].FaceName,
+                                        w.Settings.Labels.LogFontArray[2].CharSet));
+            if (!QFontDatabase::hasFamily("Arial")) QVERIFY(!window.statusBar()->currentMessage().isEmpty());
             db->SetFontButton()->click();
             QVERIFY(db->Slots()->item(2)->text().endsWith(", 20, Bold"));
             db->NodePosition()->setCurrentIndex(6);
@@ -128,6 +134,23 @@ private slots:
             QVERIFY(FaceSubstituteNote("Arial").contains("Liberation Sans"));
         }
         QVERIFY(FaceSubstituteNote(drawn.toStdString()).isEmpty());
+
+        // A slot whose character set asks for another script is drawn with a face that
+        // writes it, where the machine has one, and its note says which.
+        const std::pair<std::uint8_t, QFontDatabase::WritingSystem> scripts[] = {
+            {161, QFontDatabase::Greek},  {204, QFontDatabase::Cyrillic}, {177, QFontDatabase::Hebrew},
+            {178, QFontDatabase::Arabic}, {222, QFontDatabase::Thai},     {128, QFontDatabase::Japanese},
+        };
+        for (const auto& [charSet, system] : scripts) {
+            const QString face = DrawnFace("Arial", ScriptOfCharSet(charSet));
+            const QString note = FaceSubstituteNote("Arial", charSet);
+            if (QFontDatabase::families(system).isEmpty()) {
+                QVERIFY2(note.startsWith("No face on this machine writes"), qPrintable(note));
+            } else {
+                QVERIFY2(QFontDatabase::writingSystems(face).contains(system), qPrintable(face));
+                QVERIFY2(note.contains(face) || (note.isEmpty() && face == "Arial"), qPrintable(note));
+            }
+        }
     }
 };
 

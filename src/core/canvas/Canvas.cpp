@@ -25,6 +25,42 @@ double Sign(std::int32_t viewport, std::int32_t window) {
 
 } // namespace
 
+TextScript ScriptOfCharSet(std::uint8_t charSet) {
+    switch (charSet) {
+    case 2: return TextScript::Symbol;
+    case 128: return TextScript::Japanese;
+    case 129:
+    case 130: return TextScript::Korean;
+    case 134: return TextScript::SimplifiedChinese;
+    case 136: return TextScript::TraditionalChinese;
+    case 161: return TextScript::Greek;
+    case 163: return TextScript::Vietnamese;
+    case 177: return TextScript::Hebrew;
+    case 178: return TextScript::Arabic;
+    case 204: return TextScript::Cyrillic;
+    case 222: return TextScript::Thai;
+    default: return TextScript::Latin;
+    }
+}
+
+const char* ScriptName(TextScript script) {
+    switch (script) {
+    case TextScript::Latin: return "Latin";
+    case TextScript::Symbol: return "Symbol";
+    case TextScript::Japanese: return "Japanese";
+    case TextScript::Korean: return "Korean";
+    case TextScript::SimplifiedChinese: return "Simplified Chinese";
+    case TextScript::TraditionalChinese: return "Traditional Chinese";
+    case TextScript::Greek: return "Greek";
+    case TextScript::Vietnamese: return "Vietnamese";
+    case TextScript::Hebrew: return "Hebrew";
+    case TextScript::Arabic: return "Arabic";
+    case TextScript::Cyrillic: return "Cyrillic";
+    case TextScript::Thai: return "Thai";
+    }
+    return "Latin";
+}
+
 IsotropicMapping MakeMapping(CanvasSize windowExt, CanvasSize viewportExt, CanvasPoint windowOrg,
                              CanvasPoint viewportOrg) {
     IsotropicMapping m;

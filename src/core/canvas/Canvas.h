@@ -134,6 +134,31 @@ struct Brush {
     friend bool operator==(const Brush&, const Brush&) = default;
 };
 
+// The writing system a font slot's character set asks for. The face a slot names is
+// used when it writes that script; otherwise the screen picks one that does.
+enum class TextScript : std::uint8_t {
+    Latin,
+    Symbol,
+    Japanese,
+    Korean,
+    SimplifiedChinese,
+    TraditionalChinese,
+    Greek,
+    Vietnamese,
+    Hebrew,
+    Arabic,
+    Cyrillic,
+    Thai,
+};
+
+// The script of a font character set number as fonts store it (0 the usual one,
+// 128 Japanese, 161 Greek, 204 Cyrillic, ...). Numbers that name no script, and the
+// Latin variants (Turkish, Baltic, Central European), give Latin.
+TextScript ScriptOfCharSet(std::uint8_t charSet);
+
+// The script's name, as notes to the user give it ("Greek").
+const char* ScriptName(TextScript script);
+
 struct FontSpec {
     std::string face = "Arial";
     // Logical units; negative: height of the characters, positive: height of the
@@ -145,6 +170,7 @@ struct FontSpec {
     bool strikeOut = false;
     // Counter-clockwise turn of the text line, tenths of degrees.
     std::int32_t escapement = 0;
+    TextScript script = TextScript::Latin;
     friend bool operator==(const FontSpec&, const FontSpec&) = default;
 };
 

@@ -243,6 +243,7 @@ FontSpec SlotFont(const TLabelSettings& settings, int slot, std::int32_t angle) 
     font.underline = f.Underline;
     font.strikeOut = f.StrikeOut;
     font.escapement = angle;
+    font.script = ScriptOfCharSet(f.CharSet);
     return font;
 }
 

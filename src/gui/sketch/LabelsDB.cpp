@@ -16,9 +16,12 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -181,6 +184,9 @@ TLabelsFormatDB::TLabelsFormatDB(QWidget* parent, TLabelsFormatModel& model)
     setFont_ = new QPushButton(tr("Set &Font"), styles);
     connect(setFont_, &QPushButton::clicked, this, [this] { EditSlot(std::max(slots_->currentRow(), 0)); });
     connect(slots_, &QListWidget::itemDoubleClicked, this, [this] { EditSlot(slots_->currentRow()); });
+    connect(slots_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (const QListWidgetItem* item = slots_->item(row)) ShowStatus(item->statusTip());
+    });
     auto* styleLayout = new QVBoxLayout(styles);
     styleLayout->addWidget(slots_);
     styleLayout->addWidget(setFont_);
@@ -243,10 +249,26 @@ void TLabelsFormatDB::RefreshSlots() {
         const auto i = static_cast<std::size_t>(slot);
         auto* item = new QListWidgetItem(FromModel(model_.Labels.FontNames[i]), slots_);
         // Which face the slot is drawn with, when the machine lacks the one it names.
-        item->setToolTip(FaceSubstituteNote(model_.Labels.LogFontArray[i].FaceName));
+        const TLogFont& font = model_.Labels.LogFontArray[i];
+        const QString note = FaceSubstituteNote(font.FaceName, font.CharSet);
+        item->setToolTip(note);
+        item->setStatusTip(note);
         item->setForeground(ToQColor(model_.Labels.FontColorArray[i]));
     }
     if (row >= 0) slots_->setCurrentRow(row);
+}
+
+void TLabelsFormatDB::ShowStatus(const QString& text) {
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (auto* main = qobject_cast<QMainWindow*>(owner)) main->statusBar()->showMessage(text);
+}
+
+bool TLabelsFormatDB::event(QEvent* e) {
+    if (e->type() == QEvent::StatusTip) {
+        ShowStatus(static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
+    return QDialog::event(e);
 }
 
 void TLabelsFormatDB::EditSlot(int slot) {

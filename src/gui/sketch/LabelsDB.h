@@ -75,9 +75,15 @@ public:
 
     void accept() override;
 
+protected:
+    // Status tips (the face a slot is drawn with) go to the status bar of the window
+    // the dialog belongs to.
+    bool event(QEvent* e) override;
+
 private:
     void EditSlot(int slot);
     void RefreshSlots();
+    void ShowStatus(const QString& text);
 
     TLabelsFormatModel& model_;
     QListWidget* slots_;

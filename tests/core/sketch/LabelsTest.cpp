@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 using namespace zr;
 
@@ -330,6 +331,26 @@ TEST(Labels, FontsAreMadeOncePerSlotAndAngle) {
     f.Paint();
     EXPECT_EQ(f.Texts().size(), 20u);
     EXPECT_EQ(drawer.FontsMade(), 2u);
+}
+
+// A slot's character set picks the script its text is drawn in; the Latin variants
+// and numbers that name nothing stay Latin.
+TEST(Labels, TheCharacterSetOfASlotNamesItsScript) {
+    const std::pair<std::uint8_t, TextScript> cases[] = {
+        {0, TextScript::Latin},      {1, TextScript::Latin},      {2, TextScript::Symbol},
+        {128, TextScript::Japanese}, {129, TextScript::Korean},   {134, TextScript::SimplifiedChinese},
+        {136, TextScript::TraditionalChinese}, {161, TextScript::Greek}, {162, TextScript::Latin},
+        {177, TextScript::Hebrew},   {178, TextScript::Arabic},   {186, TextScript::Latin},
+        {204, TextScript::Cyrillic}, {222, TextScript::Thai},     {238, TextScript::Latin},
+        {255, TextScript::Latin},    {77, TextScript::Latin},     {99, TextScript::Latin},
+    };
+    for (const auto& [charSet, script] : cases) EXPECT_EQ(ScriptOfCharSet(charSet), script) << int(charSet);
+
+    TLabelSettings s;
+    s.LogFontArray[3].CharSet = 204;
+    EXPECT_EQ(SlotFont(s, 3, 0).script, TextScript::Cyrillic);
+    EXPECT_EQ(SlotFont(s, 3, 450).script, TextScript::Cyrillic);
+    EXPECT_EQ(SlotFont(s, 0, 0).script, TextScript::Latin);
 }
 
 TEST(Labels, ExtentsFollowCodesFontsAndPlacement) {
