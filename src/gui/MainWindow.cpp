@@ -423,7 +423,12 @@ void MainWindow::BuildToolBars() {
         QAction* a = widths->addAction(HintIcon(QString::fromLatin1(hint)), QString::fromLatin1(hint));
         connect(a, &QAction::triggered, this, [this, command] { OnActive(command); });
     };
-    widthButton("Width Status", [this](SketchPadWidget* p) { RunWidthStatus(this, p->Window()); });
+    widthButton("Width Status", [this](SketchPadWidget* p) {
+        // The dialog moves the legends: the marker of a selected one goes.
+        HideDecorationMarker(p->Window());
+        p->viewport()->update();
+        RunWidthStatus(this, p->Window(), &context_.Bitmaps());
+    });
     widthButton("Node Expressions",
                 [this](SketchPadWidget* p) { RunWidthExpressions(this, p->Window(), TCriterionKind::Node); });
     widthButton("Link Expressions",

@@ -365,8 +365,12 @@ void SketchPadWidget::GenerateHint() {
     if (bar) {
         hint_ = barHints_[bar - 1];
     } else {
-        const std::optional<std::string> hint =
-            viewport()->rect().contains(p) ? zr::GenerateHint(window_) : std::nullopt;
+        std::optional<std::string> hint;
+        if (viewport()->rect().contains(p)) {
+            const CanvasPoint n = PixelToNetwork(window_, Scroll(), p.x(), p.y());
+            hint = DecorationHint(window_, n.x, n.y);
+            if (!hint) hint = zr::GenerateHint(window_);
+        }
         hint_ = hint ? FromModel(*hint) : QString();
     }
     // Only the window's own hint is taken down: the tool tips of buttons and menus
@@ -496,7 +500,10 @@ void SketchPadWidget::mousePressEvent(QMouseEvent* event) {
     }
     const CanvasPoint n = PixelToNetwork(window_, Scroll(), p.x(), p.y());
     lastNetwork_ = n;
-    if (!right && BeginDrag(window_, n.x, n.y)) return;
+    if (!right && BeginDrag(window_, n.x, n.y, &editHost_)) {
+        viewport()->update();
+        return;
+    }
     EditClick(right, n.x, n.y);
 }
 
@@ -569,6 +576,8 @@ void SketchPadWidget::mouseMoveEvent(QMouseEvent* event) {
     } else if (Dragging(window_)) {
         lastNetwork_ = PixelToNetwork(window_, s, p.x(), p.y());
         DragTo(window_, editHost_, lastNetwork_.x, lastNetwork_.y);
+        // A decoration's outline follows the marker over the picture.
+        if (DecorationMarker(window_)) viewport()->update();
     } else {
         UpdatePointerShape(p);
     }
@@ -596,6 +605,7 @@ void SketchPadWidget::mouseReleaseEvent(QMouseEvent* event) {
         lastNetwork_ = PixelToNetwork(window_, s, p.x(), p.y());
         EndDrag(window_, editHost_, lastNetwork_.x, lastNetwork_.y);
         emit Edited();
+        viewport()->update();
     }
 }
 
@@ -629,6 +639,7 @@ bool SketchPadWidget::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::UngrabMouse && Dragging(window_)) {
         EndDrag(window_, editHost_, lastNetwork_.x, lastNetwork_.y);
         emit Edited();
+        viewport()->update();
     }
     if (event->type() == QEvent::Gesture) {
         PinchEvent(static_cast<QGestureEvent*>(event));
@@ -713,6 +724,21 @@ void SketchPadWidget::DrawOverlays(QImage& image) {
         painter.setPen(QPen(Qt::white, 1));
         painter.drawRect(c.x - 6, c.y - 6, 12, 12);
     }
+    if (const std::optional<TDecorationMarker> m = DecorationMarker(window_)) {
+        // While the marker is dragged, the decoration's box goes along as an outline.
+        if (m->dragging && !m->outline.IsEmpty()) {
+            const CanvasPoint a = NetworkToPixel(window_, s, m->outline.left, m->outline.top);
+            const CanvasPoint b = NetworkToPixel(window_, s, m->outline.right, m->outline.bottom);
+            painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(QRect(QPoint(a.x, a.y), QPoint(b.x, b.y)));
+        }
+        // The marker of the selected decoration, on its anchor.
+        const CanvasPoint c = NetworkToPixel(window_, s, m->x, m->y);
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(Qt::white);
+        painter.drawRect(c.x - kMarkerReach, c.y - kMarkerReach, 2 * kMarkerReach, 2 * kMarkerReach);
+    }
     if (window_.Frame.FrameIsVisible) {
         const auto shapes = FrameShapes(window_.Frame.FrameRect);
         painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
@@ -739,7 +765,7 @@ void SketchPadWidget::paintEvent(QPaintEvent* event) {
     if (window_.Frame.FrameIsVisible && !frameDrag_.BeginMove()) PositionFrame(window_, Scroll());
     const bool overlays = IsPlotCursorMode(window_.Edit.currentmode) || window_.Screen.ShowMargins ||
                           window_.Frame.FrameIsVisible || window_.Edit.Selected || window_.Edit.LastNode ||
-                          window_.Edit.LastSp;
+                          window_.Edit.LastSp || DecorationMarker(window_).has_value();
     if (!overlays) {
         painter.drawImage(event->rect(), picture_, event->rect());
         return;

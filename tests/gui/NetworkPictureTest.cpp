@@ -4,8 +4,10 @@
 #include "sketch/NetworkPicture.h"
 #include "GuiTestMain.h"
 #include "QtImageWriter.h"
+#include "base/Numbers.h"
 #include "canvas/BitmapLibrary.h"
 #include "model/PolygonList.h"
+#include "sketch/DesireTables.h"
 
 #include <QDir>
 #include <QImage>
@@ -174,6 +176,79 @@ private slots:
         }
         const QString problem = Compare(Picture(w, RenderLayout(w, 13, 0, 0), &bitmaps), "sheet.png");
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
+    // The sample with its links as wide as their volumes, its zones as large as their
+    // population, both legends boxed, the description box and desire lines between
+    // three zones.
+    void SampleWithLegends() {
+        TSketchPadWindow window;
+        TReadOptions options;
+        QCOMPARE(window.OpenFile(ZR_SOURCE_DIR "/samples/sample.dta", options).status, fsOk);
+        TBitmapLibrary bitmaps;
+        bitmaps.Load(ZR_SOURCE_DIR "/data/bitmaps");
+        TWindowSettings& s = window.Settings;
+        widthdata& wd = s.wd;
+        // Volumes: a freeway lane carries 1800 vehicles, a street its capacity.
+        wd.linkwidthstatus = widthh;
+        wd.linkcriterion[1] = "A1*1800";
+        wd.linkcriterion[2] = "A1";
+        const double volumes[][3] = {{0, 999, 1}, {1000, 2999, 3}, {3000, 5999, 6}, {6000, 1e9, 9}};
+        for (int i = 1; i <= 4; ++i) {
+            wd.linkbottom[i] = volumes[i - 1][0];
+            wd.linktop[i] = volumes[i - 1][1];
+            wd.linkactual[i] = static_cast<std::int32_t>(volumes[i - 1][2]);
+            wd.linklegend[i] = true;
+        }
+        // Zones as circles as large as their population.
+        wd.nodewidthstatus = widthh;
+        wd.GlobalShape = circle;
+        wd.nodecriterion[1] = "A1";
+        const double sizes[][3] = {{0, 999, 4}, {1000, 4999, 8}, {5000, 1e9, 12}};
+        for (int i = 1; i <= 3; ++i) {
+            wd.nodebottomf[i] = sizes[i - 1][0];
+            wd.nodetopf[i] = sizes[i - 1][1];
+            wd.nodeactual[i] = static_cast<std::int32_t>(sizes[i - 1][2]);
+            wd.nodelegend[i] = true;
+        }
+        // Legends and description in a free font slot, large enough to read at 1:4.
+        s.Labels.LogFontArray[9].Height = -48;
+        s.Labels.LogFontArray[9].Weight = 700;
+        s.Labels.FontColorArray[9] = 0x7F0000;
+        wd.anodelegend = {{}, 0, 9, -1560, 700, false, true};
+        wd.alinklegend = {{}, 0, 9, 300, 700, false, true};
+        descriptionrecord& d = s.adescription;
+        d.projectfont = d.jobfont = d.descriptionfont = 9;
+        d.project = "Ring road study";
+        d.job = "Volumes 2035";
+        d.description = "Build scenario\nPeak hour\n";
+        d.writeproject = d.writejob = d.writedescription = d.showcaptions = d.drawbox = true;
+        d.x = 300;
+        d.y = -1560;
+        // Desire lines between the first three named nodes.
+        std::vector<std::string> names;
+        window.Document().Hash.ForEachPoint([&](const THashEntry&, const TNetworkPoint& p) {
+            const TNode* n = p.AsNode();
+            const std::string label = n ? std::string(TrimRight(n->alabel.view())) : "";
+            if (n && n->IsDrawnN && !label.empty() && label.find_first_of("*?") == std::string::npos &&
+                names.size() < 3)
+                names.push_back(label);
+        });
+        QCOMPARE(names.size(), std::size_t(3));
+        const std::string table = names[0] + "\n" + names[1] + "\nEND OF ROWS\n" + names[1] + "\n" +
+                                  names[2] + "\nEND OF COLUMNS\n0,2500\n4000,0\nEND OF TABLES\n";
+        auto tables = ReadDesireTables(table, window.Document().Hash);
+        QVERIFY(tables);
+        window.DesireTables = std::move(*tables);
+        wd.desirecriterion = "A1:10";
+        s.ShowDesireLines = true;
+        s.DesirePlacement = 1;
+        const QString problem =
+            Compare(Picture(window, RenderLayout(window, 9, 0, 0), &bitmaps), "sample-legends.png");
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QVERIFY(window.Decorations[decorationNodeLegend].IsThere);
+        QVERIFY(window.Decorations[decorationLinkLegend].IsThere);
+        QVERIFY(window.Decorations[decorationDescription].IsThere);
     }
 };
 

@@ -152,6 +152,7 @@ private slots:
         // desire table that does not read shown in the status line.
         const QString badTable = shell.dir.filePath("table.txt");
         std::ofstream(badTable.toStdString()) << "NOWHERE\n";
+        shell.context.Bitmaps().Load(ZR_SOURCE_DIR "/data/bitmaps");
         WhenModal([&](QDialog* d) {
             auto* db = qobject_cast<TWidthStatusDB*>(d);
             QVERIFY(db);
@@ -169,6 +170,19 @@ private slots:
             QTest::mouseDClick(db->LegendFont(true), Qt::LeftButton);
             QCOMPARE(db->LegendFont(true)->text(), QStringLiteral("F3"));
             Shot(d, "widths-status-legends");
+            // "View Bitmaps" browses the bitmaps of its legend's kind.
+            WhenModal([](QDialog* v) {
+                auto* view = qobject_cast<TViewBitmapsDB*>(v);
+                QVERIFY(view);
+                QCOMPARE(view->windowTitle(), QStringLiteral("View Link Bitmaps"));
+                QCOMPARE(view->Number()->value(), 1);
+                view->NextButton()->click();
+                QVERIFY(view->DescriptionLabel()->text().startsWith("DOVOriz"));
+                QVERIFY(!view->Picture()->pixmap().isNull());
+                Shot(v, "widths-view-bitmaps");
+                v->reject();
+            });
+            db->ViewBitmapsButton(false)->click();
             db->Tabs()->setCurrentIndex(2);
             QCOMPARE(db->LoadStatus()->text(), QStringLiteral("No table."));
             db->askTable = [&] { return badTable; };

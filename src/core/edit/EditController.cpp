@@ -5,9 +5,12 @@
 #include "edit/NodeOperations.h"
 #include "edit/ShapeOperations.h"
 #include "geo/ElevationNetwork.h"
+#include "sketch/Legends.h"
 #include "sketch/SketchViewport.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 
 namespace zr {
@@ -49,14 +52,29 @@ public:
     virtual void Left(TClick&) const = 0;
 };
 
-// Select Object: selects the node or shape point under the click.
+// Select Object: selects the node or shape point under the click; where there is
+// none, the description box, the node legend or the link legend (in that order) whose
+// box, as last drawn, holds the click.
 class TSelectObject : public TModeHandler {
 public:
     void Left(TClick& c) const override {
         c.WriteName();
+        TEditState& st = EditStateOf(c.w);
+        st.ActiveObject = 0;
         TNetworkPoint* p = c.HitPoint();
         c.w.Edit.Selected = p;
-        if (p) c.host.StatusText(0, std::to_string(p->x_cent) + "," + std::to_string(p->y_cent));
+        if (p) {
+            c.host.StatusText(0, std::to_string(p->x_cent) + "," + std::to_string(p->y_cent));
+            return;
+        }
+        for (int k = 1; k <= kDecorations; ++k) {
+            const TDrawnBox& b = c.w.Decorations[static_cast<std::size_t>(k)];
+            if (b.IsThere && c.x >= b.bounds.left && c.x <= b.bounds.right && c.y >= b.bounds.top &&
+                c.y <= b.bounds.bottom) {
+                st.ActiveObject = k;
+                return;
+            }
+        }
     }
 };
 
@@ -422,9 +440,109 @@ void FormMouseDown(TSketchPadWindow& w, TEditHost& host, bool right, std::int32_
     h->Left(c);
 }
 
-bool BeginDrag(TSketchPadWindow& w, std::int32_t x, std::int32_t y) {
+namespace {
+
+std::string PositionText(std::int32_t x, std::int32_t y) {
+    return std::to_string(x) + "," + std::to_string(y);
+}
+
+// Whether network point (x, y) lies on the marker standing at (ax, ay).
+bool OnMarker(const TSketchPadWindow& w, std::int32_t ax, std::int32_t ay, std::int32_t x, std::int32_t y) {
+    const double f = w.Screen.ViewportFactor > 0 ? w.Screen.ViewportFactor : 1.0;
+    const std::int64_t reach = static_cast<std::int64_t>(std::ceil(kMarkerReach / f));
+    return std::abs(std::int64_t{x} - ax) <= reach && std::abs(std::int64_t{y} - ay) <= reach;
+}
+
+// Presses on the marker of the selected decoration start dragging it.
+bool BeginDecorationDrag(TSketchPadWindow& w, std::int32_t x, std::int32_t y, TEditHost* host) {
+    if (!w.EditRecord) return false;
+    TEditState& st = EditStateOf(w);
+    if (st.ActiveObject < 1 || st.ActiveObject > kDecorations) return false;
+    const CanvasPoint a = DecorationAnchor(w.Settings, st.ActiveObject);
+    if (!OnMarker(w, a.x, a.y, x, y)) return false;
+    st.BeginMove = st.MovingObject = true;
+    st.Shapex = x - a.x;
+    st.Shapey = y - a.y;
+    st.DragX = a.x;
+    st.DragY = a.y;
+    if (host) host->StatusText(0, PositionText(a.x, a.y));
+    return true;
+}
+
+void DragDecoration(TEditState& st, TEditHost& host, std::int32_t x, std::int32_t y) {
+    const auto limit = [](std::int64_t v) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, -kCoordinateLimit, kCoordinateLimit));
+    };
+    st.DragX = limit(std::int64_t{x} - st.Shapex);
+    st.DragY = limit(std::int64_t{y} - st.Shapey);
+    host.StatusText(0, PositionText(st.DragX, st.DragY));
+}
+
+// The box of a decoration grown by what its outline draws outside it.
+TRect OutlineArea(const TRect& r, std::int32_t pen) {
+    const std::int32_t g = pen / 2 + 1;
+    return {r.left - g, r.top - g, r.right + g, r.bottom + g};
+}
+
+// The release: the anchor goes where the marker is, as one edit that repaints the
+// box at its old and at its new place.
+void DropDecoration(TSketchPadWindow& w, TEditState& st, TEditHost& host) {
+    st.BeginMove = st.MovingObject = false;
+    const int k = st.ActiveObject;
+    const CanvasPoint old = DecorationAnchor(w.Settings, k);
+    if (old.x == st.DragX && old.y == st.DragY) return;
+    TScopedEdit edit(w.Document());
+    TDrawnBox& box = w.Decorations[static_cast<std::size_t>(k)];
+    if (box.IsThere) {
+        const std::int32_t dx = st.DragX - old.x, dy = st.DragY - old.y;
+        edit.Damage(OutlineArea(box.bounds, box.penwidth));
+        box.bounds = {box.bounds.left + dx, box.bounds.top + dy, box.bounds.right + dx,
+                      box.bounds.bottom + dy};
+        edit.Damage(OutlineArea(box.bounds, box.penwidth));
+    }
+    SetDecorationAnchor(w.Settings, k, st.DragX, st.DragY);
+    host.StatusText(0, PositionText(st.DragX, st.DragY));
+}
+
+} // namespace
+
+std::optional<TDecorationMarker> DecorationMarker(const TSketchPadWindow& w) {
+    if (!w.EditRecord || w.Edit.currentmode != noaction) return std::nullopt;
+    const auto& st = static_cast<const TEditState&>(*w.EditRecord);
+    if (st.ActiveObject < 1 || st.ActiveObject > kDecorations) return std::nullopt;
+    TDecorationMarker m;
+    m.decoration = st.ActiveObject;
+    const CanvasPoint a = DecorationAnchor(w.Settings, m.decoration);
+    m.dragging = st.MovingObject;
+    m.x = m.dragging ? st.DragX : a.x;
+    m.y = m.dragging ? st.DragY : a.y;
+    const TDrawnBox& box = w.Decorations[static_cast<std::size_t>(m.decoration)];
+    if (box.IsThere) {
+        const std::int32_t dx = m.x - a.x, dy = m.y - a.y;
+        m.outline = {box.bounds.left + dx, box.bounds.top + dy, box.bounds.right + dx,
+                     box.bounds.bottom + dy};
+    }
+    return m;
+}
+
+std::optional<std::string> DecorationHint(const TSketchPadWindow& w, std::int32_t x, std::int32_t y) {
+    const std::optional<TDecorationMarker> m = DecorationMarker(w);
+    if (!m || !OnMarker(w, m->x, m->y, x, y)) return std::nullopt;
+    return std::string(DecorationName(m->decoration));
+}
+
+void HideDecorationMarker(TSketchPadWindow& w) {
+    if (!w.EditRecord) return;
+    TEditState& st = EditStateOf(w);
+    st.ActiveObject = 0;
+    st.BeginMove = st.MovingObject = false;
+}
+
+bool BeginDrag(TSketchPadWindow& w, std::int32_t x, std::int32_t y, TEditHost* host) {
+    if (w.Edit.currentmode != noaction || w.GroupBusy()) return false;
+    if (BeginDecorationDrag(w, x, y, host)) return true;
     TNetworkPoint* p = w.Edit.Selected;
-    if (w.Edit.currentmode != noaction || !p || !p->IsDrawnN || w.GroupBusy()) return false;
+    if (!p || !p->IsDrawnN) return false;
     TNode* n = nullptr;
     TShapePoint* s = nullptr;
     // The press must land on the selected element (its marker).
@@ -442,8 +560,13 @@ bool Dragging(const TSketchPadWindow& w) {
 }
 
 void DragTo(TSketchPadWindow& w, TEditHost& host, std::int32_t x, std::int32_t y) {
-    if (!Dragging(w) || !w.Edit.Selected) return;
+    if (!Dragging(w)) return;
     TEditState& st = EditStateOf(w);
+    if (st.MovingObject) {
+        DragDecoration(st, host, x, y);
+        return;
+    }
+    if (!w.Edit.Selected) return;
     TNetworkPoint& p = *w.Edit.Selected;
     const std::int32_t nx = x - st.Shapex, ny = y - st.Shapey;
     if (nx == p.x_cent && ny == p.y_cent) return;
@@ -465,6 +588,10 @@ void SettleShapePoint(TSketchPadWindow& w, TNetworkPoint* p) {
 void EndDrag(TSketchPadWindow& w, TEditHost& host, std::int32_t x, std::int32_t y) {
     if (!Dragging(w)) return;
     DragTo(w, host, x, y);
+    if (TEditState& st = EditStateOf(w); st.MovingObject) {
+        DropDecoration(w, st, host);
+        return;
+    }
     EditStateOf(w).BeginMove = false;
     SettleShapePoint(w, w.Edit.Selected);
 }

@@ -9,6 +9,7 @@
 #include "sketch/SketchPadWindow.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace zr {
@@ -46,10 +47,34 @@ void FormMouseDown(TSketchPadWindow& w, TEditHost& host, bool right, std::int32_
 // Select Object: dragging the selected node or shape point. Press at (x, y) starts a
 // drag when the press lands on the selection; every move refiles the element at its
 // new place (the network stays whole at every step); the release ends the drag.
-bool BeginDrag(TSketchPadWindow& w, std::int32_t x, std::int32_t y);
+//
+// A selected decoration (description box or legend) is dragged by its marker, which
+// stands on its anchor: the moves only carry the marker and the outline of the box
+// along (drawn over the picture); the release puts the anchor there, as one edit.
+// The host, when given, is told the anchor's position.
+bool BeginDrag(TSketchPadWindow& w, std::int32_t x, std::int32_t y, TEditHost* host = nullptr);
 void DragTo(TSketchPadWindow& w, TEditHost& host, std::int32_t x, std::int32_t y);
 void EndDrag(TSketchPadWindow& w, TEditHost& host, std::int32_t x, std::int32_t y);
 bool Dragging(const TSketchPadWindow& w);
+
+// The marker of the decoration Select Object has selected: which one (TDecoration),
+// its anchor (network units; where the marker is while it is dragged) and the box it
+// was last drawn in, moved along with the marker (empty when it was not drawn).
+struct TDecorationMarker {
+    int decoration = 0;
+    std::int32_t x = 0, y = 0;
+    TRect outline = TRect::Empty();
+    bool dragging = false;
+};
+std::optional<TDecorationMarker> DecorationMarker(const TSketchPadWindow& w);
+// The tool tip of the decoration marker when network point (x, y) is on it:
+// "Description", "Node Legend" or "Link Legend".
+std::optional<std::string> DecorationHint(const TSketchPadWindow& w, std::int32_t x, std::int32_t y);
+// The marker goes (a dialog that moves the decorations opens).
+void HideDecorationMarker(TSketchPadWindow& w);
+// How far from the anchor, in network units, a press still lands on the marker (a
+// square of 2 x kMarkerReach + 1 pixels).
+constexpr int kMarkerReach = 5;
 
 // An arrow key in Select Object: the selected node or shape point moves by (dx, dy)
 // network units, as by a drag. False when nothing is selected or it cannot go there.

@@ -40,6 +40,10 @@ struct TEditState : TWindowEditRecord {
     // The decoration selected in Select Object: 0 none, 1 description box, 2 node
     // legend, 3 link legend.
     std::int32_t ActiveObject = 0;
+    // The marker of the selected decoration is being dragged (BeginMove is set too):
+    // its anchor would go to (DragX, DragY). Nothing moves before the release.
+    bool MovingObject = false;
+    std::int32_t DragX = 0, DragY = 0;
 };
 
 // The window's edit state, made on first use.

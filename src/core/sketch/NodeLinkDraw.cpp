@@ -6,6 +6,7 @@
 #include "canvas/LineWalk.h"
 #include "model/PolygonList.h"
 #include "sketch/Labels.h"
+#include "sketch/Legends.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1143,6 +1144,9 @@ bool RedrawNetwork(Canvas& canvas, const TSketchPadWindow& window, const TRect& 
             if ((nodesDrawn || !scratch.nodeLabels.empty()) && !painter.Aborted())
                 painter.NodePass(rect, true);
         }
+        // The decorations are drawn whole, whatever part of the network is repainted.
+        scratch.decorations = {};
+        if (session.Decorations && !painter.Aborted()) scratch.decorations = DrawDecorations(painter);
         if (s.ShowDesireLines && !painter.Aborted()) painter.DrawDesireLines();
         ok = !painter.Aborted();
     }
@@ -1161,6 +1165,7 @@ bool PaintNetwork(Canvas& canvas, TSketchPadWindow& window, const TRect& rect, b
     const bool ok = RedrawNetwork(canvas, window, rect, IsPenPlot, IsInterruptable, horzbarpos, vertbarpos,
                                   factor, session, scratch);
     if (IsInterruptable) window.UserAbort = !ok;
+    if (session.Decorations) window.Decorations = scratch.decorations;
     return ok;
 }
 

@@ -83,6 +83,12 @@ struct TPaintSession {
     TStampCache* Stamps = nullptr;
     // Windows drawn so far in this paint.
     std::set<const TSketchPadWindow*> Drawn;
+    // The description box and the legends are drawn (not on an overview, where they
+    // would cover the network).
+    bool Decorations = true;
+    // The time "Add Today" writes into the description box, seconds since the epoch;
+    // 0: the time of the paint.
+    std::int64_t Now = 0;
 };
 
 // What one paint of one view keeps while it runs: the worst sizes it draws with, the
@@ -101,6 +107,8 @@ struct TPaintScratch {
         std::int32_t symbol;
     };
     std::vector<TNodeLabel> nodeLabels;
+    // The description box and the legends as drawn, [1..3] by TDecoration.
+    std::array<TDrawnBox, kDecorations + 1> decorations{};
 };
 
 // Draws everything of `window` whose cells `scratch.touch` marks for `rect` (canvas
@@ -114,7 +122,8 @@ bool RedrawNetwork(Canvas& canvas, const TSketchPadWindow& window, const TRect& 
 
 // A whole paint of one window: its worst sizes (kept in the window for its repaint
 // margins), the cells touched by `rect`, then RedrawNetwork. Besides the worst sizes
-// it records only UserAbort of this window.
+// it records only UserAbort of this window and, when the session draws them, where
+// the decorations were drawn.
 bool PaintNetwork(Canvas& canvas, TSketchPadWindow& window, const TRect& rect, bool IsPenPlot,
                   bool IsInterruptable, std::int32_t horzbarpos, std::int32_t vertbarpos, double factor,
                   TPaintSession& session);
@@ -150,6 +159,17 @@ public:
     ~TNetworkPainter();
 
     bool Monochrome() const { return monochrome_; }
+    // The canvas drawn on (the legends and the description box draw on it too).
+    Canvas& Surface() { return canvas_; }
+    const TSketchPadWindow& Window() const { return window_; }
+    TPaintSession& Session() { return session_; }
+    // What is added to a network coordinate to make it a logical one.
+    std::int64_t OffsetX() const { return offX_; }
+    std::int64_t OffsetY() const { return offY_; }
+    // The colour of palette entry `index` (the custom palette with UsePolygonColors).
+    Colour PaletteColour(std::int32_t index) const;
+    // Fill pattern n, or null.
+    const TBitmap* FillBitmap(int n) const;
     // Logical position of a network point.
     CanvasPoint ToCanvas(std::int32_t x, std::int32_t y) const {
         return {static_cast<std::int32_t>(std::int64_t{x} + offX_),
@@ -201,7 +221,6 @@ private:
     TIntervals Classify(const TNode* node, const TLinkValues* link, const std::string& criterion,
                         const std::array<double, kIntervals + 1>& top,
                         const std::array<double, kIntervals + 1>& bottom, bool showNotFound);
-    Colour PaletteColour(std::int32_t index) const;
     bool ShouldStop();
     bool NodeRangesExist() const;
     bool LinkRangesExist() const;
@@ -222,7 +241,6 @@ private:
     // What a link of width code `w` asks its label to clear: the width it is drawn
     // with, or its texture's width.
     std::int32_t LabelClearance(std::int32_t w) const;
-    const TBitmap* FillBitmap(int n) const;
     const TBitmap& Recoloured(const TBitmap& bitmap, Colour colour);
     void DrawPie(std::int32_t x, std::int32_t y, std::int32_t colour, std::int32_t radius, const TNode* node,
                  const TNodeLook* look);

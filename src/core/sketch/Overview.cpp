@@ -74,9 +74,14 @@ void DrawOverview(Canvas& canvas, TSketchPadWindow& w, const TOverviewMapping& m
                        bool) override {}
     } none;
     TLabelPainter* const labels = session.Labels;
+    const bool decorations = session.Decorations;
     session.Labels = &none;
+    // Nor the description box and the legends: at this scale they would cover it,
+    // and where they lie is the window's own paint's to say.
+    session.Decorations = false;
     PaintNetwork(canvas, w, rect, false, false, hb, vb, 0, session);
     session.Labels = labels;
+    session.Decorations = decorations;
 }
 
 } // namespace zr

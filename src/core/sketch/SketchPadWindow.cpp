@@ -35,6 +35,7 @@ void TSketchPadWindow::ForgetPicks() {
     Edit.Selected = nullptr;
     EditRecord.reset();
     DesireTables.clear();
+    Decorations = {};
 }
 
 std::string TSketchPadWindow::Caption() const {

@@ -99,6 +99,25 @@ struct TEditMarks {
     bool MatchTypes = false;
 };
 
+// The decorations a window draws over its network, numbered as Select Object picks
+// them: the description box, the node legend and the link legend.
+enum TDecoration : int {
+    decorationNone = 0,
+    decorationDescription = 1,
+    decorationNodeLegend = 2,
+    decorationLinkLegend = 3
+};
+constexpr int kDecorations = 3;
+
+// A decoration as the window's last paint drew it: whether anything was drawn, its
+// box in network units (edges included) and the width of its outline (0 without one).
+struct TDrawnBox {
+    bool IsThere = false;
+    TRect bounds{0, 0, 0, 0};
+    std::int32_t penwidth = 0;
+    bool operator==(const TDrawnBox&) const = default;
+};
+
 // The editing layer's record of a window, held (not known) by the window. It points
 // into the window's network, so it goes whenever the network is replaced.
 class TWindowEditRecord {
@@ -131,6 +150,9 @@ public:
     bool BigNodes = false, BigLinks = false;
     // The decoded JPEG background pictures of slots 1..10.
     std::array<std::optional<TBitmap>, 11> JpegPictures{};
+    // The decorations as the last paint of this window (not its overview) drew them,
+    // [1..3] by TDecoration: Select Object picks them here.
+    std::array<TDrawnBox, kDecorations + 1> Decorations{};
     // The loaded desire tables (not saved; they point into the network, so they go
     // when it is replaced).
     std::vector<TDesireTable> DesireTables;

@@ -3,6 +3,7 @@
 #include "sketch/SketchPadWindow.h"
 #include "sketch/WidthsFile.h"
 
+#include "QtCanvas.h"
 #include "Text.h"
 
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -84,9 +86,15 @@ QString AskWidthsFile(QWidget* parent, const QString& title, bool save, const st
 
 // --- Width Status --------------------------------------------------------------------------------
 
-TWidthStatusDB::TWidthStatusDB(QWidget* parent, TWidthStatusModel& model, const QStringList& fontNames)
-    : QDialog(parent), model_(model), fontNames_(fontNames) {
+TWidthStatusDB::TWidthStatusDB(QWidget* parent, TWidthStatusModel& model, const QStringList& fontNames,
+                               const TBitmapLibrary* bitmaps)
+    : QDialog(parent), model_(model), fontNames_(fontNames), bitmaps_(bitmaps) {
     setWindowTitle(tr("Width Status"));
+    viewBitmaps = [this](bool nodes) {
+        TViewBitmapsModel m(bitmaps_, nodes);
+        TViewBitmapsDB d(this, m);
+        d.exec();
+    };
     choose = [this](const QString& title, const QStringList& items, int current) {
         return ChooseWithDialog(this, title, items, current);
     };
@@ -190,12 +198,66 @@ QWidget* TWidthStatusDB::BuildLegend(bool nodes, TWidthStatusModel::TLegendField
     w.font->setToolTip(tr("Double click to pick the legend's font"));
     w.font->installEventFilter(this);
     w.box = Check(group, tr("Draw box"), fields.dobox);
+    w.view = new QPushButton(tr("View Bitmaps"), group);
+    connect(w.view, &QPushButton::clicked, this, [this, nodes] { viewBitmaps(nodes); });
     auto* form = new QFormLayout(group);
     form->addRow(tr("X:"), w.x);
     form->addRow(tr("Y:"), w.y);
     form->addRow(tr("Font"), w.font);
     form->addRow(w.box);
+    form->addRow(w.view);
     return group;
+}
+
+TViewBitmapsDB::TViewBitmapsDB(QWidget* parent, TViewBitmapsModel& model) : QDialog(parent), model_(model) {
+    setWindowTitle(FromModel(model.Caption()));
+    number_ = new QSpinBox(this);
+    number_->setRange(1, TBitmapLibrary::Count);
+    number_->setValue(model.Number());
+    picture_ = new QLabel(this);
+    picture_->setAlignment(Qt::AlignCenter);
+    picture_->setMinimumSize(160, 160);
+    picture_->setFrameShape(QFrame::StyledPanel);
+    description_ = new QLabel(this);
+    previous_ = new QPushButton(tr("Previous"), this);
+    next_ = new QPushButton(tr("Next"), this);
+    previous_->setToolTip(tr("The loaded bitmap before this number"));
+    next_->setToolTip(tr("The loaded bitmap after this number"));
+    connect(number_, &QSpinBox::valueChanged, this, [this](int n) {
+        model_.SetNumber(n);
+        Show();
+    });
+    connect(previous_, &QPushButton::clicked, this, [this] { number_->setValue(model_.NextFilled(-1)); });
+    connect(next_, &QPushButton::clicked, this, [this] { number_->setValue(model_.NextFilled(1)); });
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(tr("Bitmap Number:"), this));
+    row->addWidget(number_);
+    row->addWidget(previous_);
+    row->addWidget(next_);
+    row->addStretch();
+    auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addWidget(picture_, 1);
+    layout->addWidget(description_);
+    layout->addWidget(close);
+    Show();
+}
+
+void TViewBitmapsDB::Show() {
+    description_->setText(FromModel(model_.Description()));
+    const TBitmap* b = model_.Bitmap();
+    if (!b || b->Width() <= 0 || b->Height() <= 0) {
+        picture_->setPixmap(QPixmap());
+        picture_->setText(tr("(none)"));
+        return;
+    }
+    QtBitmapCache cache;
+    const QImage& image = cache.Get(*b, BitmapMode::Opaque, false, false);
+    // Small symbols are shown four times their size, pixel for pixel.
+    const int scale = std::max(1, std::min(4, 150 / std::max(b->Width(), b->Height())));
+    picture_->setPixmap(QPixmap::fromImage(image.scaled(image.width() * scale, image.height() * scale)));
 }
 
 QRadioButton* TWidthStatusDB::NodeStatus(std::int32_t status) const {
@@ -380,12 +442,12 @@ void TIntervalsDB::accept() {
 
 // --- Running them --------------------------------------------------------------------------------
 
-bool RunWidthStatus(QWidget* parent, TSketchPadWindow& window) {
+bool RunWidthStatus(QWidget* parent, TSketchPadWindow& window, const TBitmapLibrary* bitmaps) {
     TWidthStatusModel model(window);
     QStringList fonts;
     for (const std::string& name : window.Settings.Labels.FontNames)
         fonts << FromModel(name);
-    TWidthStatusDB d(parent, model, fonts);
+    TWidthStatusDB d(parent, model, fonts, bitmaps);
     return d.exec() == QDialog::Accepted;
 }
 

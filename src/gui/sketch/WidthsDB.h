@@ -6,6 +6,7 @@
 
 #include "base/Messages.h"
 #include "sketch/LabelsDB.h"
+#include "sketch/ViewBitmaps.h"
 #include "sketch/WidthDialogs.h"
 
 #include <QDialog>
@@ -29,8 +30,10 @@ namespace zr::gui {
 class TWidthStatusDB : public QDialog {
     Q_OBJECT
 public:
-    // `fontNames`: the names of the window's label font slots, to pick a legend font.
-    TWidthStatusDB(QWidget* parent, TWidthStatusModel& model, const QStringList& fontNames);
+    // `fontNames`: the names of the window's label font slots, to pick a legend font;
+    // `bitmaps`: what "View Bitmaps" shows (may be null).
+    TWidthStatusDB(QWidget* parent, TWidthStatusModel& model, const QStringList& fontNames,
+                   const TBitmapLibrary* bitmaps = nullptr);
 
     QTabWidget* Tabs() const { return tabs_; }
     // The radio of a status code (nonee, widthh, colorr, traverse or arrow).
@@ -44,6 +47,9 @@ public:
     QSpinBox* LegendY(bool nodes) const { return legend(nodes).y; }
     QLabel* LegendFont(bool nodes) const { return legend(nodes).font; }
     QCheckBox* LegendBox(bool nodes) const { return legend(nodes).box; }
+    QPushButton* ViewBitmapsButton(bool nodes) const { return legend(nodes).view; }
+    // Runs "View Bitmaps" for the node or link bitmaps; tests replace it.
+    std::function<void(bool nodes)> viewBitmaps;
     QLabel* LoadStatus() const { return loadStatus_; }
     QPushButton* LoadTableButton() const { return loadTable_; }
     QPushButton* ClearTableButton() const { return clearTable_; }
@@ -66,6 +72,7 @@ private:
         QSpinBox* y = nullptr;
         QLabel* font = nullptr;
         QCheckBox* box = nullptr;
+        QPushButton* view = nullptr;
     };
     const TLegendWidgets& legend(bool nodes) const { return nodes ? nodeLegend_ : linkLegend_; }
     QWidget* BuildLegend(bool nodes, TWidthStatusModel::TLegendFields& fields);
@@ -73,6 +80,7 @@ private:
 
     TWidthStatusModel& model_;
     QStringList fontNames_;
+    const TBitmapLibrary* bitmaps_;
     QTabWidget* tabs_;
     std::array<QRadioButton*, 5> nodeStatus_{};
     std::array<QRadioButton*, 5> linkStatus_{};
@@ -85,6 +93,30 @@ private:
     QPushButton* clearTable_;
     QCheckBox* showDesire_;
     QComboBox* placement_;
+};
+
+// "View Node Bitmaps" / "View Link Bitmaps": the bitmap of the number in "Bitmap
+// Number:", drawn large, with its file name and size.
+class TViewBitmapsDB : public QDialog {
+    Q_OBJECT
+public:
+    TViewBitmapsDB(QWidget* parent, TViewBitmapsModel& model);
+
+    QSpinBox* Number() const { return number_; }
+    QLabel* Picture() const { return picture_; }
+    QLabel* DescriptionLabel() const { return description_; }
+    QPushButton* NextButton() const { return next_; }
+    QPushButton* PreviousButton() const { return previous_; }
+
+private:
+    void Show();
+
+    TViewBitmapsModel& model_;
+    QSpinBox* number_;
+    QLabel* picture_;
+    QLabel* description_;
+    QPushButton* previous_;
+    QPushButton* next_;
 };
 
 class TWidthExpressionsDB : public QDialog {
@@ -136,7 +168,7 @@ private:
 };
 
 // The buttons of the tool bar on a window; the dialogs return true when OK stored.
-bool RunWidthStatus(QWidget* parent, TSketchPadWindow& window);
+bool RunWidthStatus(QWidget* parent, TSketchPadWindow& window, const TBitmapLibrary* bitmaps = nullptr);
 bool RunWidthExpressions(QWidget* parent, TSketchPadWindow& window, TCriterionKind kind);
 bool RunIntervals(QWidget* parent, MessageHost& messages, TSketchPadWindow& window, bool nodes);
 // "Put Widths" and "Get Widths": ask for the file, then write or read it; a failure is

@@ -1,6 +1,7 @@
 #include "sketch/WidthDialogs.h"
 
 #include "sketch/SketchPadWindow.h"
+#include "sketch/ViewBitmaps.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,47 @@ TEST(WidthStatusModel, StoresOptionsLegendsAndDesireSettings) {
     EXPECT_TRUE(s.ShowDesireLines);
     EXPECT_EQ(s.DesirePlacement, 2);
     EXPECT_FALSE(window.File.AllowClose);
+}
+
+} // namespace
+} // namespace zr
+
+namespace zr {
+namespace {
+
+TEST(ViewBitmapsModel, BrowsesTheLoadedBitmapsOfItsKind) {
+    TBitmapLibrary library;
+    library.Set(TBitmapLibrary::Kind::Node, 3, TBitmap(5, 7));
+    library.Set(TBitmapLibrary::Kind::Node, 200, TBitmap(2, 2));
+    library.Set(TBitmapLibrary::Kind::Link, 9, TBitmap(4, 4));
+    TViewBitmapsModel nodes(&library, true);
+    EXPECT_EQ(nodes.Caption(), "View Node Bitmaps");
+    EXPECT_EQ(nodes.Filled(), 2);
+    EXPECT_EQ(nodes.Number(), 1);
+    EXPECT_EQ(nodes.Bitmap(), nullptr);
+    EXPECT_EQ(nodes.Description(), "ZUVUzer1.bmp: none loaded");
+    // Next and previous go round over the numbers that hold one.
+    EXPECT_EQ(nodes.NextFilled(1), 3);
+    EXPECT_EQ(nodes.NextFilled(-1), 200);
+    nodes.SetNumber(3);
+    ASSERT_NE(nodes.Bitmap(), nullptr);
+    EXPECT_EQ(nodes.Description(), "ZUVUzer3.bmp: 5 x 7");
+    EXPECT_EQ(nodes.NextFilled(1), 200);
+    nodes.SetNumber(200);
+    EXPECT_EQ(nodes.NextFilled(1), 3);
+    nodes.SetNumber(999);
+    EXPECT_EQ(nodes.Number(), TBitmapLibrary::Count);
+    nodes.SetNumber(-4);
+    EXPECT_EQ(nodes.Number(), 1);
+
+    TViewBitmapsModel links(&library, false);
+    EXPECT_EQ(links.Caption(), "View Link Bitmaps");
+    EXPECT_EQ(links.NextFilled(1), 9);
+    // No library: nothing to browse, nothing to go to.
+    TViewBitmapsModel none(nullptr, true);
+    EXPECT_EQ(none.Filled(), 0);
+    EXPECT_EQ(none.NextFilled(1), 1);
+    EXPECT_EQ(none.Bitmap(), nullptr);
 }
 
 } // namespace
