@@ -34,4 +34,29 @@ bool SetMode(TSketchPadWindow& window, int mode) {
     return true;
 }
 
+TEditingMark::TEditingMark(TSketchPadWindow& window, const TNode* node, const TLinkValues* link)
+    : window_(window), node_(node), link_(link), oldNode_(window.Edit.EditingNode),
+      oldLink_(window.Edit.EditingLink) {
+    window_.Edit.EditingNode = node_;
+    window_.Edit.EditingLink = link_;
+    Repaint();
+}
+
+TEditingMark::~TEditingMark() {
+    window_.Edit.EditingNode = oldNode_;
+    window_.Edit.EditingLink = oldLink_;
+    try {
+        Repaint();
+    } catch (...) {
+        // No memory to note the repaint: the highlight stays until the next one.
+    }
+}
+
+void TEditingMark::Repaint() {
+    // Only the highlight changes: the network is not marked changed.
+    TScopedEdit edit(window_.Document(), false);
+    if (node_) edit.Damage(TRect::Point(node_->x_cent, node_->y_cent));
+    if (link_ && link_->AEnd && link_->BEnd) edit.Damage(link_->Bounds());
+}
+
 } // namespace zr

@@ -60,4 +60,24 @@ void killdaisy(TSketchPadWindow& window);
 // is busy.
 bool SetMode(TSketchPadWindow& window, int mode);
 
+// Marks a node or a link as being edited in the window while the mark lives (its
+// dialog is open): the window draws it highlighted and without its label. Setting and
+// clearing the mark repaint the element without marking the network changed.
+class TEditingMark {
+public:
+    TEditingMark(TSketchPadWindow& window, const TNode* node, const TLinkValues* link);
+    ~TEditingMark();
+    TEditingMark(const TEditingMark&) = delete;
+    TEditingMark& operator=(const TEditingMark&) = delete;
+
+private:
+    void Repaint();
+
+    TSketchPadWindow& window_;
+    const TNetworkPoint* node_;
+    const TLinkValues* link_;
+    const TNetworkPoint* oldNode_;
+    const TLinkValues* oldLink_;
+};
+
 } // namespace zr

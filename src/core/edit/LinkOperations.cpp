@@ -204,19 +204,7 @@ std::array<bool, 36> DecodeSpliceAttributes(std::string_view typed) {
 
 namespace {
 
-struct TXY {
-    std::int32_t x, y;
-    bool operator==(const TXY&) const = default;
-};
-
-// The polyline of a link: A node, shape points, B node.
-std::vector<TXY> Polyline(const TLinkValues& l) {
-    std::vector<TXY> p{{l.AEnd->x_cent, l.AEnd->y_cent}};
-    for (const TShapePoint* s : l.ShapePoints)
-        p.push_back({s->x_cent, s->y_cent});
-    p.push_back({l.BEnd->x_cent, l.BEnd->y_cent});
-    return p;
-}
+using TXY = TPolyPoint;
 
 // Twice the signed area of o, a, b: exact in 64 bits for coordinates of the plane.
 std::int64_t Orientation(TXY o, TXY a, TXY b) {
@@ -226,26 +214,6 @@ std::int64_t Orientation(TXY o, TXY a, TXY b) {
 
 bool Within(std::int32_t v, std::int32_t a, std::int32_t b) {
     return v >= std::min(a, b) && v <= std::max(a, b);
-}
-
-// Where segments p1-p2 and q1-q2 cross, rounded (halves to even), or nullopt: no
-// crossing, parallel (overlapping segments have no single crossing), or beyond the
-// plane. Whether they cross is decided exactly; only the point is computed in reals.
-std::optional<TXY> Crossing(TXY p1, TXY p2, TXY q1, TXY q2) {
-    const std::int64_t d1 = Orientation(q1, q2, p1), d2 = Orientation(q1, q2, p2);
-    const std::int64_t d3 = Orientation(p1, p2, q1), d4 = Orientation(p1, p2, q2);
-    auto sign = [](std::int64_t v) { return (v > 0) - (v < 0); };
-    const bool proper = sign(d1) * sign(d2) <= 0 && sign(d3) * sign(d4) <= 0;
-    if (!proper) return std::nullopt;
-    const double rx = p2.x - p1.x, ry = p2.y - p1.y, sx = q2.x - q1.x, sy = q2.y - q1.y;
-    const double den = rx * sy - ry * sx;
-    if (den == 0) return std::nullopt;
-    const double t = static_cast<double>(d1) / static_cast<double>(d1 - d2);
-    const double x = p1.x + t * rx, y = p1.y + t * ry;
-    if (std::abs(x) > kCoordinateLimit || std::abs(y) > kCoordinateLimit) return std::nullopt;
-    const TXY at{static_cast<std::int32_t>(std::nearbyint(x)), static_cast<std::int32_t>(std::nearbyint(y))};
-    if (!Within(at.x, p1.x, p2.x) || !Within(at.y, p1.y, p2.y)) return std::nullopt;
-    return at;
 }
 
 bool Meets(TRect a, const TRect& b) {
@@ -258,6 +226,32 @@ TRect Grown(TRect r, std::int32_t by) {
 }
 
 } // namespace
+
+std::vector<TPolyPoint> LinkPolyline(const TLinkValues& l) {
+    std::vector<TPolyPoint> p{{l.AEnd->x_cent, l.AEnd->y_cent}};
+    for (const TShapePoint* s : l.ShapePoints)
+        p.push_back({s->x_cent, s->y_cent});
+    p.push_back({l.BEnd->x_cent, l.BEnd->y_cent});
+    return p;
+}
+
+std::optional<TPolyPoint> SegmentCrossing(TPolyPoint p1, TPolyPoint p2, TPolyPoint q1, TPolyPoint q2) {
+    const std::int64_t d1 = Orientation(q1, q2, p1), d2 = Orientation(q1, q2, p2);
+    const std::int64_t d3 = Orientation(p1, p2, q1), d4 = Orientation(p1, p2, q2);
+    auto sign = [](std::int64_t v) { return (v > 0) - (v < 0); };
+    const bool proper = sign(d1) * sign(d2) <= 0 && sign(d3) * sign(d4) <= 0;
+    if (!proper) return std::nullopt;
+    const double rx = p2.x - p1.x, ry = p2.y - p1.y, sx = q2.x - q1.x, sy = q2.y - q1.y;
+    const double den = rx * sy - ry * sx;
+    if (den == 0) return std::nullopt;
+    const double t = static_cast<double>(d1) / static_cast<double>(d1 - d2);
+    const double x = p1.x + t * rx, y = p1.y + t * ry;
+    if (std::abs(x) > kCoordinateLimit || std::abs(y) > kCoordinateLimit) return std::nullopt;
+    const TPolyPoint at{static_cast<std::int32_t>(std::nearbyint(x)),
+                        static_cast<std::int32_t>(std::nearbyint(y))};
+    if (!Within(at.x, p1.x, p2.x) || !Within(at.y, p1.y, p2.y)) return std::nullopt;
+    return at;
+}
 
 int LinkIntersectAction(TSketchPadWindow& w, TLink& end) {
     TLinkValues* t = end.LinkData;
@@ -285,14 +279,14 @@ int LinkIntersectAction(TSketchPadWindow& w, TLink& end) {
                     pairs.emplace_back(a, b);
     for (TLinkValues* c : candidates) {
         while (pairs.size() < 999) {
-            const std::vector<TXY> pt = Polyline(*t), pc = Polyline(*c);
+            const std::vector<TXY> pt = LinkPolyline(*t), pc = LinkPolyline(*c);
             std::optional<TXY> at;
             std::size_t i = 0, j = 0;
             for (i = 0; !at && i + 1 < pt.size(); ++i)
                 for (j = 0; !at && j + 1 < pc.size(); ++j) {
                     const TXY a1 = pt[i], a2 = pt[i + 1], b1 = pc[j], b2 = pc[j + 1];
                     if (a1 == b1 || a1 == b2 || a2 == b1 || a2 == b2) continue;
-                    at = Crossing(a1, a2, b1, b2);
+                    at = SegmentCrossing(a1, a2, b1, b2);
                     if (at) break;
                 }
             if (!at) break;

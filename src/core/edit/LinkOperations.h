@@ -3,11 +3,14 @@
 // it, set its direction and reinitialize it from the window's link template. Each runs
 // in one scoped edit and leaves a network CheckNetwork accepts.
 
+#include "model/PolygonList.h"
 #include "sketch/SketchPadWindow.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zr {
 
@@ -75,6 +78,14 @@ struct TSpliceRulesModel {
     int Rule;
     void Ok(TSketchPadWindow& w) const;
 };
+
+// Where segments p1-p2 and q1-q2 meet, rounded (halves to even), or nullopt: apart,
+// parallel (overlapping segments have no single crossing point), or beyond the plane.
+// Touching at an end point counts. Whether they meet is decided exactly; only the
+// point is computed in reals.
+std::optional<TPolyPoint> SegmentCrossing(TPolyPoint p1, TPolyPoint p2, TPolyPoint q1, TPolyPoint q2);
+// The polyline of a link with both ends: A node, shape points in order, B node.
+std::vector<TPolyPoint> LinkPolyline(const TLinkValues& link);
 
 // Reinitializes a link from the window's link template, keeping a snapshot.
 void LinkReinitializeAction(TSketchPadWindow& w, TLinkValues& link);

@@ -1,10 +1,12 @@
 #include "edit/NodeDesignation.h"
 
 #include "base/Numbers.h"
+#include "calc/NetworkEnvironment.h"
 #include "edit/LinkOperations.h"
 #include "edit/NodeOperations.h"
 #include "model/PolygonList.h"
 #include "schemaedit/SchemaDefinition.h"
+#include "sketch/Widths.h"
 
 #include <algorithm>
 
@@ -73,6 +75,17 @@ std::string NotesOf(std::string_view text) {
     return notes;
 }
 
+// The network's view of an element, but of the type a dialog has selected.
+class TSelectedTypeEnvironment : public TNetworkEnvironment {
+public:
+    TSelectedTypeEnvironment(const TSketchPadWindow& w, int type)
+        : TNetworkEnvironment(w.Document(), w), type_(type) {}
+    int EntityType() const override { return type_; }
+
+private:
+    int type_;
+};
+
 } // namespace
 
 TWorkingValues::TWorkingValues(const TValueSlots& values, const TAttStrings& strings, int type)
@@ -94,6 +107,40 @@ std::unique_ptr<TAttributeValuesModel> TWorkingValues::Model(TSketchPadWindow& w
     return std::make_unique<TAttributeValuesModel>(w, subject, values_, strings_, std::move(caption));
 }
 
+std::array<std::string, 2> TWorkingValues::CriterionValues(const TSketchPadWindow& w,
+                                                           const TEntityClass& schema, int type,
+                                                           const std::string& criterion, const TNode* node,
+                                                           const TLinkValues* link, int layer) const {
+    std::array<std::string, 2> out;
+    std::vector<std::string> parts = SplitCriterion(criterion);
+    if (parts.empty()) return out;
+    const int t = std::clamp(type, 0, kEntityTypes - 1);
+    const TEntityType& et = schema.Type(t);
+    TSelectedTypeEnvironment env(w, t);
+    if (node)
+        env.SetNode(node);
+    else
+        env.SetLink(link);
+    ExpressionValues values{};
+    values.LoadAttributes(et, values_.data(), std::clamp(et.atcount, 0, kMaxAttributes));
+    if (node) values.SetReal(0, layer);
+    // The strings as the selected type lays them out.
+    std::vector<std::string> laid = strings_;
+    if (t != type_) RemapStrings(laid, schema.Type(type_), et);
+    ExpressionStrings strings{};
+    for (int i = 1; i <= std::clamp(et.atcount, 0, kMaxAttributes); ++i) {
+        const TAttrib* a = et.Att(i);
+        if (a && a->aformat == 'S' && static_cast<std::size_t>(a->stringloc) < laid.size())
+            strings[static_cast<std::size_t>(i)] = laid[static_cast<std::size_t>(a->stringloc)];
+    }
+    for (std::size_t k = 0; k < out.size() && k < parts.size(); ++k) {
+        // A failed evaluation shows what it gave, as a label of the expression does.
+        const ExpressionResult r = EvaluateExpression(parts[k], values, env, &strings);
+        out[k] = FormatGeneral(r.value, 15);
+    }
+    return out;
+}
+
 void TWorkingValues::Store(TValueSlots& values, TAttStrings& strings, const TEntityClass& schema, int type) {
     Retarget(schema, type);
     StoreValues(values, strings, schema.Type(type_), values_, strings_);
@@ -112,6 +159,26 @@ TNodeDesignationModel::TNodeDesignationModel(TSketchPadWindow& w, TNode& node)
     initiallyClockwise_ = Clockwise = node_.PolygonIsClockwise();
     Notes = NotesText(node_.notes.view());
     LongLat = {node_.long_, node_.lat, node_.elev, node_.IsFeature};
+    Format = TEntityFormat::Of(node_);
+}
+
+std::array<std::string, 2> TNodeDesignationModel::Sizes() const {
+    const int type = std::clamp(Type, 0, kEntityTypes - 1);
+    return work_.CriterionValues(w_, w_.Document().NodeDef, type,
+                                 w_.Settings.wd.nodecriterion[static_cast<std::size_t>(type)], &node_,
+                                 nullptr, std::clamp(Layer, 0, 9) + 1);
+}
+
+bool TNodeDesignationModel::IsTemplate() const {
+    return &node_ == &w_.Templates.InitialNode;
+}
+
+std::unique_ptr<TEntityFormatModel> TNodeDesignationModel::FormatDialog() const {
+    return std::make_unique<TEntityFormatModel>(w_, true, Type, Format);
+}
+
+TPropertiesReport TNodeDesignationModel::Properties() const {
+    return TPropertiesReport::ForNode(w_, node_);
 }
 
 std::unique_ptr<TLongLatModel> TNodeDesignationModel::LongLatDialog() {
@@ -159,6 +226,7 @@ void TNodeDesignationModel::Ok() {
     node_.lat = LongLat.lat;
     node_.elev = LongLat.elev;
     node_.IsFeature = LongLat.feature;
+    Format.StoreIn(node_);
     if (THashEntry* cell = doc.Hash.CellOf(node_)) cell->updatelonglat(node_);
     if (hasPolygon_ && Clockwise != initiallyClockwise_) node_.ReversePolygon();
     if (hasPolygon_) node_.UpdateRectangle(doc.Hash);
@@ -192,6 +260,31 @@ TLinkDesignationModel::TLinkDesignationModel(TSketchPadWindow& w, TLink& end)
     X = rec_.AEnd && rec_.BEnd ? FormatGeneral((rec_.AEnd->xreal + rec_.BEnd->xreal) / 2, 15) : "0";
     Y = rec_.AEnd && rec_.BEnd ? FormatGeneral((rec_.AEnd->yreal + rec_.BEnd->yreal) / 2, 15) : "0";
     Notes = NotesText(rec_.notes.view());
+    Format = TEntityFormat::Of(rec_);
+    Lock = rec_.IsFeature;
+}
+
+std::array<std::string, 2> TLinkDesignationModel::Widths() const {
+    const int type = std::clamp(Type, 0, kEntityTypes - 1);
+    return work_.CriterionValues(w_, w_.Document().LinkDef, type,
+                                 w_.Settings.wd.linkcriterion[static_cast<std::size_t>(type)], nullptr, &rec_,
+                                 1);
+}
+
+bool TLinkDesignationModel::IsTemplate() const {
+    return &end_ == &w_.Templates.InitialLink;
+}
+
+std::unique_ptr<TEntityFormatModel> TLinkDesignationModel::FormatDialog() const {
+    return std::make_unique<TEntityFormatModel>(w_, false, Type, Format);
+}
+
+TPropertiesReport TLinkDesignationModel::Properties() const {
+    return TPropertiesReport::ForLink(w_, end_);
+}
+
+std::unique_ptr<TLinkElevationsModel> TLinkDesignationModel::ElevationsDialog() {
+    return std::make_unique<TLinkElevationsModel>(w_, rec_, Lock);
 }
 
 std::vector<std::string> TLinkDesignationModel::TypeNames() const {
@@ -217,6 +310,8 @@ void TLinkDesignationModel::Ok() {
     work_.Store(rec_.LValue, rec_.AttString, doc.LinkDef, type);
     rec_.alabel = Name;
     rec_.notes = NotesOf(Notes);
+    Format.StoreIn(rec_);
+    rec_.IsFeature = Lock;
 }
 
 std::unique_ptr<TValuesEdit> EditLinkValues(TSketchPadWindow& w, TLink& end) {

@@ -1,14 +1,21 @@
 #pragma once
 // The "Node Entity" dialog without its widgets: a node's type, name, layer, notes and
-// polygon orientation, and its attribute values through the attribute value dialog,
-// all on working copies that OK writes to the node in one edit. Also the attribute
-// value dialog opened on a node directly (a right click in Node Open).
+// polygon orientation, its attribute values through the attribute value dialog, its
+// label and symbol format through the Entity Format dialog and its long/lat, all on
+// working copies that OK writes to the node in one edit; its two sizes as the working
+// copies would give them, and its properties report. Also the attribute value dialog
+// opened on a node directly (a right click in Node Open). The "Link Entity" dialog
+// does the same for a link.
 
 #include "base/Expected.h"
+#include "edit/EntityFormat.h"
+#include "edit/LinkElevations.h"
 #include "edit/LongLatDialog.h"
+#include "edit/PropertyReports.h"
 #include "schemaedit/AttributeValues.h"
 #include "sketch/SketchPadWindow.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +32,12 @@ public:
                                                  TValueSubject subject, std::string caption);
     // The element, already of `type`, takes them.
     void Store(TValueSlots& values, TAttStrings& strings, const TEntityClass& schema, int type);
+    // The values of expressions 1 and 2 of `criterion` for the element (node or link
+    // record) as if it were of `type` (and, for a node, on `layer`) with these values;
+    // empty where the criterion has no such expression.
+    std::array<std::string, 2> CriterionValues(const TSketchPadWindow& w, const TEntityClass& schema,
+                                               int type, const std::string& criterion, const TNode* node,
+                                               const TLinkValues* link, int layer) const;
 
 private:
     void Retarget(const TEntityClass& schema, int type);
@@ -61,12 +74,25 @@ public:
     // The attribute value dialog on the working values of the selected type.
     std::unique_ptr<TAttributeValuesModel> Attributes(std::string caption = {});
 
+    // "Size 1:", "Size 2:": the values of the size expressions 1 and 2 of the selected
+    // type, on the selected layer and the working values (recomputed on each call).
+    std::array<std::string, 2> Sizes() const;
+
     // "&Long/Lat": the point dialog on working copies, which OK of this dialog writes.
     TLongLatValues LongLat;
     std::unique_ptr<TLongLatModel> LongLatDialog();
 
-    // OK: the node takes type, name, layer, notes, orientation, values, strings and
-    // long/lat/elevation.
+    // The window's node template has neither "&Format" nor "&Properties".
+    bool IsTemplate() const;
+    // "&Format": the Entity Format dialog on the working copy, which OK of this dialog
+    // writes; its OK result goes back into Format.
+    TEntityFormat Format;
+    std::unique_ptr<TEntityFormatModel> FormatDialog() const;
+    // "&Properties": the Node Properties report of the node as it is.
+    TPropertiesReport Properties() const;
+
+    // OK: the node takes type, name, layer, notes, orientation, values, strings,
+    // format and long/lat/elevation.
     void Ok();
 
 private:
@@ -97,6 +123,21 @@ public:
     std::string Notes;
     bool AttributesEnabled() const;
     std::unique_ptr<TAttributeValuesModel> Attributes(std::string caption = {});
+    // "Width 1:", "Width 2:": the values of the width expressions 1 and 2 of the
+    // selected type on the working values.
+    std::array<std::string, 2> Widths() const;
+
+    // The window's link template has neither "&Format" nor "&Properties".
+    bool IsTemplate() const;
+    TEntityFormat Format;
+    std::unique_ptr<TEntityFormatModel> FormatDialog() const;
+    TPropertiesReport Properties() const;
+    // "&Elevations": the Link Elevations dialog; its lock is the working copy Lock,
+    // which this dialog's OK writes (its interpolation acts at once).
+    bool Lock = false;
+    std::unique_ptr<TLinkElevationsModel> ElevationsDialog();
+
+    // OK: the link takes type, name, notes, values, strings, format and lock.
     void Ok();
 
 private:

@@ -88,18 +88,21 @@ std::string TEntityLabelsModel::TypeName(int type) const {
     return ClassOf(window_, nodes_).Type(std::clamp(type, 0, kEntityTypes - 1)).ename;
 }
 
-std::vector<std::pair<std::int32_t, std::string>> TEntityLabelsModel::LabelChoices(int type) const {
-    const TEntityType& et = ClassOf(window_, nodes_).Type(std::clamp(type, 0, kEntityTypes - 1));
+std::vector<std::pair<std::int32_t, std::string>> LabelCodeChoices(const TEntityType& et, bool nodes) {
     std::vector<std::pair<std::int32_t, std::string>> r{{0, "Blank"}};
     for (int k = 1; k <= std::clamp(et.atcount, 0, kMaxAttributes); ++k)
         if (const TAttrib* a = et.Att(k)) r.emplace_back(k, a->atname);
-    if (nodes_)
+    if (nodes)
         for (const TSpecialCode& c : kNodeCodes)
             r.emplace_back(c.code, c.name);
     else
         for (const TSpecialCode& c : kLinkCodes)
             r.emplace_back(c.code, c.name);
     return r;
+}
+
+std::vector<std::pair<std::int32_t, std::string>> TEntityLabelsModel::LabelChoices(int type) const {
+    return LabelCodeChoices(ClassOf(window_, nodes_).Type(std::clamp(type, 0, kEntityTypes - 1)), nodes_);
 }
 
 std::vector<std::string> TEntityLabelsModel::FontChoices() const {

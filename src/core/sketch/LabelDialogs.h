@@ -24,6 +24,9 @@ extern const std::array<const char*, 3> kFirstLabelNames;
 // What a label code is called in "Select Label" for a node or link type; attribute
 // codes by the attribute's name.
 std::string LabelCodeName(const TEntityType& type, bool nodes, int code);
+// The codes "Select Label" offers for a node or link type, with their names:
+// "Blank", the type's attributes, then the special codes.
+std::vector<std::pair<std::int32_t, std::string>> LabelCodeChoices(const TEntityType& type, bool nodes);
 
 class TEntityLabelsModel {
 public:

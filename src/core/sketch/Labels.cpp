@@ -307,9 +307,9 @@ void TLabelDrawer::labelnode(Canvas& canvas, const TSketchPadWindow& window, con
 
 void TLabelDrawer::labellink(Canvas& canvas, const TSketchPadWindow& window, const TLink& link, CanvasPoint a,
                              CanvasPoint b, std::int32_t width, bool /*firstPass*/, bool monochrome,
-                             bool /*penPlot*/) {
+                             bool penPlot) {
     const TLinkValues* rec = link.LinkData;
-    if (!rec) return;
+    if (!rec || (!penPlot && rec == window.Edit.EditingLink)) return;
     const TLabelSettings& s = window.Settings.Labels;
     const int t = TypeIndex(rec->LType);
     const int slot = rec->Font != 0 ? rec->Font : At(s.LinkLabelFonts, t);

@@ -324,6 +324,8 @@ TLinkLook TNetworkPainter::linkshape(const TLinkValues& link) {
         break;
     }
     r.colour = hidden ? 0 : ClampColour(r.colour);
+    // The link whose dialog is open is part of the picture, highlighted.
+    if (!hidden && !penPlot_ && &link == window_.Edit.EditingLink) r.colour = 22;
     r.width = ClampValue(r.width);
     r.secondWidth = ClampValue(r.secondWidth);
     return r;

@@ -32,6 +32,7 @@ void TSketchPadWindow::ForgetPicks() {
     Edit.LastNode = nullptr;
     Edit.LastSp = nullptr;
     Edit.EditingNode = nullptr;
+    Edit.EditingLink = nullptr;
     Edit.Selected = nullptr;
     EditRecord.reset();
     DesireTables.clear();

@@ -81,10 +81,11 @@ struct TPlacementFrame {
 struct TEditMarks {
     std::uint8_t currentmode = noaction;
     // The anchor node of a two-click operation or daisy chain, the anchor shape
-    // point, and the node being edited.
+    // point, and the node or link whose dialog is open (highlighted, not labelled).
     TNode* LastNode = nullptr;
     const TShapePoint* LastSp = nullptr;
     const TNetworkPoint* EditingNode = nullptr;
+    const TLinkValues* EditingLink = nullptr;
     // The node or shape point Select Object has selected (its marker is drawn).
     TNetworkPoint* Selected = nullptr;
     // Reinitialize options: a reinitialized element keeps its name, its values.

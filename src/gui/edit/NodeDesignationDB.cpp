@@ -2,6 +2,8 @@
 
 #include "ShellDialogs.h"
 #include "Text.h"
+#include "edit/EditState.h"
+#include "edit/EntityFormatDB.h"
 #include "edit/LongLatDB.h"
 #include "schema/SchemaDialogs.h"
 
@@ -14,6 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <functional>
+#include <tuple>
+#include <utility>
 
 namespace zr::gui {
 
@@ -46,6 +50,46 @@ TDesignationParts AddDesignationParts(QDialog* d, QFormLayout* form, const QStri
     return {notes, button};
 }
 
+// Two read-only value rows ("Size 1:" and "Size 2:", or the widths).
+std::array<QLabel*, 2> AddValueRows(QDialog* d, QFormLayout* form, const char* first, const char* second) {
+    std::array<QLabel*, 2> labels{new QLabel(d), new QLabel(d)};
+    form->addRow(QObject::tr(first), labels[0]);
+    form->addRow(QObject::tr(second), labels[1]);
+    return labels;
+}
+
+// "&Format" and "&Properties" of an element's dialog (none for the window's
+// templates): the Entity Format dialog on the model's working copy, and the report.
+template <typename Model>
+std::pair<QPushButton*, QPushButton*> AddFormatAndProperties(QDialog* d, QFormLayout* form, Model& model,
+                                                             MessageHost& host, std::function<void()> collect,
+                                                             QPushButton* extra) {
+    auto* row = new QHBoxLayout;
+    QPushButton* format = nullptr;
+    QPushButton* properties = nullptr;
+    if (!model.IsTemplate()) {
+        format = new QPushButton(QObject::tr("&Format"), d);
+        QObject::connect(format, &QPushButton::clicked, d, [d, &model, &host, collect] {
+            collect();
+            auto m = model.FormatDialog();
+            TEntityFormatDB f(d, *m, host);
+            if (f.exec() == QDialog::Accepted) model.Format = m->Result;
+        });
+        properties = new QPushButton(QObject::tr("&Properties"), d);
+        QObject::connect(properties, &QPushButton::clicked, d, [d, &model] {
+            TPropertiesReport report = model.Properties();
+            TPropertiesDB p(d, report);
+            p.exec();
+        });
+        row->addWidget(format);
+        row->addWidget(properties);
+    }
+    if (extra) row->addWidget(extra);
+    row->addStretch();
+    form->addRow(row);
+    return {format, properties};
+}
+
 // The attribute value dialog on an element's own values; OK applies them.
 void RunValues(QWidget* parent, MessageHost& host, std::string& lastExpression,
                std::unique_ptr<TValuesEdit> edit, const std::function<void(TValuesEdit&)>& apply) {
@@ -73,6 +117,7 @@ TNodeDesignationDB::TNodeDesignationDB(QWidget* parent, TNodeDesignationModel& m
         layer_->addItem(FromModel(n));
     layer_->setCurrentIndex(model_.Layer);
     form->addRow(tr("Layer:"), layer_);
+    sizes_ = AddValueRows(this, form, "Size 1:", "Size 2:");
     auto* location = new QLabel(tr("X: %1   Y: %2").arg(FromModel(model_.X), FromModel(model_.Y)), this);
     form->addRow(tr("Location:"), location);
     if (model_.HasPolygon()) {
@@ -87,6 +132,7 @@ TNodeDesignationDB::TNodeDesignationDB(QWidget* parent, TNodeDesignationModel& m
         auto values = model_.Attributes();
         TAttributesDB d(this, *values, host_, lastExpression_);
         d.exec();
+        ShowSizes();
     });
     notes_ = parts.notes;
     attributes_ = parts.attributes;
@@ -94,15 +140,27 @@ TNodeDesignationDB::TNodeDesignationDB(QWidget* parent, TNodeDesignationModel& m
     connect(type_, &QComboBox::currentIndexChanged, this, [this] {
         model_.Type = type_->currentIndex();
         attributes_->setEnabled(model_.AttributesEnabled());
+        ShowSizes();
     });
+    connect(layer_, &QComboBox::currentIndexChanged, this, [this] { ShowSizes(); });
     auto* longLat = new QPushButton(tr("&Long/Lat"), this);
     connect(longLat, &QPushButton::clicked, this, [this] {
         auto m = model_.LongLatDialog();
         TLongLatDB d(this, *m, host_);
         if (d.exec() == QDialog::Accepted) model_.LongLat = m->Result;
     });
-    form->addRow(longLat);
+    std::tie(format_, properties_) = AddFormatAndProperties(
+        this, form, model_, host_, [this] { Collect(); }, longLat);
     form->addRow(OkCancel(this));
+    ShowSizes();
+}
+
+void TNodeDesignationDB::ShowSizes() {
+    model_.Type = type_->currentIndex();
+    model_.Layer = layer_->currentIndex();
+    const auto sizes = model_.Sizes();
+    for (std::size_t i = 0; i < sizes_.size(); ++i)
+        sizes_[i]->setText(FromModel(sizes[i]));
 }
 
 void TNodeDesignationDB::Collect() {
@@ -121,6 +179,8 @@ void TNodeDesignationDB::accept() {
 
 void OpenNodeDialog(QWidget* parent, MessageHost& host, std::string& lastExpression, TSketchPadWindow& w,
                     TNode& node, bool attributesOnly) {
+    // The window shows the node as being edited until its dialog closes.
+    const TEditingMark editing(w, &node, nullptr);
     if (attributesOnly) {
         RunValues(parent, host, lastExpression, EditNodeValues(w, node),
                   [&](TValuesEdit& e) { ApplyNodeValues(w, node, e); });
@@ -144,6 +204,7 @@ TLinkDesignationDB::TLinkDesignationDB(QWidget* parent, TLinkDesignationModel& m
     name_ = new QLineEdit(FromModel(model_.Name), this);
     form->addRow(tr("Name:"), name_);
     form->addRow(tr("Direction:"), new QLabel(FromModel(model_.Direction()), this));
+    widths_ = AddValueRows(this, form, "Width 1:", "Width 2:");
     form->addRow(tr("Midpoint"),
                  new QLabel(tr("X: %1   Y: %2").arg(FromModel(model_.X), FromModel(model_.Y)), this));
     const auto parts = AddDesignationParts(this, form, FromModel(model_.Notes), [this] {
@@ -151,6 +212,7 @@ TLinkDesignationDB::TLinkDesignationDB(QWidget* parent, TLinkDesignationModel& m
         auto values = model_.Attributes();
         TAttributesDB d(this, *values, host_, lastExpression_);
         d.exec();
+        ShowWidths();
     });
     notes_ = parts.notes;
     attributes_ = parts.attributes;
@@ -158,8 +220,25 @@ TLinkDesignationDB::TLinkDesignationDB(QWidget* parent, TLinkDesignationModel& m
     connect(type_, &QComboBox::currentIndexChanged, this, [this] {
         model_.Type = type_->currentIndex();
         attributes_->setEnabled(model_.AttributesEnabled());
+        ShowWidths();
     });
+    elevations_ = new QPushButton(tr("&Elevations"), this);
+    connect(elevations_, &QPushButton::clicked, this, [this] {
+        auto m = model_.ElevationsDialog();
+        TLinkElevationsDB d(this, *m);
+        if (d.exec() == QDialog::Accepted) model_.Lock = m->LockOut;
+    });
+    std::tie(format_, properties_) = AddFormatAndProperties(
+        this, form, model_, host_, [this] { Collect(); }, elevations_);
     form->addRow(OkCancel(this));
+    ShowWidths();
+}
+
+void TLinkDesignationDB::ShowWidths() {
+    model_.Type = type_->currentIndex();
+    const auto widths = model_.Widths();
+    for (std::size_t i = 0; i < widths_.size(); ++i)
+        widths_[i]->setText(FromModel(widths[i]));
 }
 
 void TLinkDesignationDB::Collect() {
@@ -176,6 +255,7 @@ void TLinkDesignationDB::accept() {
 
 void OpenLinkDialog(QWidget* parent, MessageHost& host, std::string& lastExpression, TSketchPadWindow& w,
                     TLink& end, bool attributesOnly) {
+    const TEditingMark editing(w, nullptr, end.LinkData);
     if (attributesOnly) {
         RunValues(parent, host, lastExpression, EditLinkValues(w, end),
                   [&](TValuesEdit& e) { ApplyLinkValues(w, end, e); });

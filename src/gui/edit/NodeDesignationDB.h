@@ -7,9 +7,11 @@
 #include "edit/NodeDesignation.h"
 
 #include <QDialog>
+#include <array>
 #include <string>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -27,10 +29,15 @@ public:
     QComboBox* OrientationBox() const { return orientation_; }
     QPlainTextEdit* NotesEdit() const { return notes_; }
     QPushButton* AttributesButton() const { return attributes_; }
+    // Null for the window's node template.
+    QPushButton* FormatButton() const { return format_; }
+    QPushButton* PropertiesButton() const { return properties_; }
+    QLabel* SizeLabel(int i) const { return sizes_[static_cast<std::size_t>(i != 0)]; }
     void accept() override;
 
 private:
     void Collect();
+    void ShowSizes();
 
     TNodeDesignationModel& model_;
     MessageHost& host_;
@@ -38,9 +45,12 @@ private:
     QComboBox* type_ = nullptr;
     QLineEdit* name_ = nullptr;
     QComboBox* layer_ = nullptr;
+    std::array<QLabel*, 2> sizes_{};
     QComboBox* orientation_ = nullptr;
     QPlainTextEdit* notes_ = nullptr;
     QPushButton* attributes_ = nullptr;
+    QPushButton* format_ = nullptr;
+    QPushButton* properties_ = nullptr;
 };
 
 // The "Link Entity" dialog over a TLinkDesignationModel.
@@ -52,18 +62,28 @@ public:
     QComboBox* TypeBox() const { return type_; }
     QLineEdit* NameEdit() const { return name_; }
     QPushButton* AttributesButton() const { return attributes_; }
+    // Null for the window's link template.
+    QPushButton* FormatButton() const { return format_; }
+    QPushButton* PropertiesButton() const { return properties_; }
+    QPushButton* ElevationsButton() const { return elevations_; }
+    QLabel* WidthLabel(int i) const { return widths_[static_cast<std::size_t>(i != 0)]; }
     void accept() override;
 
 private:
     void Collect();
+    void ShowWidths();
 
     TLinkDesignationModel& model_;
     MessageHost& host_;
     std::string& lastExpression_;
     QComboBox* type_ = nullptr;
     QLineEdit* name_ = nullptr;
+    std::array<QLabel*, 2> widths_{};
     QPlainTextEdit* notes_ = nullptr;
     QPushButton* attributes_ = nullptr;
+    QPushButton* format_ = nullptr;
+    QPushButton* properties_ = nullptr;
+    QPushButton* elevations_ = nullptr;
 };
 
 // What a link click opens: "Link Entity", or (attributesOnly) the link's values.

@@ -283,6 +283,19 @@ TEST(Labels, OpaqueBackgroundAndTheNodeBeingEdited) {
     EXPECT_EQ(f.Texts()[0], Text({103, 97}, "A", "left") + " opaque 0xFFFFFF");
 }
 
+TEST(Labels, TheLinkBeingEditedIsNotLabelled) {
+    LabelFixture f;
+    f.labels().labellinks[1] = {kLabelName, 0};
+    TLinkValues* edited = f.Link(f.Node(0, 100), f.Node(200, 100));
+    TLinkValues* other = f.Link(f.Node(0, 300), f.Node(200, 300));
+    edited->alabel = "edited";
+    other->alabel = "other";
+    f.win.Edit.EditingLink = edited;
+    f.Paint();
+    ASSERT_EQ(f.Texts().size(), 1u);
+    EXPECT_NE(f.Texts()[0].find("other"), std::string::npos);
+}
+
 TEST(Labels, RotatedTwoLineLinkLabelsPutLineOneOnTheChosenSide) {
     LabelFixture f;
     f.labels().labellinks[1] = {kLabelName, kLabelNote1};

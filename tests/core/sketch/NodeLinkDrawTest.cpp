@@ -177,6 +177,23 @@ TEST(NodeLinkDraw, HighlightsOverrideInOrder) {
     }
 }
 
+TEST(NodeLinkDraw, TheLinkBeingEditedIsHighlightedUnlessHidden) {
+    DrawFixture f;
+    TLink* l = f.Link(f.Node(10, 10), f.Node(100, 10), 3);
+    TLink* other = f.Link(f.Node(10, 50), f.Node(100, 50), 3);
+    f.win.Edit.EditingLink = l->LinkData;
+    TNetworkPainter p = f.Painter();
+    EXPECT_EQ(p.linkshape(*l->LinkData).colour, 22);
+    EXPECT_EQ(p.linkshape(*other->LinkData).colour, 2);
+    // A link its criterion hides stays hidden.
+    f.win.Settings.wd.linkwidthstatus = widthh;
+    f.win.Settings.wd.linkcriterion[1] = "A1";
+    f.win.Settings.wd.linknotfoundaction = false;
+    l->LinkData->LValue[0] = TValueCell::FromReal(99);
+    TNetworkPainter q = f.Painter();
+    EXPECT_EQ(q.linkshape(*l->LinkData).colour, 0);
+}
+
 TEST(NodeLinkDraw, NodeOnThePreviousNodesSpotIsDrawnInColour20) {
     DrawFixture f;
     f.doc.NodeDef.Type(1).shape = 1;
