@@ -5,6 +5,7 @@
 #include "edit/NodeOperations.h"
 #include "edit/ShapeOperations.h"
 #include "geo/ElevationNetwork.h"
+#include "sketch/BackgroundDialogs.h"
 #include "sketch/SketchViewport.h"
 
 #include <array>
@@ -49,7 +50,8 @@ public:
     virtual void Left(TClick&) const = 0;
 };
 
-// Select Object: selects the node or shape point under the click.
+// Select Object: selects the node or shape point under the click, else the background
+// picture on top there, which gets its placement frame.
 class TSelectObject : public TModeHandler {
 public:
     void Left(TClick& c) const override {
@@ -57,6 +59,11 @@ public:
         TNetworkPoint* p = c.HitPoint();
         c.w.Edit.Selected = p;
         if (p) c.host.StatusText(0, std::to_string(p->x_cent) + "," + std::to_string(p->y_cent));
+        const auto picture = p ? std::nullopt : BackgroundAt(c.w, c.x, c.y);
+        if (picture)
+            c.host.PlaceBackground(c.w, picture->metafile, picture->slot);
+        else
+            FrameVisible(c.w, false);
     }
 };
 
