@@ -6,6 +6,8 @@
 #include "edit/EditController.h"
 #include "sketch/NodeLinkDraw.h"
 
+#include "core/RedrawCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,10 +19,7 @@ namespace {
 
 const std::string kData = ZR_TEST_DATA_DIR;
 
-struct Notices : TNetworkView {
-    int count = 0;
-    void NetworkChanged(const TNetworkChange& change) override { count += change.everything ? 1 : 0; }
-};
+using Notices = zr::testing::RedrawCounter;
 
 // A window whose file lies in tests/data, so that relative picture names are read
 // from there.

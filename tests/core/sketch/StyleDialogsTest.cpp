@@ -4,16 +4,15 @@
 #include "canvas/RecordingCanvas.h"
 #include "sketch/StyleSampler.h"
 
+#include "core/RedrawCounter.h"
+
 #include <gtest/gtest.h>
 
 using namespace zr;
 
 namespace {
 
-struct Notices : TNetworkView {
-    int count = 0;
-    void NetworkChanged(const TNetworkChange& change) override { count += change.everything ? 1 : 0; }
-};
+using Notices = zr::testing::RedrawCounter;
 
 // A root window with one view; two named node types (the first with two attributes)
 // and one link type. Each window's notices are counted.
