@@ -187,6 +187,7 @@ SketchPadWidget* MainWindow::AddPad(TSketchPadWindow& window) {
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->installEventFilter(this);
     sub->resize(620, 420);
+    WatchUnderlays(pad, sub);
     connect(pad, &SketchPadWidget::StatusText, this, [this, pad](int panel, const QString& text) {
         if (pad == ActivePad()) SetPanel(panel, text);
     });
@@ -575,6 +576,7 @@ void MainWindow::RebuildMenus() {
     if (pad) {
         TSketchPadWindow& w = pad->Window();
         QMenu* view = menuBar()->addMenu(tr("&View"));
+        BuildStyleMenus(view, w);
         QMenu* bars = view->addMenu(tr("&Tool Bars"));
         for (QAction* a : barActions_)
             bars->addAction(a);
@@ -649,6 +651,7 @@ void MainWindow::RebuildMenus() {
         definitions->addAction(tr("&System..."), this, [this] { SchemaDefinitionDialog(2); });
         schema->addAction(tr("&System Attributes"), this, &MainWindow::SystemAttributesDialog)
             ->setEnabled(HasSystemAttributes(w));
+        BuildEntityStylesMenu(schema);
 
         QMenu* tools = menuBar()->addMenu(tr("Too&ls"));
         QMenu* init = tools->addMenu(tr("Initialize &Attributes"));

@@ -141,6 +141,15 @@ private:
     // attributes, and the network-wide values.
     void SchemaDefinitionDialog(int which);
     void SystemAttributesDialog();
+    // The style and background commands of the View menu and the Schema menu's
+    // "Entity Styles" (StyleMenus.cpp).
+    void BuildStyleMenus(QMenu* view, TSketchPadWindow& w);
+    void BuildEntityStylesMenu(QMenu* schema);
+    // The active window, unless a long operation holds its network.
+    SketchPadWidget* IdlePad() const;
+    // Windows drawing `pad`'s network as their underlay repaint with it, and every
+    // window repaints once `sub` has closed (underlays are dropped or renumbered).
+    void WatchUnderlays(SketchPadWidget* pad, QMdiSubWindow* sub);
     // Undelete and Reinitialize Undo follow the network's stacks.
     void UpdateEditCommands(SketchPadWidget* pad);
     void ReinitializeOptionsDialog();

@@ -523,6 +523,10 @@ void SketchPadWidget::Undelete() {
     RefreshNetwork();
 }
 
+void SketchPadWidget::EditHost::PlaceBackground(TSketchPadWindow& w, bool metafile, int slot) {
+    if (&w == &pad_.window_) pad_.PlaceBackground(metafile, slot);
+}
+
 void SketchPadWidget::EditHost::OpenNode(TSketchPadWindow& w, TNode& node, bool attributesOnly) {
     OpenNodeDialog(&pad_, pad_.context_.Host(), pad_.context_.LastExpression, w, node, attributesOnly);
 }

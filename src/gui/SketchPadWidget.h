@@ -181,6 +181,7 @@ private:
         void StatusText(int panel, const std::string& text) override;
         void Warning(const std::string& text) override;
         void ModeChanged(TSketchPadWindow& w) override;
+        void PlaceBackground(TSketchPadWindow& w, bool metafile, int slot) override;
 
     private:
         SketchPadWidget& pad_;

@@ -8,6 +8,7 @@
 #include "canvas/BitmapLibrary.h"
 #include "model/PolygonList.h"
 #include "sketch/DesireTables.h"
+#include "sketch/StyleDialogs.h"
 
 #include <QDir>
 #include <QImage>
@@ -123,6 +124,54 @@ private slots:
         window.XScroll = layout.rect.right / 2 - (zoom == 13 ? -200 : -75);
         window.YScroll = layout.rect.bottom / 2 - (zoom == 13 ? -620 : -800);
         const QString problem = Compare(Picture(window, layout, &bitmaps), name);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
+    // The sample after a script of changes through the style dialogs' models: larger
+    // symbols and closed arrows, other node and link styles, hatched opaque polygons
+    // drawn after the nodes, and the "Blue to Red" palette for nodes and links.
+    void SampleAfterStyleChanges() {
+        TSketchPadWindow window;
+        TReadOptions options;
+        QCOMPARE(window.OpenFile(ZR_SOURCE_DIR "/samples/sample.dta", options).status, fsOk);
+        TBitmapLibrary bitmaps;
+        bitmaps.Load(ZR_SOURCE_DIR "/data/bitmaps");
+        TShapesModel shapes(window);
+        shapes.StandardSize = 3; // Large
+        shapes.LinkStyle = closedarrow;
+        shapes.Ok();
+        TEntityStylesModel nodes(window, true);
+        for (int t = 1; t <= nodes.TypeCount(); ++t) {
+            nodes.SetColour(t, 16 - t);
+            nodes.SetShape(t, 1 + t % kBuiltInShapes);
+        }
+        nodes.Ok();
+        TEntityStylesModel links(window, false);
+        for (int t = 1; t <= links.TypeCount(); ++t) {
+            links.SetColour(t, 2 * t);
+            links.SetShape(t, 1 + t);
+        }
+        links.Ok();
+        TPolygonStylesModel polygons(window);
+        for (int s = 1; s <= 3; ++s) {
+            polygons.SetFill(s, 2 + s);
+            polygons.SetBorder(s, s);
+            polygons.SetFillColour(s, 0x40A000u * static_cast<ColorValue>(s));
+            polygons.SetBorderColour(s, 0x000080);
+        }
+        polygons.Ok();
+        TNodePolygonsModel owners(window);
+        for (int t = 1; t <= 10; ++t)
+            owners.Styles[static_cast<std::size_t>(t)] = 1 + t % 3;
+        owners.Ok();
+        TColorPalettesModel palette(window);
+        palette.ApplyScheme(14);
+        palette.UseForLinksAndNodes = true;
+        palette.Ok();
+        ToggleOpaque(window);
+        ToggleAfterNodes(window);
+        const QString problem =
+            Compare(Picture(window, RenderLayout(window, 11, 700, 700), &bitmaps), "sample-styled.png");
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 

@@ -6,6 +6,8 @@
 #include "ModalHelpers.h"
 #include "app/AppContext.h"
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -32,6 +34,20 @@ struct TestShell {
         const QString path = dir.filePath(name);
         std::filesystem::copy_file(source, path.toStdString());
         return window.OpenFile(path);
+    }
+
+    // The menu command at `path` (menu captions down to the item's), or null.
+    QAction* MenuItem(const QStringList& path) const {
+        QList<QAction*> actions = window.menuBar()->actions();
+        QAction* found = nullptr;
+        for (const QString& caption : path) {
+            found = nullptr;
+            for (QAction* a : actions)
+                if (a->text() == caption) found = a;
+            if (!found) return nullptr;
+            if (found->menu()) actions = found->menu()->actions();
+        }
+        return found;
     }
 
     // The button of tool bar `bar` with the text `text`, or null.

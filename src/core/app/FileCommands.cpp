@@ -1,5 +1,6 @@
 #include "app/FileCommands.h"
 
+#include "sketch/BackgroundDialogs.h"
 #include "sketch/NodeLinkDraw.h"
 
 #include <filesystem>
@@ -74,8 +75,10 @@ bool OpenNetwork(AppContext& context, TSketchPadWindow& window, const std::strin
 }
 
 void LoadBackgrounds(AppContext& context, TSketchPadWindow& window, const std::string& path) {
-    const std::vector<std::string> missing =
-        LoadJpegBackgrounds(window, std::filesystem::path(path).parent_path().string());
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    std::vector<std::string> missing = LoadJpegBackgrounds(window, folder);
+    for (std::string& name : LoadMetafileSizes(window, folder))
+        missing.push_back(std::move(name));
     if (missing.empty()) return;
     std::string text = "These background pictures cannot be loaded and are not shown:";
     for (const std::string& name : missing)

@@ -5,6 +5,7 @@
 #include "edit/NodeOperations.h"
 #include "edit/ShapeOperations.h"
 #include "geo/ElevationNetwork.h"
+#include "sketch/BackgroundDialogs.h"
 #include "sketch/Legends.h"
 #include "sketch/SketchViewport.h"
 
@@ -54,7 +55,8 @@ public:
 
 // Select Object: selects the node or shape point under the click; where there is
 // none, the description box, the node legend or the link legend (in that order) whose
-// box, as last drawn, holds the click.
+// box, as last drawn, holds the click; else the background picture on top there, which
+// gets its placement frame.
 class TSelectObject : public TModeHandler {
 public:
     void Left(TClick& c) const override {
@@ -65,6 +67,7 @@ public:
         c.w.Edit.Selected = p;
         if (p) {
             c.host.StatusText(0, std::to_string(p->x_cent) + "," + std::to_string(p->y_cent));
+            FrameVisible(c.w, false);
             return;
         }
         for (int k = 1; k <= kDecorations; ++k) {
@@ -72,9 +75,14 @@ public:
             if (b.IsThere && c.x >= b.bounds.left && c.x <= b.bounds.right && c.y >= b.bounds.top &&
                 c.y <= b.bounds.bottom) {
                 st.ActiveObject = k;
+                FrameVisible(c.w, false);
                 return;
             }
         }
+        if (const auto picture = BackgroundAt(c.w, c.x, c.y))
+            c.host.PlaceBackground(c.w, picture->metafile, picture->slot);
+        else
+            FrameVisible(c.w, false);
     }
 };
 

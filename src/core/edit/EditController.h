@@ -38,6 +38,9 @@ public:
     // An operation put the window in another mode (Node Move to Node Restore and
     // back): menus and buttons follow.
     virtual void ModeChanged(TSketchPadWindow& /*w*/) {}
+    // Select Object hit a background picture (JPEG or metafile `slot`): its placement
+    // frame is to be shown.
+    virtual void PlaceBackground(TSketchPadWindow& /*w*/, bool /*metafile*/, int /*slot*/) {}
 };
 
 // A left or right click at network point (x, y). A pending zoom is the caller's (the

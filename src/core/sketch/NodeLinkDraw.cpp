@@ -789,6 +789,10 @@ void TNetworkPainter::drawpolygon(const TNode& node) {
         points.push_back(ToCanvas(p.x, p.y));
         if (!Inside(points.back())) return;
     }
+    DrawPolygonStyle(style, points);
+}
+
+void TNetworkPainter::DrawPolygonStyle(const TPolygonStyle& style, std::span<const CanvasPoint> points) {
     Brush brush{BrushStyle::Clear, style.brushcolor};
     if (style.brushstyle < 8) {
         brush.style = static_cast<BrushStyle>(style.brushstyle);
@@ -1045,6 +1049,43 @@ bool TNetworkPainter::PolygonPass(const TRect& rect) {
 }
 
 void TNetworkPainter::DrawBackgrounds() {
+    if (s_.JpegFirst) {
+        DrawJpegBackgrounds();
+        DrawMetafileFrames();
+    } else {
+        DrawMetafileFrames();
+        DrawJpegBackgrounds();
+    }
+}
+
+// A metafile background is not played: on the screen an empty dotted frame shows where
+// its picture lies, so that it can be found and placed.
+void TNetworkPainter::DrawMetafileFrames() {
+    if (penPlot_) return;
+    for (int slot = kBackgrounds; slot >= 1; --slot) {
+        const auto k = static_cast<std::size_t>(slot);
+        const TBackgroundSlot& b = s_.WBackgrounds[k];
+        const auto& size = window_.Frame.MetafileSizes[k];
+        if (b.Name.empty() || size[0] <= 0 || size[1] <= 0) continue;
+        CanvasPoint tl = ToCanvas(Round(b.Left), Round(b.Top));
+        CanvasPoint br{tl.x + Round(b.XScale * size[0]) + 1, tl.y + Round(b.YScale * size[1]) + 1};
+        if (b.XScale < 0) {
+            --tl.x;
+            --br.x;
+        }
+        if (b.YScale < 0) {
+            --tl.y;
+            --br.y;
+        }
+        if (!Inside(tl) || !Inside(br)) continue;
+        canvas_.SetPen({palette_[1], 1, PenStyle::Dot, PenMode::Copy});
+        canvas_.SetBrush({BrushStyle::Clear, palette_[0]});
+        canvas_.DrawRectangle(
+            {std::min(tl.x, br.x), std::min(tl.y, br.y), std::max(tl.x, br.x), std::max(tl.y, br.y)});
+    }
+}
+
+void TNetworkPainter::DrawJpegBackgrounds() {
     for (int slot = kBackgrounds; slot >= 1; --slot) {
         const auto& pic = window_.JpegPictures[static_cast<std::size_t>(slot)];
         if (!pic || pic->Empty()) continue;

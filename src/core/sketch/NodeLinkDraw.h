@@ -197,7 +197,11 @@ public:
                                                         bool hasarrow);
     void DrawLinkSegment(CanvasPoint a, CanvasPoint b, std::int32_t width, bool textured);
     void drawpolygon(const TNode& node);
+    // The polygon through `points` (canvas units) in a polygon style: an open line for
+    // the open-line fill, else a closed figure with the style's pen and brush.
+    void DrawPolygonStyle(const TPolygonStyle& style, std::span<const CanvasPoint> points);
 
+    // The background pictures: JPEGs then metafiles when JpegFirst, else the other way.
     void DrawBackgrounds();
     // A line from origin to destination for every cell of the window's desire tables,
     // with the width and colour the desire criterion gives it (see the .cpp).
@@ -247,6 +251,8 @@ private:
     void DrawDot(std::int32_t x, std::int32_t y, Colour colour, std::int32_t radius);
     void DirectionMark(CanvasPoint a, CanvasPoint b, CanvasPoint tip, std::int32_t w, Colour colour,
                        std::int32_t penWidth, int form);
+    void DrawJpegBackgrounds();
+    void DrawMetafileFrames();
     void DrawTexturedSegment(CanvasPoint a, CanvasPoint b, const TBitmap& texture);
 
     Canvas& canvas_;

@@ -227,6 +227,7 @@ void TSketchPadWindow::SetBaseData(TSketchPadWindow& base) {
     NetworkScale = base.NetworkScale;
     NodeExtent = base.NodeExtent;
     JpegPictures = base.JpegPictures;
+    Frame.MetafileSizes = base.Frame.MetafileSizes;
     Screen.DarkCursor = base.Screen.DarkCursor;
     Screen.ShowMargins = base.Screen.ShowMargins;
     File.AllowClose = base.File.AllowClose;
