@@ -357,12 +357,12 @@ void DisplaySettings(TSketchPadWindow& w) {
 
     // Legends and the description to the east of the town.
     wd.anodelegend = {};
-    wd.anodelegend.x = 2560;
+    wd.anodelegend.x = 2540;
     wd.anodelegend.y = 0;
     wd.anodelegend.afont = 3;
     wd.anodelegend.dobox = true;
     wd.alinklegend = {};
-    wd.alinklegend.x = 2560;
+    wd.alinklegend.x = 2540;
     wd.alinklegend.y = 330;
     wd.alinklegend.afont = 3;
     wd.alinklegend.dobox = true;
@@ -370,11 +370,11 @@ void DisplaySettings(TSketchPadWindow& w) {
     d.project = "Millbrook demo town";
     d.organization = "Zorurad";
     d.job = "Daily traffic, base year";
-    d.description = "24 zones with population, households and employment.\n"
-                    "Link widths show the daily volume; zones are\n"
-                    "shaded by population.\n"
-                    "Try View, Zoom to Network and the Overview.\n";
-    d.x = 2560;
+    d.description = "24 zones: population,\n"
+                    "households, employment.\n"
+                    "Link widths: daily volume.\n"
+                    "Zones shaded by population.\n";
+    d.x = 2540;
     d.y = 800;
     d.projectfont = 4;
     d.organizationfont = 5;
@@ -399,7 +399,7 @@ bool BuildDemoTown(TSketchPadWindow& window) {
     // box east of it.
     window.XMin = -40;
     window.YMin = -40;
-    window.XMax = 3500;
+    window.XMax = 3080;
     window.YMax = (kRows - 1) * kBlock + 40;
     window.XScroll = 10 - window.XMin;
     window.YScroll = 10 - window.YMin;
