@@ -40,6 +40,7 @@ int ElevationsCommand(const std::vector<std::string>& args, CliIo& io);
 int RenderCommand(const std::vector<std::string>& args, CliIo& io);
 int PathsCommand(const std::vector<std::string>& args, CliIo& io);
 int WidthsCommand(const std::vector<std::string>& args, CliIo& io);
+int TownCommand(const std::vector<std::string>& args, CliIo& io);
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
@@ -53,6 +54,7 @@ const std::vector<Command>& Commands() {
          ConvertCommand},
         {"generate", "OUT.dta --links N [--seed S]", "write a synthetic network of about N links",
          GenerateCommand},
+        {"town", "OUT.dta", "write the demo town bundled with the editor (samples/town.dta)", TownCommand},
         {"eval", "EXPR [--param N=V ...]", "evaluate an expression and print its value", RunEval},
         {"longlat", "FILE OUT [options]",
          "compute longitudes and latitudes from positions (or positions from them) and write OUT",

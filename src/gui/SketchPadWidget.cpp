@@ -217,8 +217,15 @@ void SketchPadWidget::ZoomStep(bool zoomDown) {
 
 void SketchPadWidget::ZoomToNetwork() {
     if (Refused()) return;
+    // The fit is measured without the scroll bars: a network that fits needs none, so
+    // their room counts.
     TClientScroll s = Scroll();
+    const QSize whole = maximumViewportSize();
+    s.clientWidth = whole.width();
+    s.clientHeight = whole.height();
     zr::ZoomToNetwork(window_, s);
+    // Scroll ranges set for the whole area hide the bars when the network fits; when it
+    // does not, the bars come back and the resize sets the ranges for what is left.
     ShowZoom(s);
 }
 
@@ -233,8 +240,10 @@ void SketchPadWidget::wheelEvent(QWheelEvent* event) {
     while (std::abs(wheelRest_) >= 120) {
         const bool down = wheelRest_ < 0;
         wheelRest_ += down ? 120 : -120;
-        const CanvasPoint n = PixelToNetwork(window_, Scroll(), p.x(), p.y());
-        ZoomToPoint(n.x, n.y, down);
+        if (Refused()) return;
+        TClientScroll s = Scroll();
+        zr::ZoomAboutPixel(window_, s, context_.Host(), p.x(), p.y(), down);
+        ShowZoom(s);
     }
 }
 

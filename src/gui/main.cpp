@@ -62,18 +62,31 @@ int main(int argc, char** argv) {
     zr::gui::MainWindow window(context);
     host.SetParent(&window);
     app.SetMessageHost(&host);
+    // Maximised by the window manager; where there is none, the window takes the
+    // screen's free area itself.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window.setGeometry(screen->availableGeometry());
     window.showMaximized();
     splash.finish(&window);
     zr::gui::SketchPadWidget* pad = window.NewSketchPad();
     // A network file named on the command line opens in place of the first window; a
     // name that is not an existing file is ignored and the window stays untitled.
+    // Without a name the demo town opens, maximised and fitted.
     const QStringList args = QApplication::arguments();
+    std::error_code ec;
     if (pad && args.size() > 1) {
         std::string path = zr::gui::ToModel(args.at(1));
         if (path.size() >= 2 && path.front() == '"' && path.back() == '"')
             path = path.substr(1, path.size() - 2);
-        std::error_code ec;
         if (std::filesystem::is_regular_file(path, ec)) window.OpenAtStart(zr::gui::FromModel(path));
+    } else if (pad) {
+        for (const std::string& folder : context.BundledFolders) {
+            const std::filesystem::path town = std::filesystem::path(folder) / "town.dta";
+            if (std::filesystem::is_regular_file(town, ec)) {
+                window.OpenAtStart(zr::gui::FromModel(town.string()));
+                break;
+            }
+        }
     }
     const int code = app.exec();
     app.SetMessageHost(nullptr); // the host goes before the windows do

@@ -442,15 +442,23 @@ private slots:
         pad->setFocus();
         const TSketchPadWindow& w = pad->Window();
         QCOMPARE(int(w.ZoomState), 13);
-        const QPoint at(50, 40);
+        const QPoint at(pad->viewport()->width() / 2 + 37, pad->viewport()->height() / 2 - 23);
         auto wheel = [&](int delta, Qt::KeyboardModifiers mods) {
             QWheelEvent e(at, pad->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
                           mods, Qt::NoScrollPhase, false);
             QApplication::sendEvent(pad->viewport(), &e);
         };
+        // The network point under the pointer stays under it (to a unit of the coarser
+        // zoom state).
+        auto under = [&] { return PixelToNetwork(w, pad->Scroll(), at.x(), at.y()); };
+        const CanvasPoint before = under();
         wheel(120, Qt::ControlModifier);
         QCOMPARE(int(w.ZoomState), 14);
-        wheel(-240, Qt::ControlModifier);
+        QVERIFY(std::abs(under().x - before.x) <= 1 && std::abs(under().y - before.y) <= 1);
+        wheel(120, Qt::ControlModifier);
+        QCOMPARE(int(w.ZoomState), 15);
+        QVERIFY(std::abs(under().x - before.x) <= 1 && std::abs(under().y - before.y) <= 1);
+        wheel(-360, Qt::ControlModifier);
         QCOMPARE(int(w.ZoomState), 12);
         wheel(60, Qt::ControlModifier); // half a notch: not yet a step
         QCOMPARE(int(w.ZoomState), 12);
@@ -465,12 +473,18 @@ private slots:
         QVERIFY(fit);
         QCOMPARE(fit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_0));
         fit->trigger();
+        QCoreApplication::processEvents();
+        // The fit counts the room of the scroll bars it removes: the network fits the
+        // whole area, and no bar is left.
         TClientScroll scroll;
-        scroll.clientWidth = pad->viewport()->width();
-        scroll.clientHeight = pad->viewport()->height();
+        scroll.clientWidth = pad->maximumViewportSize().width();
+        scroll.clientHeight = pad->maximumViewportSize().height();
         scroll.screenWidth = pad->screen() ? pad->screen()->geometry().width() : 1024;
         QCOMPARE(int(w.ZoomState), FitZoomState(w, scroll));
         QVERIFY(w.ZoomState != 12);
+        QCOMPARE(pad->horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(pad->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(pad->viewport()->size(), pad->maximumViewportSize());
         QCOMPARE(s.window->PanelText(MainWindow::PanelZoom),
                  QString::fromStdString(ZoomStatusText(w.ZoomState)));
         const int fitted = w.ZoomState;
@@ -589,11 +603,12 @@ private slots:
     void theStartFileIsMaximisedAndFitted() {
         Shell s;
         s.window->resize(1200, 800);
-        SketchPadWidget* pad = s.window->OpenAtStart(s.Sample("sample.dta"));
+        SketchPadWidget* pad = s.window->OpenAtStart(ZR_SOURCE_DIR "/samples/town.dta");
         QVERIFY(pad);
         QVERIFY(s.Sub(pad)->isMaximized());
         QCOMPARE(int(pad->Window().ZoomState), FitZoomState(pad->Window(), pad->Scroll()));
-        QVERIFY(pad->Window().ZoomState != 13); // the sample is far larger than its window at 1:1
+        QVERIFY(pad->Window().ZoomState < 13); // the town is far larger than its window at 1:1
+        QCOMPARE(pad->Window().Counts().NumberOfLinks, 134);
         if (const QByteArray out = qgetenv("ZR_SCREENSHOT_DIR"); !out.isEmpty())
             QVERIFY(s.window->grab().save(QString::fromLocal8Bit(out) + "/first-start.png"));
     }

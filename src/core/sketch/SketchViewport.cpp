@@ -158,6 +158,21 @@ void ZoomToPoint(TSketchPadWindow& w, TClientScroll& s, MessageHost& host, std::
     ResetZoomCheck(w, s, next);
 }
 
+void ZoomAboutPixel(TSketchPadWindow& w, TClientScroll& s, MessageHost& host, std::int32_t X, std::int32_t Y,
+                    bool ZoomDown) {
+    // The network point under the pixel, unrounded: X + h = f (x + XScroll).
+    const double before = ZoomFactor(w.ZoomState);
+    const double x = (double(X) + s.h) / before - w.XScroll, y = (double(Y) + s.v) / before - w.YScroll;
+    ZoomToPoint(w, s, host, Round(x), Round(y), ZoomDown);
+    const double f = ZoomFactor(w.ZoomState);
+    const auto position = [](double v) {
+        return static_cast<std::int32_t>(std::clamp(v, 0.0, double(INT32_MAX)));
+    };
+    s.h = position(std::nearbyint(f * (x + w.XScroll) - X));
+    s.v = position(std::nearbyint(f * (y + w.YScroll) - Y));
+    s.ClampPositions();
+}
+
 // --- Space buttons ---------------------------------------------------------------------------------
 
 namespace {

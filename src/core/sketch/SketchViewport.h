@@ -82,6 +82,10 @@ int ZoomToNetwork(TSketchPadWindow& w, TClientScroll& s);
 // One zoom step out (`ZoomDown`) or in, centred on network point (x, y).
 void ZoomToPoint(TSketchPadWindow& w, TClientScroll& s, MessageHost& host, std::int32_t x, std::int32_t y,
                  bool ZoomDown);
+// One zoom step out or in about client pixel (X, Y): the network point under it stays
+// under it, as far as the scroll ranges allow (the mouse wheel).
+void ZoomAboutPixel(TSketchPadWindow& w, TClientScroll& s, MessageHost& host, std::int32_t X, std::int32_t Y,
+                    bool ZoomDown);
 
 // --- Space buttons -----------------------------------------------------------------
 // Each adds 80 network units of drawing space on one side without moving the network

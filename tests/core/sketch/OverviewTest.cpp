@@ -3,6 +3,8 @@
 #include "canvas/RecordingCanvas.h"
 
 #include <cmath>
+#include <cstdio>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -74,41 +76,62 @@ namespace zr {
 namespace {
 
 // A network far larger than the overview is drawn at a scale far below the zoom
-// table's, and still lands on the picture.
-TEST(OverviewTest, AWideNetworkIsDrawnSmall) {
-    TSketchPadWindow w;
-    THashTable& hash = w.Document().Hash;
-    TNode* a = hash.InsertNode(-100000, 0, 0, false);
-    TNode* b = hash.InsertNode(100000, 50000, 0, false);
-    ASSERT_NE(hash.InsertLink(a, b, nullptr, nullptr, 0, false), nullptr);
-    w.XMin = -100000;
-    w.XMax = 100000;
-    w.YMin = 0;
-    w.YMax = 50000;
-    w.XScroll = 10 - w.XMin;
-    w.YScroll = 10 - w.YMin;
-    const TOverviewMapping m = OverviewMapping(w, 200, 100);
-    ASSERT_LT(m.factor, 1.0 / 288);
-    RecordingCanvas canvas{{200, 100}};
-    TPaintSession session;
-    // Labels are left out of the overview.
-    w.Settings.Labels.labellinks[0] = {101, 0};
-    a->LinkList[0]->LinkData->alabel = "far";
-    DrawOverview(canvas, w, m, 200, 100, session);
-    EXPECT_TRUE(canvas.Entries("text ").empty());
-    EXPECT_EQ(session.Labels, nullptr);
-    const IsotropicMapping mapping = canvas.Mapping();
-    const std::vector<std::string> lines = canvas.Entries("line ");
-    ASSERT_EQ(lines.size(), 1u);
-    // The link's ends, in the canvas's logical units, map to the picture's pixels
-    // where the overview puts the two nodes.
-    for (const TNode* n : {a, b}) {
-        const CanvasPoint logical{static_cast<std::int32_t>(n->x_cent - std::lround(m.left)),
-                                  static_cast<std::int32_t>(n->y_cent - std::lround(m.top))};
-        const CanvasPoint device = mapping.ToDevice(logical);
-        const CanvasPoint expected = m.ToPixel(n->x_cent, n->y_cent);
-        EXPECT_LE(std::abs(device.x - expected.x), 1);
-        EXPECT_LE(std::abs(device.y - expected.y), 1);
+// table's, and still lands on the picture, whatever the overview's shape: a wide
+// network in a tall overview lies far below the overview's top, beyond the canvas
+// limit counted from there.
+TEST(OverviewTest, AWideNetworkIsDrawnSmallAndWhole) {
+    struct Case {
+        std::int32_t width, height;
+    };
+    for (const Case c : {Case{200, 100}, Case{100, 800}, Case{800, 60}}) {
+        TSketchPadWindow w;
+        THashTable& hash = w.Document().Hash;
+        // Two links, one at each far corner of a network 300000 units wide.
+        TNode* a = hash.InsertNode(-150000, 0, 0, false);
+        TNode* b = hash.InsertNode(-149000, 1000, 0, false);
+        TNode* d = hash.InsertNode(149000, 19000, 0, false);
+        TNode* e = hash.InsertNode(150000, 20000, 0, false);
+        ASSERT_NE(hash.InsertLink(a, b, nullptr, nullptr, 0, false), nullptr);
+        ASSERT_NE(hash.InsertLink(d, e, nullptr, nullptr, 0, false), nullptr);
+        w.XMin = -150000;
+        w.XMax = 150000;
+        w.YMin = 0;
+        w.YMax = 20000;
+        w.XScroll = 10 - w.XMin;
+        w.YScroll = 10 - w.YMin;
+        const TOverviewMapping m = OverviewMapping(w, c.width, c.height);
+        ASSERT_LT(m.factor, 1.0 / 288);
+        RecordingCanvas canvas{{c.width, c.height}};
+        TPaintSession session;
+        // Labels are left out of the overview.
+        w.Settings.Labels.labellinks[0] = {101, 0};
+        a->LinkList[0]->LinkData->alabel = "far";
+        DrawOverview(canvas, w, m, c.width, c.height, session);
+        EXPECT_TRUE(canvas.Entries("text ").empty());
+        EXPECT_EQ(session.Labels, nullptr);
+        const IsotropicMapping mapping = canvas.Mapping();
+        // Every segment end drawn ("line a b" or "lines a b; c d"), in logical units.
+        std::vector<CanvasPoint> ends;
+        for (const std::string& entry : canvas.Entries("line")) {
+            std::istringstream words(entry.substr(0, entry.find(" pen")));
+            std::string word;
+            words >> word;
+            while (words >> word) {
+                CanvasPoint p;
+                if (std::sscanf(word.c_str(), "%d,%d", &p.x, &p.y) == 2) ends.push_back(p);
+            }
+        }
+        ASSERT_EQ(ends.size(), 4u) << c.width << "x" << c.height;
+        // Each end maps to the picture's pixel where the overview puts its node.
+        for (const CanvasPoint end : ends) {
+            const CanvasPoint device = mapping.ToDevice(end);
+            bool matched = false;
+            for (const TNode* n : {a, b, d, e}) {
+                const CanvasPoint expected = m.ToPixel(n->x_cent, n->y_cent);
+                matched |= std::abs(device.x - expected.x) <= 1 && std::abs(device.y - expected.y) <= 1;
+            }
+            EXPECT_TRUE(matched) << end.x << "," << end.y << " in " << c.width << "x" << c.height;
+        }
     }
 }
 
