@@ -41,6 +41,7 @@ private slots:
         w.Settings.nodeentitylegend[1] = true;
         w.Settings.wd.anodelegend = {{}, 0, 0, 60, 40, false, true};
         window.SetButtons(noaction, pad, true);
+        QVERIFY(QTest::qWaitForWindowExposed(pad));
         pad->RefreshNetwork();
         pad->viewport()->repaint();
         const TDrawnBox drawn = w.Decorations[decorationNodeLegend];

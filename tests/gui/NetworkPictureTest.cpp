@@ -239,26 +239,29 @@ private slots:
         TWindowSettings& s = window.Settings;
         widthdata& wd = s.wd;
         // Volumes: a freeway lane carries 1800 vehicles, a street its capacity.
+        // Interval 1 only gives the desire lines their colour (red).
         wd.linkwidthstatus = widthh;
         wd.linkcriterion[1] = "A1*1800";
         wd.linkcriterion[2] = "A1";
-        const double volumes[][3] = {{0, 999, 1}, {1000, 2999, 3}, {3000, 5999, 6}, {6000, 1e9, 9}};
-        for (int i = 1; i <= 4; ++i) {
-            wd.linkbottom[i] = volumes[i - 1][0];
-            wd.linktop[i] = volumes[i - 1][1];
-            wd.linkactual[i] = static_cast<std::int32_t>(volumes[i - 1][2]);
-            wd.linklegend[i] = true;
+        const double links[][3] = {
+            {-7, -7, 4}, {0, 999, 4}, {1000, 2999, 12}, {3000, 5999, 24}, {6000, 1e9, 36}};
+        for (int i = 1; i <= 5; ++i) {
+            wd.linkbottom[i] = links[i - 1][0];
+            wd.linktop[i] = links[i - 1][1];
+            wd.linkactual[i] = static_cast<std::int32_t>(links[i - 1][2]);
+            wd.linklegend[i] = i > 1;
         }
-        // Zones as circles as large as their population.
+        // Zones as circles as large as their population; intersections small.
         wd.nodewidthstatus = widthh;
         wd.GlobalShape = circle;
         wd.nodecriterion[1] = "A1";
-        const double sizes[][3] = {{0, 999, 4}, {1000, 4999, 8}, {5000, 1e9, 12}};
-        for (int i = 1; i <= 3; ++i) {
+        wd.nodecriterion[2] = "-1";
+        const double sizes[][3] = {{-1, -1, 6}, {0, 999, 20}, {1000, 4999, 40}, {5000, 1e9, 60}};
+        for (int i = 1; i <= 4; ++i) {
             wd.nodebottomf[i] = sizes[i - 1][0];
             wd.nodetopf[i] = sizes[i - 1][1];
             wd.nodeactual[i] = static_cast<std::int32_t>(sizes[i - 1][2]);
-            wd.nodelegend[i] = true;
+            wd.nodelegend[i] = i > 1;
         }
         // Legends and description in a free font slot, large enough to read at 1:4.
         s.Labels.LogFontArray[9].Height = -48;
@@ -289,7 +292,7 @@ private slots:
         auto tables = ReadDesireTables(table, window.Document().Hash);
         QVERIFY(tables);
         window.DesireTables = std::move(*tables);
-        wd.desirecriterion = "A1:10";
+        wd.desirecriterion = "A1:-7";
         s.ShowDesireLines = true;
         s.DesirePlacement = 1;
         const QString problem =

@@ -1,8 +1,8 @@
 #pragma once
 // Drawing a window's view of its network onto a canvas: background pictures, the
-// underlay network, polygons, links, node symbols and shape-point marks, and the label
-// pass. One routine, RedrawNetwork, serves the screen, printing, files and the command
-// line.
+// underlay network, polygons, links, node symbols and shape-point marks, the label
+// pass, the description box and the legends (Legends.h) and the desire lines. One
+// routine, RedrawNetwork, serves the screen, printing, files and the command line.
 //
 // Coordinates handed to the canvas are logical units: network coordinate plus the
 // window's XScroll/YScroll, minus the scroll-bar positions on the screen (nothing on

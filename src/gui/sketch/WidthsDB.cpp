@@ -255,8 +255,8 @@ void TViewBitmapsDB::Show() {
     }
     QtBitmapCache cache;
     const QImage& image = cache.Get(*b, BitmapMode::Opaque, false, false);
-    // Small symbols are shown four times their size, pixel for pixel.
-    const int scale = std::max(1, std::min(4, 150 / std::max(b->Width(), b->Height())));
+    // Small symbols are shown up to eight times their size, pixel for pixel.
+    const int scale = std::max(1, std::min(8, 150 / std::max(b->Width(), b->Height())));
     picture_->setPixmap(QPixmap::fromImage(image.scaled(image.width() * scale, image.height() * scale)));
 }
 

@@ -247,3 +247,42 @@ TEST(RenderCommand, ShowsTheLinesOfADesireTable) {
 
 } // namespace
 } // namespace zr::cli
+
+namespace zr::cli {
+namespace {
+
+// The legends and the description box travel in the network file and are drawn by
+// render as by the editor.
+TEST(RenderCommand, DrawsTheLegendsAndTheDescriptionOfTheFile) {
+    const auto dir = std::filesystem::temp_directory_path() / "zr-render-legends";
+    std::filesystem::create_directories(dir);
+    TSketchPadWindow sample;
+    TReadOptions options = ReadOptionsForToday();
+    ASSERT_EQ(sample.OpenFile(kSample, options).status, fsOk);
+    TWindowSettings& s = sample.Settings;
+    s.nodeentitylegend[1] = true;
+    s.wd.anodelegend = {{}, 0, 0, -1500, 1000, false, true};
+    s.adescription.project = "Legend check";
+    s.adescription.writeproject = true;
+    s.adescription.x = -1500;
+    s.adescription.y = -1500;
+    const std::string network = (dir / "legends.dta").string();
+    ASSERT_EQ(sample.SaveFile(network).status, fsOk);
+
+    FakeWriter writer;
+    const RenderRun run = Render({network, "l.png"}, &writer);
+    ASSERT_EQ(run.code, 0) << run.err;
+    auto shows = [&](const std::string& text) {
+        for (const std::string& e : writer.canvas.Entries("text "))
+            if (e.find("\"" + text + "\"") != std::string::npos &&
+                e.find("align left top") != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(shows("Legend check"));
+    EXPECT_TRUE(shows(std::string(TrimRight(sample.Document().NodeDef.Type(1).ename))));
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
+} // namespace zr::cli
