@@ -45,25 +45,28 @@ TEntityFormat TEntityFormat::Of(const TLinkValues& l) {
     return {l.Font, l.Place, l.selectlabel, l.XOffset, l.YOffset, l.BitmapOverride, 0, l.Suppress};
 }
 
+namespace {
+
+// The fields nodes and links share.
+template <typename Element> void StoreShared(const TEntityFormat& f, Element& e) {
+    e.Font = Byte(f.Font);
+    e.Place = Byte(f.Place);
+    e.selectlabel = f.selectlabel;
+    e.XOffset = Short(f.XOffset);
+    e.YOffset = Short(f.YOffset);
+    e.BitmapOverride = Byte(f.BitmapOverride);
+    e.Suppress = f.Suppress;
+}
+
+} // namespace
+
 void TEntityFormat::StoreIn(TNode& n) const {
-    n.Font = Byte(Font);
-    n.Place = Byte(Place);
-    n.selectlabel = selectlabel;
-    n.XOffset = Short(XOffset);
-    n.YOffset = Short(YOffset);
-    n.BitmapOverride = Byte(BitmapOverride);
+    StoreShared(*this, n);
     n.PolygonStyle = Byte(PolygonStyle);
-    n.Suppress = Suppress;
 }
 
 void TEntityFormat::StoreIn(TLinkValues& l) const {
-    l.Font = Byte(Font);
-    l.Place = Byte(Place);
-    l.selectlabel = selectlabel;
-    l.XOffset = Short(XOffset);
-    l.YOffset = Short(YOffset);
-    l.BitmapOverride = Byte(BitmapOverride);
-    l.Suppress = Suppress;
+    StoreShared(*this, l);
 }
 
 TEntityFormatModel::TEntityFormatModel(const TSketchPadWindow& w, bool node, int type, const TEntityFormat& f)
