@@ -4,6 +4,7 @@
 #include "SketchPadWidget.h"
 #include "TestShell.h"
 #include "core/SampleNetwork.h"
+#include "sketch/SketchViewport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -156,6 +157,38 @@ private slots:
         QCOMPARE(shell.MenuItem({view, "&Backgrounds", "JPEG on &Top"})->isChecked(), jpegFirst);
         QVERIFY(shell.MenuItem({view, "&Polygons", "&After Nodes"}));
         Shot(&shell.window, "styled-sample");
+    }
+
+    // A JPEG and a metafile referenced in their dialogs are drawn (the metafile as a
+    // dotted frame); Select Object on the JPEG shows its placement frame.
+    void picturesFromTheDialogsArePlacedBySelectObject() {
+        zr::gui::testing::TestShell shell({1000, 760});
+        SketchPadWidget* pad = shell.OpenCopy(zr::testing::kSampleNetwork);
+        QVERIFY(pad);
+        TSketchPadWindow& w = pad->Window();
+        const CanvasPoint at = PixelToNetwork(w, pad->Scroll(), 40, 40);
+        auto reference = [&](const QString& menu, const QString& file, int left, int top) {
+            WhenModal([&](QDialog* d) {
+                auto* db = qobject_cast<TBackgroundsDB*>(d);
+                QVERIFY(db);
+                db->askFile = [file] { return file; };
+                ButtonNamed(d, "R&eference")->click();
+                db->NumberField(1, TBackgroundsModel::LeftField)->setText(QString::number(left));
+                db->NumberField(1, TBackgroundsModel::TopField)->setText(QString::number(top));
+                d->accept();
+            });
+            shell.MenuItem({"&View", "&Backgrounds", menu})->trigger();
+        };
+        reference("&JPEG...", ZR_TEST_DATA_DIR "/canvas/quarters.jpg", at.x, at.y);
+        reference("&Metafile...", ZR_TEST_DATA_DIR "/background.emf", at.x + 120, at.y + 40);
+        QVERIFY(w.JpegPictures[1]);
+        QCOMPARE(w.Frame.MetafileSizes[1], (std::array<std::int32_t, 2>{200, 100}));
+        QCOMPARE(w.Edit.currentmode, std::uint8_t(noaction));
+        const CanvasPoint click = NetworkToPixel(w, pad->Scroll(), at.x + 4, at.y + 4);
+        QTest::mouseClick(pad->viewport(), Qt::LeftButton, {}, QPoint(click.x, click.y));
+        QVERIFY(w.Frame.FrameIsVisible);
+        QCOMPARE(w.Frame.CurrentBackground, 1);
+        Shot(&shell.window, "placed-pictures");
     }
 };
 
