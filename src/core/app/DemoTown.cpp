@@ -401,10 +401,7 @@ bool BuildDemoTown(TSketchPadWindow& window) {
     window.YMin = -40;
     window.XMax = 3080;
     window.YMax = (kRows - 1) * kBlock + 40;
-    window.XScroll = 10 - window.XMin;
-    window.YScroll = 10 - window.YMin;
-    window.CurPosX = window.XMin + 10;
-    window.CurPosY = window.YMin + 10;
+    window.ResetScrollOrigin();
     window.File.CurrentName = kUntitledName;
     window.File.AllowClose = true;
     return true;

@@ -235,10 +235,7 @@ bool GenerateNetwork(TSketchPadWindow& window, const TGeneratorOptions& options)
         window.XMax = std::max(window.XMax, n.x_cent);
         window.YMax = std::max(window.YMax, n.y_cent);
     });
-    window.XScroll = 10 - window.XMin;
-    window.YScroll = 10 - window.YMin;
-    window.CurPosX = window.XMin + 10;
-    window.CurPosY = window.YMin + 10;
+    window.ResetScrollOrigin();
     window.File.CurrentName = kUntitledName;
     window.File.AllowClose = false;
     return true;

@@ -85,10 +85,7 @@ TReadResult TSketchPadWindow::OpenFile(const std::string& path, const TReadOptio
         if (r.status != fsReadError) {
             PolygonSearchNode = r.PolygonSearchNode;
             File.CurrentName = r.status == fsOk ? AbsoluteFileName(path) : kUntitledName;
-            XScroll = 10 - XMin;
-            YScroll = 10 - YMin;
-            CurPosX = XMin + 10;
-            CurPosY = YMin + 10;
+            ResetScrollOrigin();
             doc_->Counts.NoNodes = doc_->Counts.NumberOfNodes == 0;
             doc_->Hash.FixStrings();
             doc_->Hash.FitTemplate(*this);
@@ -109,16 +106,20 @@ TReadResult TSketchPadWindow::AppendFile(const std::string& path, TReadOptions o
         edit.Discard();
         return r;
     }
-    XScroll = 10 - XMin;
-    YScroll = 10 - YMin;
-    CurPosX = XMin + 10;
-    CurPosY = YMin + 10;
+    ResetScrollOrigin();
     doc_->Counts.NoNodes = doc_->Counts.NumberOfNodes == 0;
     // Every view of the network is drawn anew, marked changed, and grows to take in
     // what was added.
     edit.DamageAll();
     edit.Grow({XMin, YMin, XMax, YMax});
     return r;
+}
+
+void TSketchPadWindow::ResetScrollOrigin() {
+    XScroll = 10 - XMin;
+    YScroll = 10 - YMin;
+    CurPosX = XMin + 10;
+    CurPosY = YMin + 10;
 }
 
 void TSketchPadWindow::NetworkChanged(const TNetworkChange& change) {

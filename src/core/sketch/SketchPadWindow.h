@@ -229,6 +229,9 @@ public:
     bool Holds(int v);
     // Back to an empty, untitled network with the defaults of a new window.
     void InitNetwork();
+    // The scroll offsets of the drawing area (10 - XMin, 10 - YMin), and the drawing
+    // cursor at its top-left corner, inside the margin.
+    void ResetScrollOrigin();
     // Clears the template node and link that new elements copy (Initialize
     // Attributes, Clear): no type, values, label, notes, fonts or offsets; layer 1.
     void InitializeClear();
