@@ -1,7 +1,8 @@
 // A node move on a generated network of about 1,000,000 links, as the editor's window
 // shows it: the edit, its change notice, and the repaint of only what it damaged
 // (RepaintAreas, then PaintPieces through QtCanvas clipped to the pieces), against a
-// whole redraw of the same 1024 x 768 view at 1:1 centred on the node. The network
+// whole redraw of the same 1024 x 768 view at 1:12 centred on the node (about twelve by
+// nine blocks of the generated street grid). The network
 // keeps its own drawing settings (argument 0), or shows node serials and link names
 // besides (argument 1).
 //
@@ -14,13 +15,16 @@
 #include "sketch/Labels.h"
 #include "sketch/NodeLinkDraw.h"
 #include "sketch/SketchViewport.h"
+#include "sketch/Viewport.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -66,15 +70,16 @@ View& Network(bool labels) {
         const std::int64_t d = std::abs(std::int64_t{n.x_cent} - cx) + std::abs(std::int64_t{n.y_cent} - cy);
         if (best < 0 || d < best) best = d, v->node = &n;
     });
-    w.ZoomState = 13;
-    w.Screen.ViewportFactor = 1.0;
+    w.ZoomState = 6; // 1:12
+    w.Screen.ViewportFactor = ZoomFactor(w.ZoomState);
     TClientScroll& s = v->scroll;
     s.clientWidth = kWidth;
     s.clientHeight = kHeight;
     SetScrollRange(w, s);
     if (v->node) {
-        s.h = v->node->x_cent + w.XScroll - kWidth / 2;
-        s.v = v->node->y_cent + w.YScroll - kHeight / 2;
+        const double f = w.Screen.ViewportFactor;
+        s.h = static_cast<std::int32_t>(f * (v->node->x_cent + w.XScroll)) - kWidth / 2;
+        s.v = static_cast<std::int32_t>(f * (v->node->y_cent + w.YScroll)) - kHeight / 2;
         s.ClampPositions();
     }
     return *v;
@@ -155,3 +160,15 @@ BENCHMARK(WholeRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(MoveANodeAndRepaintItsDamage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// Text needs the fonts of a GUI application (on the offscreen platform unless a
+// display is asked for).
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1181,19 +1181,12 @@ bool PaintPieces(Canvas& canvas, TSketchPadWindow& window, std::span<const TRect
     ComputeLabelExtents(window);
     TPaintScratch scratch;
     scratch.worst = WorstSizes(window, session.Bitmaps);
-    const THashTable& hash = window.Document().Hash;
+    // The pieces of one change lie close together: one walk over the cells with their
+    // box costs less than one per piece, and the clip keeps the drawing to the pieces.
     TRect box = TRect::Empty();
-    TCellTouch one;
-    for (const TRect& piece : pieces) {
+    for (const TRect& piece : pieces)
         box.Union(piece);
-        hash.Touch(window, piece, false, scratch.worst, one);
-        if (scratch.touch.cells.empty()) {
-            scratch.touch.cells = one.cells;
-            continue;
-        }
-        for (std::size_t i = 0; i < one.cells.size(); ++i)
-            scratch.touch.cells[i] |= one.cells[i];
-    }
+    window.Document().Hash.Touch(window, box, false, scratch.worst, scratch.touch);
     return RedrawNetwork(canvas, window, box, false, false, horzbarpos, vertbarpos, factor, session, scratch);
 }
 

@@ -120,8 +120,8 @@ bool PaintNetwork(Canvas& canvas, TSketchPadWindow& window, const TRect& rect, b
                   TPaintSession& session);
 
 // A paint of pieces of one window's view, in one pass: the worst sizes and label
-// extents brought up to date, the cells each piece touches, then RedrawNetwork over
-// the box of the pieces. `pieces` are canvas units before the scroll-bar subtraction,
+// extents brought up to date, the cells the box of the pieces touches, then
+// RedrawNetwork over that box. `pieces` are canvas units before the scroll-bar subtraction,
 // as for PaintNetwork. The caller clips the canvas to the pieces; everything that
 // shows in them is drawn, as a whole paint would draw it.
 bool PaintPieces(Canvas& canvas, TSketchPadWindow& window, std::span<const TRect> pieces,
