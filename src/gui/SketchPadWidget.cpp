@@ -78,7 +78,18 @@ void SketchPadWidget::NetworkChanged(const TNetworkChange& change) {
     // be running.
     if (!change.grown.IsEmpty()) SetScrollRanges();
     if (change.everything || !change.damage.empty()) {
-        RefreshNetwork();
+        // Only what the change damaged is drawn again, over the picture as it is.
+        const TRepaintAreas areas =
+            stale_ ? TRepaintAreas{true, {}} : RepaintAreas(window_, Scroll(), change, &context_.Bitmaps());
+        if (areas.whole) {
+            RefreshNetwork();
+        } else if (!areas.pieces.empty()) {
+            QRegion pieces;
+            for (const TRect& r : areas.pieces)
+                pieces += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+            damage_ += pieces;
+            viewport()->update(pieces);
+        }
         emit NetworkRedrawn();
     }
     if (change.changed) emit MarkedChanged();
@@ -444,12 +455,14 @@ void SketchPadWidget::keyPressEvent(QKeyEvent* event) {
         break;
     case Qt::Key_Delete:
         if (window_.Edit.currentmode != noaction) break;
+        // A deletion repaints what its change damaged; the marker goes with it.
         if (DeleteSelection(window_, editHost_)) {
             emit Edited();
+            viewport()->update();
         } else if (DeleteBackground(window_)) {
             emit MarkedChanged();
+            RefreshNetwork();
         }
-        RefreshNetwork();
         break;
     case Qt::Key_Insert:
         Undelete();
@@ -529,7 +542,8 @@ void SketchPadWidget::EditClick(bool right, int x, int y) {
 void SketchPadWidget::Undelete() {
     if (Refused()) return;
     if (InsertKey(window_, editHost_)) emit Edited();
-    RefreshNetwork();
+    // What came back was damaged by its change; marks over the picture may have gone.
+    viewport()->update();
 }
 
 void SketchPadWidget::EditHost::PlaceBackground(TSketchPadWindow& w, bool metafile, int slot) {
@@ -677,7 +691,48 @@ bool SketchPadWidget::viewportEvent(QEvent* event) {
 
 // --- Painting ----------------------------------------------------------------------------------------
 
+SketchPadWidget::TPictureMapping SketchPadWidget::Mapping() const {
+    return {window_.XScroll, window_.YScroll, horizontalScrollBar()->value(), verticalScrollBar()->value(),
+            window_.ZoomState};
+}
+
+bool SketchPadWidget::PictureFits() const {
+    return !stale_ && picture_.size() == viewport()->size() && painted_ == Mapping();
+}
+
+void SketchPadWidget::RenderPieces() {
+    TClientScroll s = Scroll();
+    s.clientWidth = picture_.width();
+    s.clientHeight = picture_.height();
+    std::vector<TRect> pieces;
+    for (const QRect& r : damage_)
+        pieces.push_back({r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+    damage_ = QRegion();
+    if (CoverMoreThanHalf(pieces, s)) {
+        Render();
+        return;
+    }
+    std::vector<TRect> canvasPieces;
+    for (const TRect& r : pieces)
+        canvasPieces.push_back(PixelsToCanvas(window_, s, r));
+    QRegion clip;
+    for (const TRect& r : pieces)
+        clip += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    BeginPaint(window_, s);
+    QPainter painter(&picture_);
+    painter.setClipRegion(clip);
+    painter.fillRect(picture_.rect(), ToQColor(kWindowColour));
+    QtCanvas canvas(painter, &bitmapCache_);
+    TPaintSession session = ScreenPaintSession(context_, stamps_, kWindowColour);
+    PaintPieces(canvas, window_, canvasPieces, window_.Screen.horzbarpos, window_.Screen.vertbarpos,
+                window_.Screen.ViewportFactor, session);
+    ++piecePaints_;
+}
+
 void SketchPadWidget::Render() {
+    damage_ = QRegion();
+    painted_ = Mapping();
+    ++wholePaints_;
     const QSize size = viewport()->size();
     picture_ = QImage(size, QImage::Format_RGB32);
     picture_.fill(ToQColor(kWindowColour));
@@ -774,7 +829,10 @@ void SketchPadWidget::paintEvent(QPaintEvent* event) {
         painter.drawImage(event->rect(), picture_, event->rect());
         return;
     }
-    if (stale_ || picture_.size() != viewport()->size()) Render();
+    if (!PictureFits())
+        Render();
+    else if (!damage_.isEmpty())
+        RenderPieces();
     if (window_.Frame.FrameIsVisible && !frameDrag_.BeginMove()) PositionFrame(window_, Scroll());
     const bool overlays = IsPlotCursorMode(window_.Edit.currentmode) || window_.Screen.ShowMargins ||
                           window_.Frame.FrameIsVisible || window_.Edit.Selected || window_.Edit.LastNode ||

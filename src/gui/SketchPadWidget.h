@@ -16,6 +16,7 @@
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QList>
+#include <QRegion>
 #include <QString>
 
 class QAction;
@@ -57,6 +58,9 @@ public:
     void SetZoomState(int state) { ResetZoomCheck(state); }
     // The picture of the network as last drawn.
     const QImage& Picture() const { return picture_; }
+    // Paints so far that drew the whole picture, and that drew pieces of it.
+    int WholePaints() const { return wholePaints_; }
+    int PiecePaints() const { return piecePaints_; }
 
     // A click of the edit mode at network point (x, y) (mouse, Enter, scripts of the
     // tests); "Finish Node Plot" is a right click at the drawing cursor.
@@ -147,6 +151,10 @@ private:
     void SetScrollRanges();
     void AddSpace(void (*button)(TSketchPadWindow&, TClientScroll&), bool originMoves);
     void Render();
+    // Redraws the pieces of the picture in damage_, in one pass clipped to them.
+    void RenderPieces();
+    // The mapping the picture was drawn with still holds: its pieces may be redrawn.
+    bool PictureFits() const;
     void DrawOverlays(QImage& image);
     void PinchEvent(QGestureEvent* event);
     void PinchSteps(const TPinchTracker::TSteps& steps);
@@ -162,6 +170,16 @@ private:
     TStampCache stamps_;
     QImage picture_;
     bool stale_ = true;
+    // Pieces of the picture that changes of the network left to redraw (client pixels).
+    QRegion damage_;
+    // What the picture was drawn for: scroll offsets of the drawing area, scroll
+    // positions and zoom state.
+    struct TPictureMapping {
+        std::int32_t XScroll = 0, YScroll = 0, h = 0, v = 0, zoom = 0;
+        bool operator==(const TPictureMapping&) const = default;
+    } painted_;
+    TPictureMapping Mapping() const;
+    int wholePaints_ = 0, piecePaints_ = 0;
     std::int32_t hRange_ = 0, vRange_ = 0;
     QActionGroup* zoomGroup_ = nullptr;
     QList<QAction*> zoomActions_;

@@ -527,6 +527,7 @@ void LinkReinitializeAction(TSketchPadWindow& w, TLinkValues& link) {
     link.YOffset = t->YOffset;
     link.BitmapOverride = t->BitmapOverride;
     link.notes = t->notes;
+    doc.Counts.LinkLabels.Take(link);
 }
 
 } // namespace zr

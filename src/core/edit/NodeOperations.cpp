@@ -162,7 +162,12 @@ bool MoveNode(TSketchPadWindow& w, TNetworkPoint& p, std::int32_t x, std::int32_
         return false;
     TScopedEdit edit(doc);
     TNode* node = p.AsNode();
-    if (node) edit.Damage(NodeArea(*node));
+    if (node) {
+        edit.Damage(NodeArea(*node));
+    } else if (const TShapePoint* s = static_cast<const TShapePoint*>(&p); s->MyLink && s->MyLink->LinkData) {
+        // Where the link ran through the point before.
+        edit.Damage(s->MyLink->LinkData->Bounds());
+    }
     THashEntry* oldCell = hash.CellOf(p);
     const std::int32_t ox = p.x_cent, oy = p.y_cent;
     if (!hash.RemovePoint(p)) {
@@ -340,6 +345,7 @@ void NodeReinitializeAction(TSketchPadWindow& w, TNode& node) {
     node.lat = t.lat;
     node.elev = t.elev;
     node.BitmapOverride = t.BitmapOverride;
+    doc.Counts.NodeLabels.Take(node);
     for (std::int32_t i = 0; i < node.NValue.Count(); ++i) {
         if (options.ExemptAttributes)
             node.NValue[i] = i < before ? node.NValue[i] : TValueCell{};
@@ -384,8 +390,12 @@ bool ReinitializeUndo(TSketchPadWindow& w) {
     TScopedEdit edit(doc);
     edit.DamageAll();
     d.restoredata(d.ChangedLink ? doc.LinkDef : doc.NodeDef);
-    if (TLinkValues* l = d.ChangedLink) SetType(*l, l->LType, doc.LinkDef);
+    if (TLinkValues* l = d.ChangedLink) {
+        SetType(*l, l->LType, doc.LinkDef);
+        doc.Counts.LinkLabels.Take(*l);
+    }
     if (TNode* n = d.ChangedNode) {
+        doc.Counts.NodeLabels.Take(*n);
         // Values and strings fit the restored type together.
         SetType(*n, n->NType, doc.NodeDef);
         if (THashEntry* cell = doc.Hash.CellOf(*n)) cell->updatelonglat(*n);

@@ -1063,6 +1063,8 @@ TReadResult ReadNetworkText(std::string text, TNetworkDocument& doc, TModelWindo
         ReadNetwork(r, doc, view, s, o, result);
     });
     if (!read) KeepPartialRead(read.error(), doc, view, result);
+    // Labels the file moves away from their elements widen the network's repaint margins.
+    doc.Hash.WidenLabelReach();
     return result;
 }
 
@@ -1090,6 +1092,8 @@ TReadResult ReadNetworkFile(const std::string& path, TNetworkDocument& doc, TMod
         ReadNetwork(*reader, doc, view, s, resolved, result);
     });
     if (!read) KeepPartialRead(read.error(), doc, view, result);
+    // Labels the file moves away from their elements widen the network's repaint margins.
+    doc.Hash.WidenLabelReach();
     return result;
 }
 

@@ -56,6 +56,7 @@ public:
             CheckLink(*d);
         for (const TLinkValues* d : bEnds_)
             if (!aEnds_.count(d)) Problem(Describe(*d) + " has no end object in the list of its A node");
+        CheckLabelReach();
         return std::move(problems_);
     }
 
@@ -188,6 +189,17 @@ private:
         }
         if (!Contains(d.LinkRect, r))
             Problem("the rectangle of " + what + " does not contain all its points");
+    }
+
+    // Repaint margins trust the kept reach: an element whose label settings carry its
+    // label further would leave pieces of it behind.
+    void CheckLabelReach() {
+        const auto [nodes, links] = hash_.MeasureLabelReach();
+        const TNetworkCounts& c = hash_.Counts();
+        if (!c.NodeLabels.Covers(nodes))
+            Problem("the label reach kept for nodes is narrower than their label settings");
+        if (!c.LinkLabels.Covers(links))
+            Problem("the label reach kept for links is narrower than their label settings");
     }
 
     const THashTable& hash_;

@@ -9,7 +9,8 @@
 //   - every shape point is filed, and its MyLink is its link's A-end object;
 //   - P is in O's chain exactly when O is in P's owner list, once each;
 //   - value arrays and string lists are sized for the element's type;
-//   - link, polygon and cell rectangles contain what they bound.
+//   - link, polygon and cell rectangles contain what they bound;
+//   - the network's label reach covers the label settings of every element.
 
 #include <string>
 #include <vector>

@@ -166,6 +166,7 @@ TNode* THashTable::InsertNode(std::int32_t x, std::int32_t y, std::int32_t NumAt
     node.Create(x, y, NumAttributes, cell->x1, cell->y1, true, NeedsInitialize, counts_->NumberOfNodes + 1,
                 nodeDef_, templates ? &templates->Templates.InitialNode : nullptr);
     FileInCell(*cell, node);
+    counts_->NodeLabels.Take(node);
     ++counts_->NumberOfNodes;
     counts_->NoNodes = false;
     NoteCellCount(*cell);
@@ -234,6 +235,7 @@ TLinkValues* THashTable::InsertLink(TNode* A, TNode* B, TLink** aEnd, TLink** bE
                                   ? *templates->Templates.InitialLink.LinkData
                                   : templates->Templates.InitialLinkRecord;
     CopyTemplateLink(rec, from, NumAttributes, NeedsInitialize);
+    counts_->LinkLabels.Take(rec);
     rec.AEnd = A;
     rec.BEnd = B;
     rec.LinkRect = TRect::Point(A->x_cent, A->y_cent);
@@ -546,6 +548,22 @@ void THashTable::FixStrings() {
         c->updatenoderectangle();
 }
 
+std::pair<TLabelReach, TLabelReach> THashTable::MeasureLabelReach() const {
+    std::pair<TLabelReach, TLabelReach> r;
+    ForEachNode([&](const THashEntry&, const TNode& n) {
+        r.first.Take(n);
+        for (const TLink* l : n.LinkList)
+            if (l->IsAEnd && l->LinkData) r.second.Take(*l->LinkData);
+    });
+    return r;
+}
+
+void THashTable::WidenLabelReach() {
+    const auto [nodes, links] = MeasureLabelReach();
+    counts_->NodeLabels.Take(nodes);
+    counts_->LinkLabels.Take(links);
+}
+
 // --- Visibility ------------------------------------------------------------------------------------
 
 void THashTable::Touch(const TModelWindow& w, const TRect& rect, bool penPlot, TWorstSizes worst,
@@ -557,10 +575,15 @@ void THashTable::Touch(const TModelWindow& w, const TRect& rect, bool penPlot, T
         return;
     }
     const std::int64_t nodeWorst = worst.node, linkWorst = worst.link;
+    // Never less than what an element's drawing reaches, however small the worst sizes.
     auto nodeSide = [&](std::int64_t extent) {
-        return nodeWorst + kZoomMargin + std::max(extent + 20, nodeWorst);
+        return std::max(nodeWorst + kZoomMargin + std::max(extent + 20, nodeWorst),
+                        kZoomMargin + std::max<std::int64_t>(extent, worst.nodeReach));
     };
-    auto linkSide = [&](std::int64_t extent) { return linkWorst + kZoomMargin + extent + linkWorst + 20; };
+    auto linkSide = [&](std::int64_t extent) {
+        return std::max(linkWorst + kZoomMargin + extent + linkWorst + 20,
+                        kZoomMargin + std::max<std::int64_t>(extent, worst.linkReach));
+    };
     for (std::int32_t i = 0; i < Count(); ++i) {
         const THashEntry* c = items_[static_cast<std::size_t>(i)];
         TRect n = c->Box();

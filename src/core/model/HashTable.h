@@ -21,9 +21,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zr {
@@ -110,6 +112,33 @@ public:
     }
 };
 
+// How far the label settings of single elements may carry labels from where their
+// types' settings put them: the largest label offset of any element, and whether any
+// element picks its own label text, font or placement. Kept for the whole network
+// (deleted elements included, as they may come back) and only ever widened, so that
+// repaint margins never have to look at every element.
+struct TLabelReach {
+    std::int32_t offset = 0;
+    bool text = false, font = false, place = false;
+
+    template <typename Element> void Take(const Element& e) {
+        offset = std::max({offset, std::abs(std::int32_t{e.XOffset}), std::abs(std::int32_t{e.YOffset})});
+        text = text || e.selectlabel[0] != 0 || e.selectlabel[1] != 0;
+        font = font || e.Font != 0;
+        place = place || e.Place != 0;
+    }
+    void Take(const TLabelReach& o) {
+        offset = std::max(offset, o.offset);
+        text = text || o.text;
+        font = font || o.font;
+        place = place || o.place;
+    }
+    // Whether this reach is at least as wide as `o` in every respect.
+    bool Covers(const TLabelReach& o) const {
+        return offset >= o.offset && (text || !o.text) && (font || !o.font) && (place || !o.place);
+    }
+};
+
 // What one network has made so far, shared by all its views.
 struct TNetworkCounts {
     // Elements created so far (node serials and link serials are taken from them).
@@ -117,12 +146,18 @@ struct TNetworkCounts {
     std::int32_t NumberOfLinks = 0;
     // No node has been placed yet (menus that need nodes are greyed).
     bool NoNodes = true;
+    // How far the labels of nodes and of links may lie from where their types put them.
+    TLabelReach NodeLabels, LinkLabels;
 };
 
 // The largest drawn node and link sizes of a view, which widen every repaint decision.
 struct TWorstSizes {
     std::int32_t node = 3;
     std::int32_t link = 0;
+    // How far anything drawn for a node may reach from its position, for a link from
+    // its rectangle (pens, direction marks, shape-point marks and bands included), and
+    // for a polygon from its rectangle (its border pen).
+    std::int32_t nodeReach = 5, linkReach = 21, polygonReach = 2;
 };
 
 // Which cells one paint of one view touches, by position in the table: the result of
@@ -301,6 +336,11 @@ public:
             for (TNetworkPoint* p : c->NodeList)
                 f(*c, *p);
     }
+    // The label reach of every node and link record in the cells, deleted ones too.
+    std::pair<TLabelReach, TLabelReach> MeasureLabelReach() const;
+    // Widens the network's label reach to take in every element (after a read).
+    void WidenLabelReach();
+
     template <typename F> void ForEachNode(F&& f) const {
         for (THashEntry* c : *this)
             for (TNetworkPoint* p : c->NodeList)

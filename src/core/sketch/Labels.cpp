@@ -330,6 +330,8 @@ namespace {
 struct TExtentEstimate {
     double height = 0;
     double width = 0;
+    // The largest font height of the labels counted.
+    double fontHeight = 0;
     bool any = false;
 };
 
@@ -372,46 +374,79 @@ std::int32_t LinkCodeWidth(const TEntityType& type, int code) {
     }
 }
 
+// The largest label a type's codes make: its height (lines times the font height,
+// times 1.1) and width (characters times half the font height, times 1.25). With
+// `reach` the single elements count as well: one that picks its own text may show any
+// code of its type on both lines, one that picks its own font any slot.
 template <typename Width>
 TExtentEstimate Estimate(const TLabelSettings& s, const std::array<std::array<std::int32_t, 2>, 12>& codes,
-                         const std::array<std::int32_t, 11>& fonts, std::int32_t length, Width width) {
+                         const std::array<std::int32_t, 11>& fonts, std::int32_t length, int lastCode,
+                         const TLabelReach& reach, Width width) {
     TExtentEstimate e;
+    double anySlot = 0;
+    for (const TLogFont& f : s.LogFontArray)
+        anySlot = std::max(anySlot, std::abs(double(f.Height)));
     for (int t = 0; t < kEntityTypes; ++t) {
         const auto& c = codes[static_cast<std::size_t>(t)];
-        if (c[0] == 0 && c[1] == 0) continue;
+        const bool typeShows = c[0] != 0 || c[1] != 0;
+        if (!typeShows && !reach.text) continue;
         e.any = true;
-        const double h = std::abs(double(At(s.LogFontArray, At(fonts, t)).Height));
-        e.height = std::max(e.height, (c[0] != 0 && c[1] != 0) ? 2 * h : h);
-        for (int k = 0; k < 2; ++k) {
-            const std::int32_t chars =
-                std::min(width(t, c[static_cast<std::size_t>(k)]), std::max(length, 0));
-            e.width = std::max(e.width, chars * h / 2);
-        }
+        const double h = reach.font ? anySlot : std::abs(double(At(s.LogFontArray, At(fonts, t)).Height));
+        e.fontHeight = std::max(e.fontHeight, h);
+        const bool twoLines = reach.text || (c[0] != 0 && c[1] != 0);
+        e.height = std::max(e.height, twoLines ? 2 * h : h);
+        std::int32_t chars = 0;
+        for (int k = 0; k < 2; ++k)
+            chars = std::max(chars, width(t, c[static_cast<std::size_t>(k)]));
+        if (reach.text)
+            for (int code = 1; code <= lastCode; ++code)
+                chars = std::max(chars, width(t, code));
+        chars = std::min({chars, std::max(length, 0), static_cast<std::int32_t>(kLabelTextLimit)});
+        e.width = std::max(e.width, chars * h / 2);
     }
     e.height *= 1.1;
     e.width *= 1.25;
     return e;
 }
 
-void AssignMargins(const TExtentEstimate& e, int place, std::int32_t& right, std::int32_t& left,
-                   std::int32_t& top, std::int32_t& bottom) {
+// The four margins of a label estimate. Labels go where the default placement puts
+// them (a centred placement uses half the width on each side, a right placement the
+// width on the right, and so on), on either side when single elements pick their own
+// placement, and anywhere when labels turn with their links. Each side then adds what carries a label
+// from its anchor: the clearance round the symbol or line (`clearance`, the largest
+// half clearance plus one), a quarter of the font height for the descent of the line
+// nearest the anchor, and the largest label offset of any element.
+void AssignMargins(const TExtentEstimate& e, int place, bool anyPlace, bool turned, std::int32_t clearance,
+                   std::int32_t offset, std::int32_t& right, std::int32_t& left, std::int32_t& top,
+                   std::int32_t& bottom) {
     right = left = top = bottom = 0;
     if (!e.any) return;
     const auto w = static_cast<std::int32_t>(std::min(e.width, 1e6));
     const auto h = static_cast<std::int32_t>(std::min(e.height, 1e6));
     place = PlaceIndex(place);
-    if (place == 1 || place == 4)
-        right = w;
-    else if (place == 3 || place == 6)
-        left = w;
-    else
-        right = left = (w + 1) / 2;
-    if (place <= 3)
-        top = h;
-    else if (place <= 6)
-        bottom = h;
-    else
-        top = bottom = (h + 1) / 2;
+    if (turned) {
+        right = left = top = bottom = std::max(w, h);
+    } else if (anyPlace) {
+        right = left = w;
+        top = bottom = h;
+    } else {
+        if (place == 1 || place == 4)
+            right = w;
+        else if (place == 3 || place == 6)
+            left = w;
+        else
+            right = left = (w + 1) / 2;
+        if (place <= 3)
+            top = h;
+        else if (place <= 6)
+            bottom = h;
+        else
+            top = bottom = (h + 1) / 2;
+    }
+    const std::int32_t carry =
+        clearance + static_cast<std::int32_t>(std::min(e.fontHeight, 1e6)) / 4 + 1 + std::max(offset, 0);
+    for (std::int32_t* side : {&right, &left, &top, &bottom})
+        *side += carry;
 }
 
 } // namespace
@@ -419,23 +454,26 @@ void AssignMargins(const TExtentEstimate& e, int place, std::int32_t& right, std
 void ComputeLabelExtents(TSketchPadWindow& window) {
     const TLabelSettings& s = window.Settings.Labels;
     const TNetworkDocument& doc = window.Document();
+    const TLabelReach& nodeReach = doc.Counts.NodeLabels;
+    const TLabelReach& linkReach = doc.Counts.LinkLabels;
     const std::int32_t nodes = window.Counts().NumberOfNodes;
     const TExtentEstimate n =
-        Estimate(s, s.labelnodes, s.NodeLabelFonts, s.NodeLabelLength,
+        Estimate(s, s.labelnodes, s.NodeLabelFonts, s.NodeLabelLength, kLastNodeLabelCode, nodeReach,
                  [&](int t, int code) { return NodeCodeWidth(doc.NodeDef.Type(t), code, nodes); });
-    TExtentEstimate l = Estimate(s, s.labellinks, s.LinkLabelFonts, s.LinkLabelLength,
-                                 [&](int t, int code) { return LinkCodeWidth(doc.LinkDef.Type(t), code); });
-    if (s.rotatelinklabels) l.height = std::max(l.height, l.width);
-    AssignMargins(n, s.NodeLabelPosition, window.nodelabelxright, window.nodelabelxleft, window.nodelabelytop,
-                  window.nodelabelybot);
-    AssignMargins(l, s.LinkLabelPosition, window.linklabelxright, window.linklabelxleft, window.linklabelytop,
+    const TExtentEstimate l =
+        Estimate(s, s.labellinks, s.LinkLabelFonts, s.LinkLabelLength, kLastLinkLabelCode, linkReach,
+                 [&](int t, int code) { return LinkCodeWidth(doc.LinkDef.Type(t), code); });
+    // The clearance a label keeps from its anchor: at least the node extent, round a
+    // node up to its symbol's size, along a link half the width it is drawn with.
+    const std::int32_t nodeClearance = std::max(window.NodeExtent, window.NodeWorstSize + 1);
+    const std::int32_t linkClearance = std::max(
+        {window.NodeExtent, window.LinkWorstSize / 4 + 1, WorstSizes(window, nullptr).linkReach / 2 + 1});
+    AssignMargins(n, s.NodeLabelPosition, nodeReach.place, false, nodeClearance, nodeReach.offset,
+                  window.nodelabelxright, window.nodelabelxleft, window.nodelabelytop, window.nodelabelybot);
+    // A turned label may reach out on any side of its link.
+    AssignMargins(l, s.LinkLabelPosition, linkReach.place, s.rotatelinklabels, linkClearance,
+                  linkReach.offset, window.linklabelxright, window.linklabelxleft, window.linklabelytop,
                   window.linklabelybot);
-    if (s.rotatelinklabels && l.any) {
-        // A turned label may reach out on any side of its link.
-        const std::int32_t m = std::max(
-            {window.linklabelxright, window.linklabelxleft, window.linklabelytop, window.linklabelybot});
-        window.linklabelxright = window.linklabelxleft = window.linklabelytop = window.linklabelybot = m;
-    }
 }
 
 void ClearLabels(TSketchPadWindow& window, bool markChanged) {

@@ -114,7 +114,7 @@ TNetworkPainter::TNetworkPainter(Canvas& canvas, const TSketchPadWindow& window,
                                  bool penPlot, std::int32_t horzbarpos, std::int32_t vertbarpos,
                                  TPaintScratch* scratch)
     : canvas_(canvas), window_(window), s_(window.Settings),
-      session_(session), ownScratch_{.worst = {window.NodeWorstSize, window.LinkWorstSize},
+      session_(session), ownScratch_{.worst = WorstSizes(window, session.Bitmaps),
                                      .touch = {},
                                      .linkLabels = {},
                                      .nodeLabels = {}},
@@ -815,17 +815,19 @@ void TNetworkPainter::DrawPolygonStyle(const TPolygonStyle& style, std::span<con
 
 bool TNetworkPainter::node_okay(std::int32_t x, std::int32_t y, int type, const TRect& rect,
                                 bool isShapePoint) const {
-    std::int64_t l = nodeMargin_, r = nodeMargin_, t = nodeMargin_, b = nodeMargin_;
+    // Never less than the symbol with its pen reaches: a repaint of a small area must
+    // draw every element that shows in it, or the area keeps a hole.
+    const std::int64_t reach = std::max<std::int64_t>(nodeMargin_, scratch_.worst.nodeReach);
+    std::int64_t l = reach, r = reach, t = reach, b = reach;
     if (!isShapePoint) {
         const auto& codes = At(s_.Labels.labelnodes, TypeIndex(type));
-        const std::int64_t worst = scratch_.worst.node;
-        if (bigNodes_) {
-            l = r = t = b = worst;
-        } else if (codes[0] != 0 || codes[1] != 0) {
-            l = std::max<std::int64_t>(window_.nodelabelxleft, worst);
-            r = std::max<std::int64_t>(window_.nodelabelxright, worst);
-            t = std::max<std::int64_t>(window_.nodelabelytop, worst);
-            b = std::max<std::int64_t>(window_.nodelabelybot, worst);
+        // Labels: those of the type, or of single nodes that pick their own text. Big
+        // symbols do not make a label's margins smaller.
+        if (codes[0] != 0 || codes[1] != 0 || window_.Counts().NodeLabels.text) {
+            l = std::max<std::int64_t>(window_.nodelabelxleft, reach);
+            r = std::max<std::int64_t>(window_.nodelabelxright, reach);
+            t = std::max<std::int64_t>(window_.nodelabelytop, reach);
+            b = std::max<std::int64_t>(window_.nodelabelybot, reach);
         }
     }
     const std::int64_t cx = std::int64_t{x} + window_.XScroll, cy = std::int64_t{y} + window_.YScroll;
@@ -834,16 +836,18 @@ bool TNetworkPainter::node_okay(std::int32_t x, std::int32_t y, int type, const 
 
 bool TNetworkPainter::link_okay(const TRect& linkRect, int type, const TRect& rect) const {
     if (linkRect.IsEmpty()) return false;
-    std::int64_t l = 10, r = 10, t = 10, b = 10;
+    // At least what the line, its bands and marks reach; wide links keep their label
+    // margins too.
+    const std::int64_t reach =
+        std::max<std::int64_t>({10, scratch_.worst.linkReach, bigLinks_ ? scratch_.worst.link : 0});
+    std::int64_t l = reach, r = reach, t = reach, b = reach;
     const auto& codes = At(s_.Labels.labellinks, TypeIndex(type));
-    if (codes[0] != 0 || codes[1] != 0) {
-        l = window_.linklabelxleft, r = window_.linklabelxright;
-        t = window_.linklabelytop, b = window_.linklabelybot;
-    } else if (bigLinks_) {
-        l = r = t = b = scratch_.worst.link;
+    if (codes[0] != 0 || codes[1] != 0 || window_.Counts().LinkLabels.text) {
+        l = std::max<std::int64_t>(l, window_.linklabelxleft),
+        r = std::max<std::int64_t>(r, window_.linklabelxright);
+        t = std::max<std::int64_t>(t, window_.linklabelytop),
+        b = std::max<std::int64_t>(b, window_.linklabelybot);
     }
-    l = std::max<std::int64_t>(l, 10), r = std::max<std::int64_t>(r, 10);
-    t = std::max<std::int64_t>(t, 10), b = std::max<std::int64_t>(b, 10);
     return Meets(std::int64_t{linkRect.left} + window_.XScroll - l,
                  std::int64_t{linkRect.top} + window_.YScroll - t,
                  std::int64_t{linkRect.right} + window_.XScroll + r,
@@ -1008,10 +1012,13 @@ bool TNetworkPainter::NodePass(const TRect& rect, bool labelPass) {
             if (!node) continue;
             if (!node->IsDrawnN || !node->ValidLayer(window_)) continue;
             if (ranges && !window_.Search->NodePasses(*node)) continue;
-            if (!node_okay(node->x_cent, node->y_cent, node->NType, rect, false) && !penPlot_) continue;
+            // "Multiple" compares with the node shown just before, whether or not that
+            // one falls in the repaint area, so that a repaint of a part of the view
+            // draws a node exactly as a repaint of all of it.
             const CanvasPoint here{node->x_cent, node->y_cent};
             const bool multiple = here == last;
             last = here;
+            if (!node_okay(node->x_cent, node->y_cent, node->NType, rect, false) && !penPlot_) continue;
             const std::int32_t shape = drawthenode(*node, multiple);
             if (nodelabelcheck(*node)) {
                 scratch_.nodeLabels.push_back({node, LabelSymbol(shape)});
@@ -1025,8 +1032,11 @@ bool TNetworkPainter::NodePass(const TRect& rect, bool labelPass) {
 bool TNetworkPainter::PolygonPass(const TRect& rect) {
     const bool ranges = NodeRangesExist();
     const std::int64_t xs = window_.XScroll, ys = window_.YScroll;
+    // A border pen reaches beyond the polygon's rectangle.
+    const std::int64_t m = scratch_.worst.polygonReach;
     auto meets = [&](const TRect& r) {
-        return !r.IsEmpty() && Meets(r.left + xs, r.top + ys, r.right + xs, r.bottom + ys, rect);
+        return !r.IsEmpty() &&
+               Meets(r.left + xs - m, r.top + ys - m, r.right + xs + m, r.bottom + ys + m, rect);
     };
     for (const THashEntry* cell : window_.Document().Hash) {
         if (!cell->HasPolygons || (!penPlot_ && !meets(cell->compositerectangle))) continue;
@@ -1203,13 +1213,29 @@ bool PaintNetwork(Canvas& canvas, TSketchPadWindow& window, const TRect& rect, b
     ComputeWorstSizes(window, session.Bitmaps);
     ComputeLabelExtents(window);
     TPaintScratch scratch;
-    scratch.worst = {window.NodeWorstSize, window.LinkWorstSize};
+    scratch.worst = WorstSizes(window, session.Bitmaps);
     window.Document().Hash.Touch(window, rect, IsPenPlot, scratch.worst, scratch.touch);
     const bool ok = RedrawNetwork(canvas, window, rect, IsPenPlot, IsInterruptable, horzbarpos, vertbarpos,
                                   factor, session, scratch);
     if (IsInterruptable) window.UserAbort = !ok;
     if (session.Decorations) window.Decorations = scratch.decorations;
     return ok;
+}
+
+bool PaintPieces(Canvas& canvas, TSketchPadWindow& window, std::span<const TRect> pieces,
+                 std::int32_t horzbarpos, std::int32_t vertbarpos, double factor, TPaintSession& session) {
+    if (pieces.empty()) return true;
+    ComputeWorstSizes(window, session.Bitmaps);
+    ComputeLabelExtents(window);
+    TPaintScratch scratch;
+    scratch.worst = WorstSizes(window, session.Bitmaps);
+    // The pieces of one change lie close together: one walk over the cells with their
+    // box costs less than one per piece, and the clip keeps the drawing to the pieces.
+    TRect box = TRect::Empty();
+    for (const TRect& piece : pieces)
+        box.Union(piece);
+    window.Document().Hash.Touch(window, box, false, scratch.worst, scratch.touch);
+    return RedrawNetwork(canvas, window, box, false, false, horzbarpos, vertbarpos, factor, session, scratch);
 }
 
 void ComputeWorstSizes(TSketchPadWindow& window, const TBitmapLibrary* bitmaps) {
@@ -1271,7 +1297,29 @@ TWorstSizes WorstSizes(const TSketchPadWindow& window, const TBitmapLibrary* bit
         }
         nodeWorst = std::max(nodeWorst, m / 2 + 1);
     }
-    return {nodeWorst, linkWorst};
+    TWorstSizes worst{nodeWorst, linkWorst};
+    // A node's symbol and its pen: round symbols draw with pens up to an eighth of their
+    // size; the node margin of the redraw counts as well.
+    const std::int32_t nodeMargin = (g == circle || g == dot || g == piegraph) ? 10 : window.NodeExtent;
+    const std::int32_t node = std::max(nodeWorst, nodeMargin);
+    worst.nodeReach = node + node / 8 + 2;
+    // The widest plain line a link is drawn with, and the direction mark on it: an
+    // arrow of size up to that width + 3 reaches its size times the square root of two
+    // from the link; bands lie a width plus one from the line.
+    std::int32_t width = 10;
+    if (wd.linkwidthstatus == widthh || wd.linkwidthstatus == colorr || wd.linkwidthstatus == arrow)
+        for (int i = 1; i <= kIntervals; ++i)
+            width = std::max(width, ClampValue(wd.linkactual[static_cast<std::size_t>(i)]));
+    if (wd.linkwidthstatus == colorr || wd.linkwidthstatus == arrow)
+        for (int t = 0; t < kEntityTypes; ++t)
+            width = std::max(width, ClampValue(links.Type(t).shape));
+    const std::int32_t mark = static_cast<std::int32_t>(std::ceil(1.415 * (width + 3))) + 2;
+    worst.linkReach = std::max({linkWorst + 2, width + 2, mark, window.NodeExtent + 2});
+    std::int32_t pen = 1;
+    for (const TPolygonStyle& st : window.Settings.polygonstyles)
+        pen = std::max(pen, ClampValue(st.penwidth));
+    worst.polygonReach = pen / 2 + 2;
+    return worst;
 }
 
 std::vector<std::string> LoadJpegBackgrounds(TSketchPadWindow& window, const std::string& folder) {

@@ -128,6 +128,14 @@ bool PaintNetwork(Canvas& canvas, TSketchPadWindow& window, const TRect& rect, b
                   bool IsInterruptable, std::int32_t horzbarpos, std::int32_t vertbarpos, double factor,
                   TPaintSession& session);
 
+// A paint of pieces of one window's view, in one pass: the worst sizes and label
+// extents brought up to date, the cells the box of the pieces touches, then
+// RedrawNetwork over that box. `pieces` are canvas units before the scroll-bar subtraction,
+// as for PaintNetwork. The caller clips the canvas to the pieces; everything that
+// shows in them is drawn, as a whole paint would draw it.
+bool PaintPieces(Canvas& canvas, TSketchPadWindow& window, std::span<const TRect> pieces,
+                 std::int32_t horzbarpos, std::int32_t vertbarpos, double factor, TPaintSession& session);
+
 // The largest node and link sizes the window's settings draw.
 TWorstSizes WorstSizes(const TSketchPadWindow& window, const TBitmapLibrary* bitmaps);
 // Refreshes NodeWorstSize, LinkWorstSize, BigNodes and BigLinks of the window.

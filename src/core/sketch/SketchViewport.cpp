@@ -3,6 +3,7 @@
 #include "base/Numbers.h"
 #include "base/Round.h"
 #include "canvas/Palette.h"
+#include "sketch/Labels.h"
 #include "sketch/NodeLinkDraw.h"
 #include "sketch/Viewport.h"
 
@@ -235,6 +236,95 @@ TRect BeginPaint(TSketchPadWindow& w, const TClientScroll& s) {
     const std::int32_t hb = w.Screen.horzbarpos, vb = w.Screen.vertbarpos;
     return {hb, vb, hb + static_cast<std::int32_t>(std::ceil(s.clientWidth / f)),
             vb + static_cast<std::int32_t>(std::ceil(s.clientHeight / f))};
+}
+
+// --- Repaint of a change ----------------------------------------------------------------------------
+
+TRepaintMargins RepaintMargins(TSketchPadWindow& w, const TBitmapLibrary* bitmaps) {
+    ComputeWorstSizes(w, bitmaps);
+    ComputeLabelExtents(w);
+    const TWorstSizes worst = WorstSizes(w, bitmaps);
+    const std::int32_t drawn = std::max({worst.nodeReach, worst.linkReach, worst.polygonReach});
+    return {std::max({drawn, w.nodelabelxleft, w.linklabelxleft}),
+            std::max({drawn, w.nodelabelytop, w.linklabelytop}),
+            std::max({drawn, w.nodelabelxright, w.linklabelxright}),
+            std::max({drawn, w.nodelabelybot, w.linklabelybot})};
+}
+
+bool CoverMoreThanHalf(const std::vector<TRect>& pieces, const TClientScroll& s) {
+    const std::int64_t client = std::int64_t{std::max(s.clientWidth, 0)} * std::max(s.clientHeight, 0);
+    // The area of the union, on the grid the pieces' edges make.
+    std::vector<std::int32_t> xs, ys;
+    for (const TRect& r : pieces) {
+        xs.insert(xs.end(), {r.left, r.right});
+        ys.insert(ys.end(), {r.top, r.bottom});
+    }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    std::int64_t area = 0;
+    for (std::size_t i = 0; i + 1 < xs.size(); ++i)
+        for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
+            const bool covered = std::any_of(pieces.begin(), pieces.end(), [&](const TRect& r) {
+                return r.left <= xs[i] && xs[i + 1] <= r.right && r.top <= ys[j] && ys[j + 1] <= r.bottom;
+            });
+            if (covered) area += std::int64_t{xs[i + 1] - xs[i]} * (ys[j + 1] - ys[j]);
+        }
+    return 2 * area > client;
+}
+
+TRepaintAreas RepaintAreas(TSketchPadWindow& w, const TClientScroll& s, const TNetworkChange& change,
+                           const TBitmapLibrary* bitmaps) {
+    TRepaintAreas a;
+    if (change.everything) {
+        a.whole = true;
+        return a;
+    }
+    if (change.damage.empty()) return a;
+    const TRepaintMargins m = RepaintMargins(w, bitmaps);
+    // The mapping of the paint: pixel = f (x + XScroll - Round(h / f)).
+    const double f = ZoomFactor(w.ZoomState);
+    const double hb = Round(s.h / f), vb = Round(s.v / f);
+    const double width = std::max(s.clientWidth, 0), height = std::max(s.clientHeight, 0);
+    auto pixel = [&](double units, double scroll, double bar, double limit, bool low) {
+        const double p = f * (units + scroll - bar);
+        const double edge = low ? std::floor(p) - kRepaintPixelPad : std::ceil(p) + 1 + kRepaintPixelPad;
+        return static_cast<std::int32_t>(std::clamp(edge, 0.0, limit));
+    };
+    // Many small pieces cost more than their box: past this many, the box is painted.
+    constexpr std::size_t kMostPieces = 64;
+    for (const TRect& d : change.damage) {
+        if (d.IsEmpty()) continue;
+        const TRect p{pixel(double(d.left) - m.left, w.XScroll, hb, width, true),
+                      pixel(double(d.top) - m.top, w.YScroll, vb, height, true),
+                      pixel(double(d.right) + m.right, w.XScroll, hb, width, false),
+                      pixel(double(d.bottom) + m.bottom, w.YScroll, vb, height, false)};
+        if (p.left >= p.right || p.top >= p.bottom) continue;
+        a.pieces.push_back(p);
+    }
+    if (a.pieces.size() > kMostPieces) {
+        TRect box = TRect::Empty();
+        for (const TRect& p : a.pieces)
+            box.Union(p);
+        a.pieces.assign(1, box);
+    }
+    if (CoverMoreThanHalf(a.pieces, s)) {
+        a.whole = true;
+        a.pieces.clear();
+    }
+    return a;
+}
+
+TRect PixelsToCanvas(const TSketchPadWindow& w, const TClientScroll& s, const TRect& pixels) {
+    const double f = ZoomFactor(w.ZoomState);
+    const std::int32_t hb = Round(s.h / f), vb = Round(s.v / f);
+    auto units = [&](std::int32_t p, std::int32_t bar, bool low) {
+        const double u = low ? std::floor((p - kRepaintPixelPad) / f) : std::ceil((p + kRepaintPixelPad) / f);
+        return static_cast<std::int32_t>(std::clamp(u + bar, -2e9, 2e9));
+    };
+    return {units(pixels.left, hb, true), units(pixels.top, vb, true), units(pixels.right, hb, false),
+            units(pixels.bottom, vb, false)};
 }
 
 std::string CursorText(const TModelWindow& w) {

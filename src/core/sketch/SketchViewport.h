@@ -20,6 +20,8 @@
 
 namespace zr {
 
+class TBitmapLibrary;
+
 // The drawing cursor stays strictly inside +-512000 network units.
 constexpr std::int32_t kCursorLimit = 512000;
 // Network units added by a space button.
@@ -125,6 +127,36 @@ void ToggleShowMargins(TSketchPadWindow& w);
 // and scroll positions in `s`, and answers the client area in canvas units before the
 // bar subtraction (the rectangle to paint).
 TRect BeginPaint(TSketchPadWindow& w, const TClientScroll& s);
+// --- Repaint of a change ------------------------------------------------------------
+// What a change of the network asks a window to repaint: the whole client area, or
+// pieces of it (client pixels, right and bottom exclusive; none when nothing of the
+// change shows).
+struct TRepaintAreas {
+    bool whole = false;
+    std::vector<TRect> pieces;
+};
+// How far, in network units, each side of a damaged area is widened so that it holds
+// everything drawn for the elements inside it: the worst node symbol, link width and
+// polygon border of the window, and the label margins on that side. The window's worst
+// sizes and label extents are brought up to date first.
+struct TRepaintMargins {
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+TRepaintMargins RepaintMargins(TSketchPadWindow& w, const TBitmapLibrary* bitmaps);
+// Client pixels a pen or a glyph may spill beyond the units it was given.
+constexpr std::int32_t kRepaintPixelPad = 3;
+// Turns the damage of `change` (network units) into client pixel pieces, each widened
+// by the repaint margins and clipped to the client area of `s`. The whole area when
+// the change says so, or when the pieces cover more than half of it.
+TRepaintAreas RepaintAreas(TSketchPadWindow& w, const TClientScroll& s, const TNetworkChange& change,
+                           const TBitmapLibrary* bitmaps);
+// Whether client pixel pieces, taken together, cover more than half of the client area.
+bool CoverMoreThanHalf(const std::vector<TRect>& pieces, const TClientScroll& s);
+// A client pixel rectangle, grown by kRepaintPixelPad, in canvas units before the
+// scroll-bar subtraction (what PaintPieces takes): elements whose drawing may spill a
+// pixel into it are drawn too.
+TRect PixelsToCanvas(const TSketchPadWindow& w, const TClientScroll& s, const TRect& pixels);
+
 // "x,y" of the drawing cursor.
 std::string CursorText(const TModelWindow& w);
 // Grows the extent to hold the drawing cursor; true when it changed.

@@ -307,6 +307,9 @@ void BuildSampleNetwork(TSketchPadWindow& w) {
     s.PolygonSearchString = "Zone 1";
     s.PolygonSearchbyNode = false;
     w.PolygonSearchNode = z1;
+    // The elements were given their label settings directly: the network's label reach
+    // takes them in, as a read of the file does.
+    doc.Hash.WidenLabelReach();
 }
 
 TReadOptions FileTestOptions() {

@@ -1,6 +1,7 @@
 #include "sketch/Labels.h"
 
 #include "canvas/RecordingCanvas.h"
+#include "model/CheckNetwork.h"
 #include "model/PolygonList.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,12 @@ struct LabelFixture {
     }
     TNode* Node(std::int32_t x, std::int32_t y) {
         TNode* n = doc.Hash.InsertNode(x, y, 5, false);
+        n->NType = 1;
+        return n;
+    }
+    // A node that takes the label settings of the window's template node.
+    TNode* TemplateNode(std::int32_t x, std::int32_t y) {
+        TNode* n = doc.Hash.InsertNode(x, y, 5, false, nullptr, &win);
         n->NType = 1;
         return n;
     }
@@ -370,22 +377,95 @@ TEST(Labels, ExtentsFollowCodesFontsAndPlacement) {
     LabelFixture f;
     f.labels().labelnodes[1] = {kLabelName, 0};
     ComputeLabelExtents(f.win);
-    // 30 characters of 17 / 2 units, times 1.25; 17 x 1.1 high.
-    EXPECT_EQ(f.win.nodelabelxright, 318);
-    EXPECT_EQ(f.win.nodelabelxleft, 0);
-    EXPECT_EQ(f.win.nodelabelytop, 18);
-    EXPECT_EQ(f.win.nodelabelybot, 0);
+    // 30 characters of 17 / 2 units, times 1.25; 17 x 1.1 high. Every side adds what
+    // carries a label from its node: the clearance 4 (worst size 3 + 1), a quarter of
+    // the font height and 1.
+    EXPECT_EQ(f.win.nodelabelxright, 318 + 9);
+    EXPECT_EQ(f.win.nodelabelxleft, 9);
+    EXPECT_EQ(f.win.nodelabelytop, 18 + 9);
+    EXPECT_EQ(f.win.nodelabelybot, 9);
     EXPECT_EQ(f.win.linklabelxright, 0);
     f.labels().NodeLabelPosition = 7;
     f.labels().labellinks[1] = {kLabelName, kLabelNote1};
     f.labels().rotatelinklabels = true;
     ComputeLabelExtents(f.win);
-    EXPECT_EQ(f.win.nodelabelxright, 159);
-    EXPECT_EQ(f.win.nodelabelxleft, 159);
-    EXPECT_EQ(f.win.nodelabelytop, 9);
-    // Turned link labels may reach their full width on every side.
-    EXPECT_EQ(f.win.linklabelxleft, 318);
-    EXPECT_EQ(f.win.linklabelybot, 318);
+    EXPECT_EQ(f.win.nodelabelxright, 159 + 9);
+    EXPECT_EQ(f.win.nodelabelxleft, 159 + 9);
+    EXPECT_EQ(f.win.nodelabelytop, 9 + 9);
+    // Turned link labels may reach their full width on every side; a link label
+    // clears half of the widest line with its direction mark (11).
+    EXPECT_EQ(f.win.linklabelxleft, 318 + 16);
+    EXPECT_EQ(f.win.linklabelybot, 318 + 16);
+}
+
+// Single elements that pick their own label settings widen the margins of every
+// element: their text (any code of any type, two lines), their font (the highest
+// slot), their placement (every side) and their offset.
+TEST(Labels, ExtentsFollowTheLabelSettingsOfSingleElements) {
+    LabelFixture f;
+    ComputeLabelExtents(f.win);
+    EXPECT_EQ(f.win.nodelabelxright, 0);
+
+    TNode& t = f.win.Templates.InitialNode;
+    t.selectlabel = {kLabelSerial, 0};
+    TNode* a = f.TemplateNode(0, 0); // takes the template's label settings
+    EXPECT_TRUE(f.doc.Counts.NodeLabels.text);
+    ComputeLabelExtents(f.win);
+    // Names and notes, 30 characters, on two lines, placed top right.
+    EXPECT_EQ(f.win.nodelabelxright, 318 + 9);
+    EXPECT_EQ(f.win.nodelabelytop, 37 + 9);
+    EXPECT_EQ(f.win.nodelabelxleft, 9);
+
+    t.Font = 2;
+    t.Place = 6;
+    t.XOffset = -120;
+    t.YOffset = 40;
+    f.labels().LogFontArray[2].Height = -40;
+    f.TemplateNode(50, 50);
+    ComputeLabelExtents(f.win);
+    // Any side of the node, in the highest slot (40), 120 units further.
+    const std::int32_t w = 30 * 20 * 5 / 4, h = 88, carry = 4 + 10 + 1 + 120;
+    EXPECT_EQ(f.win.nodelabelxright, w + carry);
+    EXPECT_EQ(f.win.nodelabelxleft, w + carry);
+    EXPECT_EQ(f.win.nodelabelytop, h + carry);
+    EXPECT_EQ(f.win.nodelabelybot, h + carry);
+    auto reachProblems = [&] {
+        const std::vector<std::string> all = CheckNetwork(f.doc);
+        return std::count_if(all.begin(), all.end(),
+                             [](const std::string& p) { return p.find("label reach") != std::string::npos; });
+    };
+    EXPECT_EQ(reachProblems(), 0);
+
+    // A reach that misses an element is a fault of the network.
+    a->YOffset = 500;
+    EXPECT_EQ(reachProblems(), 1);
+    // Reading a network takes in what its elements carry.
+    f.doc.Hash.WidenLabelReach();
+    EXPECT_EQ(f.doc.Counts.NodeLabels.offset, 500);
+    EXPECT_EQ(reachProblems(), 0);
+}
+
+// A repaint of a piece of the view where a node's label went, far from the node
+// itself, draws the label; a piece that misses both draws nothing.
+TEST(Labels, APieceWhereALabelWentDrawsIt) {
+    LabelFixture f;
+    f.labels().labelnodes[1] = {kLabelName, 0};
+    TNode& t = f.win.Templates.InitialNode;
+    t.alabel = "far";
+    t.XOffset = 400;
+    t.YOffset = 300;
+    TNode* n = f.TemplateNode(100, 100);
+    ASSERT_EQ(n->XOffset, 400);
+    const std::vector<TRect> label{{505, 380, 560, 405}};
+    f.canvas.ClearLog();
+    PaintPieces(f.canvas, f.win, label, 0, 0, 1.0, f.session);
+    ASSERT_EQ(f.Texts().size(), 1u);
+    EXPECT_NE(f.Texts()[0].find("\"far\""), std::string::npos);
+
+    const std::vector<TRect> elsewhere{{700, 700, 800, 800}};
+    f.canvas.ClearLog();
+    PaintPieces(f.canvas, f.win, elsewhere, 0, 0, 1.0, f.session);
+    EXPECT_TRUE(f.Texts().empty());
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "base/Round.h"
 #include "canvas/RecordingCanvas.h"
+#include "sketch/Labels.h"
 #include "sketch/Viewport.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,51 @@ TEST(SketchViewportTest, ZoomTableGivesFactorsTextsAndPointerSizes) {
         EXPECT_EQ(PointerShapeSize(c.state), c.pointer);
         EXPECT_EQ(v.s.hRange, Round(c.factor * 4020)) << c.state;
     }
+}
+
+// The damage of a change becomes client pixel pieces widened by the repaint margins;
+// a change of everything, or pieces over half the view, ask for the whole picture.
+TEST(SketchViewportTest, RepaintAreasWidenDamageByTheMarginsOrAskForEverything) {
+    ViewFixture f; // 1:1, the network's (XMin - 10, YMin - 10) at pixel (0, 0)
+    const TRepaintMargins plain = RepaintMargins(f.w, nullptr);
+    // No labels: the widest link mark (a width-10 arrow) reaches furthest.
+    EXPECT_EQ(plain.left, 21);
+    EXPECT_EQ(plain.bottom, 21);
+    TNetworkChange change;
+    change.damage = {TRect::Point(-400, 300), {-300, 250, -200, 260}};
+    TRepaintAreas a = RepaintAreas(f.w, f.s, change, nullptr);
+    ASSERT_FALSE(a.whole);
+    ASSERT_EQ(a.pieces.size(), 2u);
+    const std::int32_t pad = kRepaintPixelPad;
+    EXPECT_EQ(a.pieces[0], (TRect{110 - 21 - pad, 110 - 21 - pad, 110 + 21 + 1 + pad, 110 + 21 + 1 + pad}));
+    // Pieces are clipped to the client area.
+    change.damage = {TRect::Point(-505, 195)};
+    a = RepaintAreas(f.w, f.s, change, nullptr);
+    ASSERT_EQ(a.pieces.size(), 1u);
+    EXPECT_EQ(a.pieces[0].left, 0);
+    EXPECT_EQ(a.pieces[0].top, 0);
+    // Damage outside the view: nothing to paint.
+    change.damage = {TRect::Point(3000, 2000)};
+    a = RepaintAreas(f.w, f.s, change, nullptr);
+    EXPECT_FALSE(a.whole);
+    EXPECT_TRUE(a.pieces.empty());
+
+    // Node labels on the right widen the right side only (and a little every side).
+    f.w.Settings.Labels.labelnodes[0] = {kLabelName, 0};
+    const TRepaintMargins labelled = RepaintMargins(f.w, nullptr);
+    EXPECT_GT(labelled.right, 300);
+    EXPECT_EQ(labelled.left, plain.left);
+    // Over half the view: the whole picture.
+    change.damage = {TRect::Point(-300, 300)};
+    EXPECT_FALSE(RepaintAreas(f.w, f.s, change, nullptr).whole);
+    change.damage = {{-400, 250, -100, 400}};
+    EXPECT_TRUE(RepaintAreas(f.w, f.s, change, nullptr).whole);
+    change = {};
+    change.everything = true;
+    EXPECT_TRUE(RepaintAreas(f.w, f.s, change, nullptr).whole);
+    // Overlapping pieces count once.
+    EXPECT_FALSE(CoverMoreThanHalf({{0, 0, 250, 200}, {0, 0, 250, 200}}, f.s));
+    EXPECT_TRUE(CoverMoreThanHalf({{0, 0, 250, 200}, {200, 0, 400, 200}}, f.s));
 }
 
 TEST(SketchViewportTest, ZoomingKeepsOrCentresTheScrollPosition) {
