@@ -227,6 +227,7 @@ void TNodeDesignationModel::Ok() {
     node_.elev = LongLat.elev;
     node_.IsFeature = LongLat.feature;
     Format.StoreIn(node_);
+    doc.Counts.NodeLabels.Take(node_);
     if (THashEntry* cell = doc.Hash.CellOf(node_)) cell->updatelonglat(node_);
     if (hasPolygon_ && Clockwise != initiallyClockwise_) node_.ReversePolygon();
     if (hasPolygon_) node_.UpdateRectangle(doc.Hash);
@@ -311,6 +312,7 @@ void TLinkDesignationModel::Ok() {
     rec_.alabel = Name;
     rec_.notes = NotesOf(Notes);
     Format.StoreIn(rec_);
+    doc.Counts.LinkLabels.Take(rec_);
     rec_.IsFeature = Lock;
 }
 
