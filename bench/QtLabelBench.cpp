@@ -11,6 +11,7 @@
 // pass drew, never an element outside the view.
 
 #include "LabelFonts.h"
+#include "QtBenchMain.h"
 #include "QtCanvas.h"
 #include "app/NetworkGenerator.h"
 #include "canvas/RecordingCanvas.h"
@@ -167,14 +168,4 @@ void BaselineDrawText(benchmark::State& state) {
 BENCHMARK(BaselineDrawText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(RedrawWithLabels)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// Text needs the fonts of a GUI application (on the offscreen platform unless a
-// display is asked for).
-int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+ZR_QT_BENCH_MAIN()

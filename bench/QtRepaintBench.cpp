@@ -9,6 +9,7 @@
 // Counters: "of_a_frame" is the time over 16 ms; "damaged_share" the part of the view
 // the pieces cover.
 
+#include "QtBenchMain.h"
 #include "QtCanvas.h"
 #include "app/NetworkGenerator.h"
 #include "edit/NodeOperations.h"
@@ -17,7 +18,6 @@
 #include "sketch/SketchViewport.h"
 #include "sketch/Viewport.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
@@ -161,14 +161,4 @@ BENCHMARK(MoveANodeAndRepaintItsDamage)->Arg(0)->Arg(1)->Unit(benchmark::kMillis
 
 } // namespace
 
-// Text needs the fonts of a GUI application (on the offscreen platform unless a
-// display is asked for).
-int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+ZR_QT_BENCH_MAIN()
