@@ -2,6 +2,8 @@
 #include "../cli/CliRun.h"
 #include "model/CheckNetwork.h"
 
+#include "core/FileText.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,23 +16,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(DemoTownTest, TheBundledTownIsWhatTheCommandWrites) {
     const fs::path dir = fs::temp_directory_path() / ("zr_town_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path out = dir / "town.dta";
     const auto run = cli::testing::RunArgs({"town", out.string()});
     ASSERT_EQ(run.code, 0) << run.err;
-    const std::string written = Slurp(out);
+    const std::string written = testing::FileText(out);
     ASSERT_FALSE(written.empty());
     // Regenerate with: zorurad-cli town samples/town.dta
-    EXPECT_TRUE(written == Slurp(fs::path(ZR_SOURCE_DIR) / "samples" / "town.dta"))
+    EXPECT_TRUE(written == testing::FileText(fs::path(ZR_SOURCE_DIR) / "samples" / "town.dta"))
         << "samples/town.dta is not what 'zorurad-cli town' writes";
     EXPECT_EQ(cli::testing::RunArgs({"town"}).code, 2);
     EXPECT_EQ(cli::testing::RunArgs({"town", "a.dta", "b.dta"}).code, 2);

@@ -4,6 +4,8 @@
 #include "model/CheckNetwork.h"
 #include "sketch/SketchPadWindow.h"
 
+#include "core/FileText.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,12 +26,6 @@ struct EditCommand : ::testing::Test {
         const fs::path p = dir / name;
         std::ofstream(p) << text;
         return p.string();
-    }
-    static std::string Slurp(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
     }
     int DrawnNodes(const TSketchPadWindow& w) {
         int n = 0;
@@ -73,7 +69,7 @@ check
     // Written again, the network reads back to the same text.
     const fs::path again = dir / "again.dta";
     ASSERT_EQ(after.SaveFile(again.string()).status, fsOk);
-    EXPECT_EQ(Slurp(again), Slurp(out));
+    EXPECT_EQ(testing::FileText(again), testing::FileText(out));
 }
 
 TEST_F(EditCommand, ABadLineStopsWithItsNumberAndWritesNothing) {

@@ -3,6 +3,8 @@
 #include "files/SettingsSections.h"
 #include "sketch/SketchPadWindow.h"
 
+#include "core/FileText.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,13 +18,6 @@ namespace fs = std::filesystem;
 using testing::RunArgs;
 
 const std::string kSample = std::string(ZR_SOURCE_DIR) + "/samples/sample.dta";
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct WidthsCommand : ::testing::Test {
     // One folder per test: the tests of this suite run side by side.
@@ -60,11 +55,11 @@ TEST_F(WidthsCommand, ExportImportAndRenderWithAWidthsFile) {
     // Exported again, the saved network gives the file it was given.
     const auto exported = RunArgs({"widths", "export", At("out.dta"), At("again.wdt")});
     ASSERT_EQ(exported.code, 0) << exported.err;
-    EXPECT_EQ(Slurp(At("again.wdt")), widths);
+    EXPECT_EQ(zr::testing::FileText(At("again.wdt")), widths);
 
     // The sample's own widths export too, in the widths file layout.
     ASSERT_EQ(RunArgs({"widths", "export", kSample, At("sample.wdt")}).code, 0);
-    EXPECT_EQ(Slurp(At("sample.wdt")).rfind("LINK WIDTHS/NODE CIRCLES 6\r\n", 0), 0u);
+    EXPECT_EQ(zr::testing::FileText(At("sample.wdt")).rfind("LINK WIDTHS/NODE CIRCLES 6\r\n", 0), 0u);
 }
 
 TEST_F(WidthsCommand, AMalformedWidthsFileWritesNothing) {

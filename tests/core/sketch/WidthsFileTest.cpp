@@ -4,6 +4,8 @@
 #include "files/SettingsSections.h"
 #include "sketch/SketchPadWindow.h"
 
+#include "core/FileText.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,13 +16,6 @@ namespace zr {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void Spill(const fs::path& p, const std::string& text) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
@@ -82,7 +77,7 @@ TEST_F(WidthsFileTest, PutThenGetRestoresTheWidthsByteForByte) {
 
     const fs::path second = dir / "second.wdt";
     ASSERT_TRUE(PutWidths(target, second.string()));
-    EXPECT_EQ(Slurp(second), Slurp(first));
+    EXPECT_EQ(testing::FileText(second), testing::FileText(first));
 
     // Clear Widths gives the widths of a new network, and that is a change too.
     TSketchPadWindow cleared;
