@@ -10,8 +10,12 @@
 #include "app/NetworkGenerator.h"
 #include "edit/LinkOperations.h"
 #include "edit/NodeOperations.h"
+#include "edit/UndoRedo.h"
+#include "schemaedit/SchemaDefinition.h"
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <cstdint>
 
@@ -92,6 +96,66 @@ void BM_MoveANodeWithItsLinks(benchmark::State& state) {
     PerFrame(state);
 }
 BENCHMARK(BM_MoveANodeWithItsLinks)->Unit(benchmark::kMicrosecond);
+
+TNode* NodeWithFourLinks(TSketchPadWindow& w) {
+    TNode* node = nullptr;
+    w.Document().Hash.ForEachNode([&](const THashEntry&, TNode& n) {
+        if (!node && n.IsDrawnN && n.LinkList.Count() >= 4) node = &n;
+    });
+    return node;
+}
+
+double HeapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd);
+}
+
+// Ctrl+Z and Ctrl+Shift+Z after moving a node with its links: the undo, the redo and
+// their change notices. `bytes_per_command` is the heap a move's history step holds
+// (1,000 moves kept, the history's default).
+void BM_UndoAndRedoANodeMove(benchmark::State& state) {
+    TSketchPadWindow& w = Network();
+    TNode* node = NodeWithFourLinks(w);
+    if (!node) {
+        state.SkipWithError("no node with four links");
+        return;
+    }
+    TNetworkDocument& doc = w.Document();
+    doc.ResetHistory();
+    const double before = HeapInUse();
+    for (int i = 0; i < kDefaultHistoryLimit; ++i)
+        MoveNode(w, *node, node->x_cent + (i % 2 ? -3 : 3), node->y_cent);
+    state.counters["bytes_per_command"] = (HeapInUse() - before) / kDefaultHistoryLimit;
+    for (auto _ : state) {
+        UndoEdit(w);
+        RedoEdit(w);
+    }
+    doc.ResetHistory();
+    PerFrame(state);
+}
+BENCHMARK(BM_UndoAndRedoANodeMove)->Unit(benchmark::kMicrosecond);
+
+// A schema applied to the whole network is one step holding every element's state:
+// its heap per node and link, and the time of its undo.
+void BM_UndoASchemaChange(benchmark::State& state) {
+    TSketchPadWindow& w = Network();
+    TNetworkDocument& doc = w.Document();
+    doc.ResetHistory();
+    const double before = HeapInUse();
+    const TEntityClass schema = doc.LinkDef;
+    ApplyEntityClass(w, false, schema);
+    const double bytes = HeapInUse() - before;
+    state.counters["command_bytes"] = bytes;
+    state.counters["bytes_per_link"] = bytes / std::max(1, doc.Counts.NumberOfLinks);
+    for (auto _ : state) {
+        UndoEdit(w);
+        state.PauseTiming();
+        RedoEdit(w);
+        state.ResumeTiming();
+    }
+    doc.ResetHistory();
+}
+BENCHMARK(BM_UndoASchemaChange)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_IntersectALinkAcrossTheNetwork(benchmark::State& state) {
     TSketchPadWindow& w = Network();

@@ -6,6 +6,7 @@
 #include "base/Numbers.h"
 #include "edit/EditController.h"
 #include "edit/EditState.h"
+#include "edit/UndoRedo.h"
 #include "model/CheckNetwork.h"
 #include "sketch/SketchPadWindow.h"
 #include "sketch/SketchViewport.h"
@@ -61,6 +62,11 @@ std::string RunLine(TSketchPadWindow& w, ScriptHost& host, ScriptState& pointer,
         const auto n = number(1);
         if (!n || *n < 1 || *n > 1000) return "snap takes 1 to 1000";
         snap = *n;
+        return {};
+    }
+    if ((verb == "undo" || verb == "redo") && words.size() == 1) {
+        const bool ran = verb == "undo" ? UndoEdit(w) : RedoEdit(w);
+        if (!ran) return "nothing to " + verb;
         return {};
     }
     if (verb == "check" && words.size() == 1) {

@@ -19,6 +19,7 @@
 #include "edit/EditState.h"
 #include "edit/NodeOperations.h"
 #include "edit/ShapeOperations.h"
+#include "edit/UndoRedo.h"
 #include "sketch/EditModes.h"
 #include "sketch/NodeLinkDraw.h"
 
@@ -26,11 +27,14 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -46,6 +50,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -114,6 +119,10 @@ MainWindow::MainWindow(AppContext& context, QSettings* store, QWidget* parent)
         ownStore_ = std::make_unique<QSettings>(QStringLiteral("ZUD7"), QStringLiteral("Zorurad"));
         store_ = ownStore_.get();
     }
+    // How many edits every network's undo history keeps (Preferences).
+    THistory::DefaultLimit =
+        std::clamp(store_->value(QStringLiteral("Editing/UndoHistory"), kDefaultHistoryLimit).toInt(), 0,
+                   kMaxHistoryLimit);
     mdi_ = new QMdiArea(this);
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -340,6 +349,28 @@ void MainWindow::BuildActions() {
     undelete_->setEnabled(false);
     connect(undelete_, &QAction::triggered, this,
             [this] { OnActive([](SketchPadWidget* p) { p->Undelete(); }); });
+    // Undo and Redo act on the active window's network, whichever view made the edit.
+    undo_ = new QAction(tr("&Undo"), this);
+    undo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    undo_->setEnabled(false);
+    connect(undo_, &QAction::triggered, this, [this] {
+        OnActive([this](SketchPadWidget* p) {
+            p->UndoRedo(true);
+            UpdateEditCommands(p);
+        });
+    });
+    redo_ = new QAction(tr("&Redo"), this);
+    redo_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    redo_->setEnabled(false);
+    connect(redo_, &QAction::triggered, this, [this] {
+        OnActive([this](SketchPadWidget* p) {
+            p->UndoRedo(false);
+            UpdateEditCommands(p);
+        });
+    });
+    // The keys work wherever the focus is in the main window.
+    addAction(undo_);
+    addAction(redo_);
     finishNodePlot_ = new QAction(HintIcon(QStringLiteral("Finish Node Plot")), tr("Finish Node Plot"), this);
     connect(finishNodePlot_, &QAction::triggered, this,
             [this] { OnActive([](SketchPadWidget* p) { p->FinishNodePlot(); }); });
@@ -575,6 +606,11 @@ void MainWindow::RebuildMenus() {
     BuildFileMenu(menuBar()->addMenu(tr("&File")), pad != nullptr);
     if (pad) {
         TSketchPadWindow& w = pad->Window();
+        QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+        edit->addAction(undo_);
+        edit->addAction(redo_);
+        edit->addSeparator();
+        edit->addAction(tr("Undo &History..."), this, &MainWindow::UndoHistoryDialog);
         QMenu* view = menuBar()->addMenu(tr("&View"));
         BuildStyleMenus(view, w);
         QMenu* bars = view->addMenu(tr("&Tool Bars"));
@@ -834,7 +870,11 @@ void MainWindow::CoordinatesDialog() {
 void MainWindow::PreferencesDialog() {
     SketchPadWidget* pad = ActivePad();
     if (!pad || pad->Window().GroupBusy()) return;
-    if (EditPreferences(this, context_.Host(), pad->Window())) MarkChanged(pad);
+    if (EditPreferences(this, context_.Host(), pad->Window())) {
+        MarkChanged(pad);
+        store_->setValue(QStringLiteral("Editing/UndoHistory"), THistory::DefaultLimit);
+        UpdateEditCommands(pad);
+    }
 }
 
 void MainWindow::MarkShortestPathDialog() {
@@ -868,6 +908,49 @@ void MainWindow::UpdateEditCommands(SketchPadWidget* pad) {
     undelete_->setEnabled(!stacks.DeleteStack.empty());
     if (reinitUndo_) reinitUndo_->setEnabled(!stacks.ReinitializeStack.empty());
     if (undoShape_) undoShape_->setEnabled(CanUndoShapeRemove(pad->Window()));
+    undo_->setText(FromModel(UndoCaption(pad->Window())).replace(0, 4, tr("&Undo")));
+    undo_->setEnabled(pad->Window().Document().History.CanUndo());
+    redo_->setText(FromModel(RedoCaption(pad->Window())).replace(0, 4, tr("&Redo")));
+    redo_->setEnabled(pad->Window().Document().History.CanRedo());
+}
+
+void MainWindow::UndoHistoryDialog() {
+    SketchPadWidget* pad = ActivePad();
+    if (!pad || pad->Window().GroupBusy()) return;
+    QDialog d(this);
+    d.setWindowTitle(tr("Undo History"));
+    auto* layout = new QVBoxLayout(&d);
+    auto* list = new QListWidget(&d);
+    list->addItem(tr("(as opened)"));
+    const std::vector<THistoryRow> rows = HistoryRows(pad->Window());
+    int current = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        auto* item = new QListWidgetItem(FromModel(rows[i].name), list);
+        if (rows[i].done) {
+            current = static_cast<int>(i) + 1;
+        } else {
+            // Undone: what Redo would bring back.
+            QFont f = item->font();
+            f.setItalic(true);
+            item->setFont(f);
+            item->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
+        }
+    }
+    list->setCurrentRow(current);
+    layout->addWidget(new QLabel(tr("Choose the edit to go back (or forward) to:"), &d));
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    connect(list, &QListWidget::itemDoubleClicked, &d, &QDialog::accept);
+    layout->addWidget(buttons);
+    d.resize(360, 420);
+    if (d.exec() != QDialog::Accepted || list->currentRow() < 0) return;
+    if (ReplayTo(pad->Window(), static_cast<std::size_t>(list->currentRow())) > 0) {
+        SetButtons(pad->Window().Edit.currentmode, pad, true, true);
+        pad->viewport()->update();
+    }
+    UpdateEditCommands(pad);
 }
 
 void MainWindow::SpliceRulesDialog() {

@@ -152,6 +152,9 @@ private:
     void WatchUnderlays(SketchPadWidget* pad, QMdiSubWindow* sub);
     // Undelete and Reinitialize Undo follow the network's stacks.
     void UpdateEditCommands(SketchPadWidget* pad);
+    // Edit > Undo History: every command of the active network; choosing one undoes or
+    // redoes to just after it.
+    void UndoHistoryDialog();
     void ReinitializeOptionsDialog();
     void SpliceRulesDialog();
     void HelpContents();
@@ -178,6 +181,9 @@ private:
     QAction* zoomIn_ = nullptr;
     QAction* zoomOut_ = nullptr;
     QAction* undelete_ = nullptr;
+    // Edit > Undo and Redo: their text names the command they take back or replay.
+    QAction* undo_ = nullptr;
+    QAction* redo_ = nullptr;
     QAction* finishNodePlot_ = nullptr;
     // Modes > ReInitialize > Undo (rebuilt with the menus).
     QAction* reinitUndo_ = nullptr;

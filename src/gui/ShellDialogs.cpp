@@ -119,6 +119,9 @@ PreferencesDialog::PreferencesDialog(QWidget* parent, MessageHost& host, TSketch
     updateLongLat_ = new QCheckBox(tr("Update long/lat on node move"), this);
     updateLongLat_->setChecked(model_.UpdateLongLat);
     form->addRow(updateLongLat_);
+    history_ = new QLineEdit(FromModel(model_.HistoryText), this);
+    history_->setToolTip(tr("How many edits Undo can take back, in every network"));
+    form->addRow(tr("Undo History (edits):"), history_);
     form->addRow(OkCancel(this));
 }
 
@@ -126,10 +129,20 @@ void PreferencesDialog::accept() {
     model_.ScaleText = ToModel(scale_->text());
     model_.Units = units_->currentIndex();
     model_.UpdateLongLat = updateLongLat_->isChecked();
+    model_.HistoryText = ToModel(history_->text());
     const TExpected<void> ok = model_.Ok();
     scale_->setStyleSheet(model_.ScaleInvalid() ? QStringLiteral("color: red") : QString());
+    history_->setStyleSheet(model_.HistoryInvalid() ? QStringLiteral("color: red") : QString());
     if (!ok) {
-        ShowMessageId(host_, ok.error().messageId, msgPreferences, BoxIcon::Warning);
+        if (ok.error().messageId != 0) {
+            ShowMessageId(host_, ok.error().messageId, msgPreferences, BoxIcon::Warning);
+        } else {
+            MessageBoxRequest box;
+            box.text = ok.error().text;
+            box.caption = LoadMessage(msgPreferences);
+            box.icon = BoxIcon::Warning;
+            host_.ShowMessage(box);
+        }
         return;
     }
     QDialog::accept();

@@ -42,6 +42,7 @@ public:
     QLineEdit* Scale() const { return scale_; }
     QComboBox* Units() const { return units_; }
     QCheckBox* UpdateLongLat() const { return updateLongLat_; }
+    QLineEdit* History() const { return history_; }
     void accept() override;
 
 private:
@@ -50,6 +51,7 @@ private:
     QLineEdit* scale_;
     QComboBox* units_;
     QCheckBox* updateLongLat_;
+    QLineEdit* history_;
 };
 
 // Runs the preferences dialog; true when settings were stored.

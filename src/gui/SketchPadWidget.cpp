@@ -7,6 +7,7 @@
 #include "app/AppContext.h"
 #include "app/FileCommands.h"
 #include "base/Round.h"
+#include "edit/UndoRedo.h"
 #include "sketch/Overview.h"
 #include "sketch/Viewport.h"
 
@@ -93,6 +94,8 @@ void SketchPadWidget::NetworkChanged(const TNetworkChange& change) {
         emit NetworkRedrawn();
     }
     if (change.changed) emit MarkedChanged();
+    // Undo, Redo and the edit commands follow whatever view made the change.
+    emit Edited();
 }
 
 void SketchPadWidget::UpdateCaption() {
@@ -537,6 +540,17 @@ void SketchPadWidget::EditClick(bool right, int x, int y) {
     // Anchors and the selection are marked over the picture; a change of the network
     // has scheduled its own redraw.
     viewport()->update();
+}
+
+bool SketchPadWidget::UndoRedo(bool undo) {
+    if (Refused()) return false;
+    const bool ran = undo ? UndoEdit(window_) : RedoEdit(window_);
+    if (ran) {
+        emit ModeSwitched();
+        emit Edited();
+    }
+    viewport()->update();
+    return ran;
 }
 
 void SketchPadWidget::Undelete() {

@@ -68,6 +68,8 @@ public:
     void FinishNodePlot() { EditClick(true, window_.CurPosX, window_.CurPosY); }
     // Insert: the newest deletion comes back.
     void Undelete();
+    // Undo (or redo) the newest edit of the network.
+    bool UndoRedo(bool undo);
 
     // The zoom menu command: ticks its item, applies the state and writes the status bar.
     void ResetZoomCheck(int state);

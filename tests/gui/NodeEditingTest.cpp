@@ -25,6 +25,29 @@ void Click(SketchPadWidget* pad, int x, int y, Qt::MouseButton button = Qt::Left
     QVERIFY(CheckNetwork(pad->Window().Document()).empty());
 }
 
+// A new network in one window and a second view of it, side by side.
+std::pair<SketchPadWidget*, SketchPadWidget*> TwoViews(MainWindow& window) {
+    SketchPadWidget* pad = window.NewSketchPad();
+    SketchPadWidget* view = pad ? window.NewView() : nullptr;
+    for (SketchPadWidget* p : {pad, view}) {
+        if (!p) continue;
+        auto* sub = qobject_cast<QMdiSubWindow*>(p->parentWidget());
+        sub->showNormal();
+        sub->resize(420, 320);
+    }
+    QCoreApplication::processEvents();
+    return {pad, view};
+}
+
+// Both views scrolled alike and drawn anew, for their pictures to be compared.
+void DrawAlike(SketchPadWidget* pad, SketchPadWidget* view) {
+    view->SetScrollPositions(pad->ScrollPositions().x(), pad->ScrollPositions().y());
+    for (SketchPadWidget* p : {pad, view}) {
+        p->RefreshNetwork();
+        p->viewport()->repaint();
+    }
+}
+
 } // namespace
 
 class NodeEditingTest : public QObject {
@@ -35,16 +58,8 @@ private slots:
     void twoViewsFollowEveryNodeEdit() {
         zr::gui::testing::TestShell shell({1000, 600});
         MainWindow& window = shell.window;
-        SketchPadWidget* pad = window.NewSketchPad();
-        QVERIFY(pad);
-        SketchPadWidget* view = window.NewView();
-        QVERIFY(view);
-        for (SketchPadWidget* p : {pad, view}) {
-            auto* sub = qobject_cast<QMdiSubWindow*>(p->parentWidget());
-            sub->showNormal();
-            sub->resize(420, 320);
-        }
-        QCoreApplication::processEvents();
+        const auto [pad, view] = TwoViews(window);
+        QVERIFY(pad && view);
 
         window.SetButtons(nodeplotmode, pad, true);
         for (int x : {40, 120, 200}) {
@@ -67,11 +82,7 @@ private slots:
         QCOMPARE(DrawnNodes(view->Window()), 2);
 
         // Both views draw the same picture of the network.
-        view->SetScrollPositions(pad->ScrollPositions().x(), pad->ScrollPositions().y());
-        for (SketchPadWidget* p : {pad, view}) {
-            p->RefreshNetwork();
-            p->viewport()->repaint();
-        }
+        DrawAlike(pad, view);
         QCOMPARE(view->Picture().size(), pad->Picture().size());
         QVERIFY(view->Picture() == pad->Picture());
         if (const QByteArray out = qgetenv("ZR_SCREENSHOT_DIR"); !out.isEmpty())
@@ -79,6 +90,49 @@ private slots:
     }
 
     // Select Object drags a node with the mouse; the network is whole at every step.
+    // A merge made in one view is undone and redone from the other with the keys;
+    // both views follow, and the Edit menu names the command.
+    void undoAndRedoAMergeInTwoViews() {
+        zr::gui::testing::TestShell shell({1000, 600});
+        MainWindow& window = shell.window;
+        const auto [pad, view] = TwoViews(window);
+        QVERIFY(pad && view);
+        window.SetButtons(nodeplotmode, pad, true);
+        for (int x : {60, 160}) {
+            Click(pad, x, 60);
+            Click(pad, x, 60, Qt::RightButton);
+        }
+        window.SetButtons(nodemerge, view, true);
+        Click(view, 60, 60);
+        Click(view, 160, 60);
+        QCOMPARE(DrawnNodes(pad->Window()), 1);
+
+        auto undoText = [&] {
+            for (QAction* a : window.actions())
+                if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_Z)) return a->text();
+            return QString();
+        };
+        QCOMPARE(undoText(), QStringLiteral("&Undo Node Merge"));
+        window.activateWindow();
+        pad->setFocus();
+        QTest::keyClick(pad, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(DrawnNodes(view->Window()), 2);
+        QVERIFY(CheckNetwork(view->Window().Document()).empty());
+        QCOMPARE(undoText(), QStringLiteral("&Undo Node Plot"));
+        QTest::keyClick(pad, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(DrawnNodes(view->Window()), 1);
+        QTest::keyClick(pad, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(pad, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(DrawnNodes(pad->Window()), 1);
+        QVERIFY(CheckNetwork(pad->Window().Document()).empty());
+
+        // Both views draw the same picture of the network.
+        DrawAlike(pad, view);
+        QVERIFY(view->Picture() == pad->Picture());
+        if (const QByteArray out = qgetenv("ZR_SCREENSHOT_DIR"); !out.isEmpty())
+            QVERIFY(window.grab().save(QString::fromLocal8Bit(out) + "/undo-merge-two-views.png"));
+    }
+
     void selectObjectDragsANode() {
         zr::gui::testing::TestShell shell({800, 600});
         MainWindow& window = shell.window;

@@ -103,7 +103,9 @@ TExpected<void> TMarkShortestModel::Ok() {
     if (TExpected<void> stored = Store(); !stored) return stored;
     // The settings travel with the network: it now differs from its file.
     TScopedEdit edit(doc_);
+    edit.Name("Mark Shortest");
     if (setSearch_) {
+        edit.KeepEverything();
         edit.DamageAll();
         ApplySearchForMark();
     }

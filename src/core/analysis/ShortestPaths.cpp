@@ -355,6 +355,8 @@ TExpected<TPathOutcome> MarkShortestPaths(TNetworkDocument& doc, const TModelWin
 
     const TBusyGuard busy(doc, TBusyKind::Calculating);
     TScopedEdit edit(doc);
+    edit.Name("Mark Shortest Paths");
+    edit.KeepEverything();
     edit.DamageAll();
     TPathOutcome out;
     const auto ask = [&](TPathStage stage) { return !progress || progress(stage); };

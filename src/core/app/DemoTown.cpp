@@ -404,6 +404,8 @@ bool BuildDemoTown(TSketchPadWindow& window) {
     window.ResetScrollOrigin();
     window.File.CurrentName = kUntitledName;
     window.File.AllowClose = true;
+    // The town as built is where its history starts.
+    window.Document().ResetHistory();
     return true;
 }
 

@@ -238,6 +238,9 @@ bool GenerateNetwork(TSketchPadWindow& window, const TGeneratorOptions& options)
     window.ResetScrollOrigin();
     window.File.CurrentName = kUntitledName;
     window.File.AllowClose = false;
+    // The generated network is where its history starts; it is not its file.
+    window.Document().ResetHistory();
+    window.Document().History.MarkUnreachable();
     return true;
 }
 

@@ -558,6 +558,8 @@ bool BeginDrag(TSketchPadWindow& w, std::int32_t x, std::int32_t y, TEditHost* h
     if (n != p && s != p) return false;
     TEditState& st = EditStateOf(w);
     st.BeginMove = true;
+    // The whole drag is one step of the history.
+    w.Document().BeginGroup(p->IsShapePoint() ? "Shape Point Move" : "Node Move");
     st.Shapex = x - p->x_cent;
     st.Shapey = y - p->y_cent;
     return true;
@@ -588,6 +590,8 @@ void SettleShapePoint(TSketchPadWindow& w, TNetworkPoint* p) {
     TShapePoint* s = p ? p->AsShapePoint() : nullptr;
     if (!s || !s->MyLink || !s->MyLink->LinkData) return;
     TScopedEdit edit(w.Document());
+    edit.Name("Shape Point Move");
+    edit.Around(*s->MyLink->LinkData);
     LinkShapePointElevations(*s->MyLink->LinkData);
 }
 
@@ -602,6 +606,7 @@ void EndDrag(TSketchPadWindow& w, TEditHost& host, std::int32_t x, std::int32_t 
     }
     EditStateOf(w).BeginMove = false;
     SettleShapePoint(w, w.Edit.Selected);
+    w.Document().EndGroup();
 }
 
 bool NudgeSelection(TSketchPadWindow& w, TEditHost& host, std::int32_t dx, std::int32_t dy) {
@@ -610,8 +615,11 @@ bool NudgeSelection(TSketchPadWindow& w, TEditHost& host, std::int32_t dx, std::
     const std::int64_t x = std::int64_t{p->x_cent} + dx, y = std::int64_t{p->y_cent} + dy;
     if (x <= -kCoordinateLimit || x >= kCoordinateLimit || y <= -kCoordinateLimit || y >= kCoordinateLimit)
         return false;
-    if (!MoveNode(w, *p, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y))) return false;
-    SettleShapePoint(w, p);
+    w.Document().BeginGroup(p->IsShapePoint() ? "Shape Point Move" : "Node Move");
+    const bool moved = MoveNode(w, *p, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
+    if (moved) SettleShapePoint(w, p);
+    w.Document().EndGroup();
+    if (!moved) return false;
     host.StatusText(0, std::to_string(p->x_cent) + "," + std::to_string(p->y_cent));
     return true;
 }

@@ -32,6 +32,8 @@ bool TLinkElevationsModel::Interpolate() {
     for (const TShapePoint* s : link_.ShapePoints)
         before.push_back(s->elev);
     TScopedEdit edit(w_.Document());
+    edit.Name("Link Elevations");
+    edit.Around(link_);
     LinkShapePointElevations(link_);
     bool changed = false;
     for (std::int32_t i = 0; i < link_.ShapePoints.Count(); ++i)

@@ -69,6 +69,8 @@ TLinkValues* LinkPlotAction(TSketchPadWindow& w, TNode& a, TNode& b) {
         if (rec.IsDrawnL) return nullptr;
         // A deleted link between the two comes back, directed as now clicked.
         TScopedEdit edit(doc);
+        edit.Name("Link Plot");
+        edit.Around(rec);
         SetLinkDrawn(w, rec, true);
         rec.IsNodeDelete = true;
         SetLinkDirection(w, *ab);
@@ -77,6 +79,7 @@ TLinkValues* LinkPlotAction(TSketchPadWindow& w, TNode& a, TNode& b) {
     const TLinkValues* tmpl = w.Templates.InitialLink.LinkData;
     const int type = tmpl ? std::clamp<int>(tmpl->LType, 0, kEntityTypes - 1) : 0;
     TScopedEdit edit(doc);
+    edit.Name("Link Plot");
     TLink* aEnd = nullptr;
     TLink* bEnd = nullptr;
     TLinkValues* rec = doc.Hash.InsertLink(&a, &b, &aEnd, &bEnd, doc.LinkDef.Type(type).atcount, true, &w);
@@ -96,9 +99,11 @@ void LinkDeleteAction(TSketchPadWindow& w, TNode& first, TLink& end) {
     if (!rec || !rec->IsDrawnL) return;
     TNetworkDocument& doc = w.Document();
     TScopedEdit edit(doc);
+    edit.Name("Link Delete");
+    edit.Around(*rec);
     SetLinkDrawn(w, *rec, false);
     rec->IsNodeDelete = false;
-    doc.Stacks.DeleteStack.push_back({&first, &end, false});
+    doc.Stacks.PushDelete({&first, &end, false});
 }
 
 void SetLinkDirection(TSketchPadWindow& w, TLink& end) {
@@ -110,6 +115,8 @@ void SetLinkDirection(TSketchPadWindow& w, TLink& end) {
     if (!newA || !newB) return;
     TNetworkDocument& doc = w.Document();
     TScopedEdit edit(doc);
+    edit.Name("Link Direction");
+    edit.Around(*rec);
     edit.Damage(rec->Bounds());
     SetSide(*newA, end, true);
     SetSide(*newB, *other, false);
@@ -131,6 +138,7 @@ void SetLinkDirection(TSketchPadWindow& w, TLink& end) {
 TLinkValues* CopyLink(TSketchPadWindow& w, const TLinkValues& old, TNode& from, TNode& to) {
     TNetworkDocument& doc = w.Document();
     TScopedEdit edit(doc);
+    edit.Name("Link Copy");
     TLink* aEnd = nullptr;
     TLink* bEnd = nullptr;
     TLinkValues* rec = doc.Hash.InsertLink(&from, &to, &aEnd, &bEnd, 0, false, &w);
@@ -174,6 +182,8 @@ bool FinishLinkSplit(TSketchPadWindow& w) {
         return false;
     TNetworkDocument& doc = w.Document();
     TScopedEdit edit(doc);
+    edit.Name("Link Split");
+    edit.Around(*end->LinkData);
     TNode* n = NodePlotAction(w);
     if (!n) {
         edit.Discard();
@@ -270,6 +280,10 @@ int LinkIntersectAction(TSketchPadWindow& w, TLink& end) {
             if (Meets(Grown(c->Bounds(), 1), reach)) candidates.push_back(c);
         }
     });
+    edit.Name("Link Intersect");
+    edit.Around(*t);
+    for (TLinkValues* c : candidates)
+        edit.Around(*c);
     // Pairs of shape points (of T, then of the other link) where a node goes.
     std::vector<std::pair<TShapePoint*, TShapePoint*>> pairs;
     for (TLinkValues* c : candidates)
@@ -435,6 +449,8 @@ bool LinkSpliceAction(TSketchPadWindow& w, TNode& node) {
     auto [up, down, lu, ld] = *through;
     TNetworkDocument& doc = w.Document();
     TScopedEdit edit(doc);
+    edit.Name("Link Splice");
+    edit.Around(node);
     const TSplicedLink wu = Keep(*lu), wd = Keep(*ld);
     // The new link first: when it cannot be made, nothing has changed.
     TLink* existing = LinkEnd(*up, *down);
@@ -462,6 +478,8 @@ bool NodeToShapePoint(TSketchPadWindow& w, TNode& node) {
     TNetworkDocument& doc = w.Document();
     THashTable& hash = doc.Hash;
     TScopedEdit edit(doc);
+    edit.Name("Node to Shape Point");
+    edit.Around(node);
     const TSplicedLink wu = Keep(*lu), wd = Keep(*ld);
     TLinkValues* rec = LinkPlotAction(w, *up, *down);
     if (!rec) {
@@ -503,6 +521,8 @@ void LinkReinitializeAction(TSketchPadWindow& w, TLinkValues& link) {
     if (!t) return;
     TNetworkDocument& doc = w.Document();
     TScopedEdit edit(doc);
+    edit.Name("Link Reinitialize");
+    edit.Around(link);
     edit.Damage(link.Bounds());
     doc.Stacks.PushSnapshot(TReinitializeData::Create(nullptr, &link, doc.LinkDef));
     const std::int32_t before = link.LValue.Count();

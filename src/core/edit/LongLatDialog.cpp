@@ -73,6 +73,8 @@ std::string TLongLatModel::ComputeCaption() const {
 
 TExpected<void> TLongLatModel::Compute() {
     TScopedEdit edit(w_.Document());
+    edit.Name("Long/Lat");
+    edit.Around(point_);
     const bool set = SetLongLat(point_, w_.Document().Hash, w_.Settings);
     if (!set) edit.Discard();
     Longitude = FormatGeneral(point_.long_ / 1e7, 15);
@@ -107,6 +109,8 @@ std::vector<TError> TLongLatModel::Ok() {
     if (!apply_) return {};
     TNetworkDocument& doc = w_.Document();
     TScopedEdit edit(doc);
+    edit.Name("Long/Lat");
+    edit.Around(point_);
     point_.long_ = Result.long_;
     point_.lat = Result.lat;
     point_.elev = Result.elev;

@@ -214,6 +214,9 @@ std::unique_ptr<TAttributeValuesModel> TNodeDesignationModel::Attributes(std::st
 void TNodeDesignationModel::Ok() {
     TNetworkDocument& doc = w_.Document();
     TScopedEdit edit(doc);
+    edit.Name("Node Designation");
+    // A window's template is no part of the network.
+    if (THashEntry* cell = doc.Hash.CellOf(node_); cell && cell->NodeList.IndexOf(&node_) >= 0) edit.Around(node_);
     edit.Damage(TRect::Point(node_.x_cent, node_.y_cent));
     edit.Damage(node_.PolygonRectangle);
     const int type = std::clamp(Type, 0, kEntityTypes - 1);
@@ -246,6 +249,8 @@ std::unique_ptr<TValuesEdit> EditNodeValues(TSketchPadWindow& w, TNode& node) {
 void ApplyNodeValues(TSketchPadWindow& w, TNode& node, TValuesEdit& e) {
     TNetworkDocument& doc = w.Document();
     TScopedEdit edit(doc);
+    edit.Name("Node Values");
+    if (THashEntry* cell = doc.Hash.CellOf(node); cell && cell->NodeList.IndexOf(&node) >= 0) edit.Around(node);
     edit.Damage(TRect::Point(node.x_cent, node.y_cent));
     SetType(node, node.NType, doc.NodeDef);
     e.work.Store(node.NValue, node.AttString, doc.NodeDef, node.NType);
@@ -304,8 +309,12 @@ std::unique_ptr<TAttributeValuesModel> TLinkDesignationModel::Attributes(std::st
 void TLinkDesignationModel::Ok() {
     TNetworkDocument& doc = w_.Document();
     TScopedEdit edit(doc);
+    edit.Name("Link Designation");
     // The window's link template has no ends.
-    if (rec_.AEnd && rec_.BEnd) edit.Damage(rec_.Bounds());
+    if (rec_.AEnd && rec_.BEnd) {
+        edit.Around(rec_);
+        edit.Damage(rec_.Bounds());
+    }
     const int type = std::clamp(Type, 0, kEntityTypes - 1);
     SetType(rec_, type, doc.LinkDef);
     work_.Store(rec_.LValue, rec_.AttString, doc.LinkDef, type);
@@ -329,6 +338,8 @@ void ApplyLinkValues(TSketchPadWindow& w, TLink& end, TValuesEdit& e) {
     TNetworkDocument& doc = w.Document();
     TLinkValues& rec = *end.LinkData;
     TScopedEdit edit(doc);
+    edit.Name("Link Values");
+    if (rec.AEnd && rec.BEnd) edit.Around(rec);
     edit.Damage(rec.Bounds());
     SetType(rec, rec.LType, doc.LinkDef);
     e.work.Store(rec.LValue, rec.AttString, doc.LinkDef, rec.LType);

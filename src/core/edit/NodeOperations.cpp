@@ -81,6 +81,8 @@ void TakePlaceInPolygons(THashTable& hash, TNetworkPoint& from, TNetworkPoint& t
 
 void SetLinkDrawn(TSketchPadWindow& w, TLinkValues& link, bool drawn) {
     TScopedEdit edit(w.Document());
+    edit.Name(drawn ? "Link Restore" : "Link Delete");
+    edit.Around(link);
     DrawLink(w.Document().Hash, link, drawn, edit);
 }
 
@@ -113,6 +115,7 @@ TNode* NodePlotAction(TSketchPadWindow& w) {
     if (!hash.Plotable(w, tmpl)) return nullptr;
     const int type = std::clamp<int>(tmpl.NType, 0, kEntityTypes - 1);
     TScopedEdit edit(doc);
+    edit.Name("Node Plot");
     TNode* n = hash.InsertNode(w.CurPosX, w.CurPosY, doc.NodeDef.Type(type).atcount, true, nullptr, &w);
     if (!n) {
         edit.Discard();
@@ -132,6 +135,8 @@ void DoNodeDelete(TSketchPadWindow& w, TNode& node) {
     TNetworkDocument& doc = w.Document();
     THashTable& hash = doc.Hash;
     TScopedEdit edit(doc);
+    edit.Name("Node Delete");
+    edit.Around(node);
     edit.Damage(NodeArea(node));
     for (TLink* l : node.LinkList) {
         TLinkValues* rec = l->LinkData;
@@ -148,7 +153,7 @@ void DoNodeDelete(TSketchPadWindow& w, TNode& node) {
     node.IsDrawnN = false;
     UpdateOwners(hash, node, edit);
     node.UpdateRectangle(hash);
-    doc.Stacks.DeleteStack.push_back({&node, nullptr, true});
+    doc.Stacks.PushDelete({&node, nullptr, true});
     if (THashEntry* cell = hash.CellOf(node)) {
         cell->updatenoderectangle();
         cell->updatelinkrectangle();
@@ -161,6 +166,8 @@ bool MoveNode(TSketchPadWindow& w, TNetworkPoint& p, std::int32_t x, std::int32_
     if (x <= -kCoordinateLimit || x >= kCoordinateLimit || y <= -kCoordinateLimit || y >= kCoordinateLimit)
         return false;
     TScopedEdit edit(doc);
+    edit.Name(p.IsShapePoint() ? "Shape Point Move" : "Node Move");
+    edit.Around(p);
     TNode* node = p.AsNode();
     if (node) {
         edit.Damage(NodeArea(*node));
@@ -278,6 +285,9 @@ bool MergeNodes(TSketchPadWindow& w, TNode& removed, TNode& survivor) {
     TNetworkDocument& doc = w.Document();
     THashTable& hash = doc.Hash;
     TScopedEdit edit(doc);
+    edit.Name("Node Merge");
+    edit.Around(removed);
+    edit.Around(survivor);
     edit.Damage(NodeArea(removed));
     edit.Damage(NodeArea(survivor));
     std::vector<TLink*> moved;
@@ -316,6 +326,9 @@ bool MergeNodeIntoShapePoint(TSketchPadWindow& w, TNode& removed, TShapePoint& p
     TNetworkDocument& doc = w.Document();
     THashTable& hash = doc.Hash;
     TScopedEdit edit(doc);
+    edit.Name("Node Merge");
+    edit.Around(removed);
+    edit.Around(point);
     TakePlaceInPolygons(hash, removed, point, edit);
     DoNodeDelete(w, removed);
     return true;
@@ -326,6 +339,8 @@ void NodeReinitializeAction(TSketchPadWindow& w, TNode& node) {
     TNetworkDocument& doc = w.Document();
     const TNode& t = w.Templates.InitialNode;
     TScopedEdit edit(doc);
+    edit.Name("Node Reinitialize");
+    edit.Around(node);
     edit.Damage(NodeArea(node));
     doc.Stacks.PushSnapshot(TReinitializeData::Create(&node, nullptr, doc.NodeDef));
 
@@ -372,6 +387,7 @@ int ReinitializeAllUndefined(TSketchPadWindow& w, bool nodes) {
                     undefinedLinks.push_back(l->LinkData);
     });
     TScopedEdit edit(doc);
+    edit.Name("Reinitialize All Undefined");
     for (TNode* n : undefinedNodes)
         NodeReinitializeAction(w, *n);
     for (TLinkValues* l : undefinedLinks)
@@ -383,11 +399,12 @@ int ReinitializeAllUndefined(TSketchPadWindow& w, bool nodes) {
 
 bool ReinitializeUndo(TSketchPadWindow& w) {
     TNetworkDocument& doc = w.Document();
-    auto& stack = doc.Stacks.ReinitializeStack;
-    if (stack.empty()) return false;
-    TReinitializeData d = std::move(stack.back());
-    stack.pop_back();
+    if (doc.Stacks.ReinitializeStack.empty()) return false;
     TScopedEdit edit(doc);
+    edit.Name("Reinitialize Undo");
+    TReinitializeData d = doc.Stacks.PopSnapshot();
+    if (d.ChangedLink) edit.Around(*d.ChangedLink);
+    if (d.ChangedNode) edit.Around(*d.ChangedNode);
     edit.DamageAll();
     d.restoredata(d.ChangedLink ? doc.LinkDef : doc.NodeDef);
     if (TLinkValues* l = d.ChangedLink) {
@@ -416,6 +433,8 @@ void un_delete_node(TSketchPadWindow& w, TNode& node) {
     TNetworkDocument& doc = w.Document();
     THashTable& hash = doc.Hash;
     TScopedEdit edit(doc);
+    edit.Name("Undelete");
+    edit.Around(node);
     node.IsDrawnN = true;
     for (TLink* l : node.LinkList) {
         TLinkValues* rec = l->LinkData;
@@ -442,17 +461,20 @@ bool UnDelete(TSketchPadWindow& w, bool atCursor, bool* dropped) {
         if (!item.node || !doc.Hash.Plotable(w, *item.node)) return false;
         SetMode(w, nodemovemode);
         TScopedEdit edit(doc);
+        edit.Name("Node Restore");
         if (atCursor && !MoveNode(w, *item.node, w.CurPosX, w.CurPosY)) {
             edit.Discard();
             return false;
         }
         un_delete_node(w, *item.node);
-        stack.pop_back();
+        doc.Stacks.PopDelete();
         return true;
     }
     TScopedEdit edit(doc);
+    edit.Name("Undelete");
     if (!item.IsNodeDelete && item.link && item.link->LinkData) {
         TLinkValues& rec = *item.link->LinkData;
+        edit.Around(rec);
         // A link comes back only between drawn nodes.
         if (rec.AEnd->IsDrawnN && rec.BEnd->IsDrawnN)
             RestoreLink(doc.Hash, rec, edit);
@@ -461,7 +483,7 @@ bool UnDelete(TSketchPadWindow& w, bool atCursor, bool* dropped) {
     } else if (item.node) {
         un_delete_node(w, *item.node);
     }
-    stack.pop_back();
+    doc.Stacks.PopDelete();
     return true;
 }
 

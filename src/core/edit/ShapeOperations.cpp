@@ -79,6 +79,8 @@ TShapePoint* ShapePointPlotAction(TSketchPadWindow& w, TLink& link, std::int32_t
     if (!a || !a->LinkData || !a->LinkData->IsDrawnL) return nullptr;
     TNetworkDocument& doc = w.Document();
     TScopedEdit edit(doc);
+    edit.Name("Shape Point Insert");
+    edit.Around(*a->LinkData);
     TShapePoint* s = doc.Hash.InsertShapePoint(w.CurPosX, w.CurPosY, a, position);
     if (!s) {
         edit.Discard();
@@ -87,7 +89,7 @@ TShapePoint* ShapePointPlotAction(TSketchPadWindow& w, TLink& link, std::int32_t
     s->IsDrawnN = true;
     SetLongLat(*s, doc.Hash, w.Settings);
     if (THashEntry* cell = doc.Hash.CellOf(*s)) cell->updatelonglat(*s);
-    doc.Stacks.ShapeRemove = {};
+    doc.Stacks.SetShapeRemove({});
     edit.Damage(a->LinkData->Bounds());
     edit.Grow(TRect::Point(w.CurPosX, w.CurPosY));
     return s;
@@ -101,6 +103,8 @@ bool ShapePointRemove(TSketchPadWindow& w, TShapePoint& p) {
     if (at < 0) return false;
     TNetworkDocument& doc = w.Document();
     TScopedEdit edit(doc);
+    edit.Name("Shape Point Remove");
+    edit.Around(rec);
     edit.Damage(rec.Bounds());
     TShapeRemoveUndo undo{&p, link, at, rec.ShapePoints.Count() - 1, p.x_cent, p.y_cent, {}};
     for (TNode* owner : OwnersOf(p)) {
@@ -114,7 +118,7 @@ bool ShapePointRemove(TSketchPadWindow& w, TShapePoint& p) {
     rec.ShapePoints.Delete(at);
     Retire(doc.Hash, p);
     link->ResetRectangle(doc.Hash);
-    doc.Stacks.ShapeRemove = std::move(undo);
+    doc.Stacks.SetShapeRemove(std::move(undo));
     return true;
 }
 
@@ -126,14 +130,18 @@ bool CanUndoShapeRemove(const TSketchPadWindow& w) {
 
 bool UndoShapeRemove(TSketchPadWindow& w) {
     TNetworkDocument& doc = w.Document();
-    TShapeRemoveUndo& u = doc.Stacks.ShapeRemove;
-    if (!CanUndoShapeRemove(w)) {
-        u = {};
-        return false;
-    }
+    // A record whose link is gone or changed stays as it is: undoing the change that
+    // made it stale makes it usable again.
+    if (!CanUndoShapeRemove(w)) return false;
+    TScopedEdit edit(doc);
+    edit.Name("Undo Shape Remove");
+    const TShapeRemoveUndo u = doc.Stacks.ShapeRemove;
     TShapePoint& p = *u.point;
     TLinkValues& rec = *u.TheLink->LinkData;
-    TScopedEdit edit(doc);
+    edit.Around(rec);
+    edit.Keep(p);
+    for (const auto& [owner, pos] : u.polygons)
+        edit.Around(*owner);
     p.x_cent = u.x;
     p.y_cent = u.y;
     if (!doc.Hash.FilePoint(p)) {
@@ -150,7 +158,7 @@ bool UndoShapeRemove(TSketchPadWindow& w) {
     }
     u.TheLink->ResetRectangle(doc.Hash);
     edit.Damage(rec.Bounds());
-    u = {};
+    doc.Stacks.SetShapeRemove({});
     return true;
 }
 
@@ -159,6 +167,9 @@ bool PolygonInsert(TSketchPadWindow& w, TNode& owner, TNetworkPoint& point, std:
     if (&point == &owner || owner.MyPolygons().IsInList(&point, k)) return false;
     TNetworkDocument& doc = w.Document();
     TScopedEdit edit(doc);
+    edit.Name("Polygon Insert");
+    edit.Around(owner);
+    edit.Around(point);
     edit.Damage(owner.PolygonRectangle);
     AddPolygonPoint(owner, point, at >= owner.PolygonCount() ? -1 : at);
     point.IsActivePolygonCorner = owner.IsActivePolygonOwner;
@@ -173,6 +184,8 @@ bool PolygonDelete(TSketchPadWindow& w, TNode& owner, std::int32_t index, bool a
     if (index < 0 || index >= n) return false;
     TNetworkDocument& doc = w.Document();
     TScopedEdit edit(doc);
+    edit.Name("Polygon Delete");
+    edit.Around(owner);
     edit.Damage(owner.PolygonRectangle);
     std::vector<TNetworkPoint*> gone;
     for (std::int32_t i = index; i < (all ? n : index + 1); ++i)
@@ -190,6 +203,9 @@ bool PolygonMove(TSketchPadWindow& w, TNode& from, TNode& to) {
     if (&from == &to || to.PolygonCount() > 0 || from.PolygonCount() == 0) return false;
     TNetworkDocument& doc = w.Document();
     TScopedEdit edit(doc);
+    edit.Name("Polygon Move");
+    edit.Around(from);
+    edit.Around(to);
     edit.Damage(from.PolygonRectangle);
     std::vector<TNetworkPoint*> chain(from.MyPolygons().begin(), from.MyPolygons().end());
     for (TNetworkPoint* p : chain)
@@ -211,6 +227,8 @@ TNode* ShapePointToNode(TSketchPadWindow& w, TShapePoint& s) {
     if (at < 0 || !l.AEnd || !l.BEnd) return nullptr;
     TNetworkDocument& doc = w.Document();
     TScopedEdit edit(doc);
+    edit.Name("Shape Point to Node");
+    edit.Around(l);
     // The node first: where it cannot be placed, nothing changes.
     w.CurPosX = s.x_cent;
     w.CurPosY = s.y_cent;

@@ -115,6 +115,8 @@ TGeoCommandResult CalculateElevations(TNetworkDocument& doc, const TWindowSettin
     THashTable& hash = doc.Hash;
     // Elevations show wherever labels show them: every view is drawn anew.
     TScopedEdit edit(doc);
+    edit.Name("Calculate Elevations");
+    edit.KeepEverything();
     edit.DamageAll();
     switch (s.ElevationMethod) {
     case 1:

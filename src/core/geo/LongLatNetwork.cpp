@@ -208,6 +208,8 @@ TGeoCommandResult ComputeLongLatFromXY(TNetworkDocument& doc, const TWindowSetti
     const auto s = LongLatSettingsOf(settings);
     if (!s) return Outcome(LongLatStatus::Failed);
     TScopedEdit edit(doc);
+    edit.Name("Long/Lat from XY");
+    edit.KeepEverything();
     edit.DamageAll();
     const TInverseResult r =
         s->method == ProjectionMethod::Interpolation || s->method == ProjectionMethod::LinearCosine
@@ -224,6 +226,8 @@ TGeoCommandResult ComputeXYFromLongLat(TNetworkDocument& doc, const TWindowSetti
     const auto s = LongLatSettingsOf(settings);
     if (!s) return Outcome(LongLatStatus::Failed);
     TScopedEdit edit(doc);
+    edit.Name("XY from Long/Lat");
+    edit.KeepEverything();
     const LongLatStatus status = DoDirectProjection(hash, *pivot, s->method, s->scale);
     if (status != LongLatStatus::Finished) {
         edit.Discard();

@@ -112,6 +112,8 @@ public:
     void Remove(ItemPtr item) { Delete(IdentityIndexOf(item)); }
 
     void Clear() { items_.clear(); }
+    // Exchanges the items with `other` (the edit history's images), without allocating.
+    void SwapItems(std::vector<ItemPtr>& other) noexcept { items_.swap(other); }
 
     void Free(ItemPtr item) {
         Remove(item);

@@ -30,15 +30,54 @@ struct TShapeRemoveUndo {
     std::vector<std::pair<TNode*, std::int32_t>> polygons;
 };
 
+// One change of the stacks, as the edit history keeps it to take it back.
+struct TStackStep {
+    enum Kind : std::uint8_t { PushDelete, PopDelete, PushSnapshot, PopSnapshot, DropOldestSnapshot, SetShapeRemove };
+    Kind kind = PushDelete;
+    TDeletedItem item;
+    // The snapshot pushed, popped or dropped, while it is out of the stack.
+    TReinitializeData snapshot;
+    // The other shape point removal record (swapped with the live one).
+    TShapeRemoveUndo shape;
+};
+
+// The stacks change only through these members, which log each change while the
+// edit history records a command (Log is then set).
 struct TEditStacks {
     std::vector<TDeletedItem> DeleteStack;
     TShapeRemoveUndo ShapeRemove;
     std::deque<TReinitializeData> ReinitializeStack;
+    std::vector<TStackStep>* Log = nullptr;
 
+    void PushDelete(TDeletedItem item) {
+        DeleteStack.push_back(item);
+        if (Log) Log->push_back({TStackStep::PushDelete, item, {}, {}});
+    }
+    // Takes the newest deletion off (there must be one).
+    TDeletedItem PopDelete() {
+        const TDeletedItem item = DeleteStack.back();
+        DeleteStack.pop_back();
+        if (Log) Log->push_back({TStackStep::PopDelete, item, {}, {}});
+        return item;
+    }
     void PushSnapshot(TReinitializeData d) {
         ReinitializeStack.push_back(std::move(d));
-        while (ReinitializeStack.size() > kMaxReinitializeSnapshots)
+        if (Log) Log->push_back({TStackStep::PushSnapshot, {}, {}, {}});
+        while (ReinitializeStack.size() > kMaxReinitializeSnapshots) {
+            if (Log) Log->push_back({TStackStep::DropOldestSnapshot, {}, std::move(ReinitializeStack.front()), {}});
             ReinitializeStack.pop_front();
+        }
+    }
+    // Takes the newest snapshot off (there must be one).
+    TReinitializeData PopSnapshot() {
+        TReinitializeData d = std::move(ReinitializeStack.back());
+        ReinitializeStack.pop_back();
+        if (Log) Log->push_back({TStackStep::PopSnapshot, {}, d, {}});
+        return d;
+    }
+    void SetShapeRemove(TShapeRemoveUndo u) {
+        if (Log) Log->push_back({TStackStep::SetShapeRemove, {}, {}, ShapeRemove});
+        ShapeRemove = std::move(u);
     }
 };
 

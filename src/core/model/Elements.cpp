@@ -2,6 +2,7 @@
 
 #include "base/Round.h"
 #include "model/HashTable.h"
+#include "model/History.h"
 #include "model/ModelWindow.h"
 #include "model/PolygonList.h"
 
@@ -141,6 +142,7 @@ TRect TNode::PolygonBounds() const {
 }
 
 void TNode::UpdateRectangle(THashTable& hash) {
+    if (hash.Journal) hash.Journal->Touch(*this);
     PolygonRectangle = PolygonBounds();
     if (THashEntry* cell = hash.CellOf(*this)) cell->updatenoderectangle();
 }
@@ -249,6 +251,10 @@ void TLink::ExtendRectangle(const TNetworkPoint& point, THashTable& hash) {
 
 void TLink::ExtendRectangle(const TNetworkPoint& point, THashEntry* aCell) {
     TLinkValues& d = *LinkData;
+    if (aCell && aCell->MyHash && aCell->MyHash->Journal) {
+        aCell->MyHash->Journal->Touch(d);
+        aCell->MyHash->Journal->Touch(*aCell);
+    }
     d.LinkRect.Include(point.x_cent, point.y_cent);
     // The link rectangle only grew, so the cell's union grows with it instead of
     // being recomputed from every link of the cell.
@@ -256,6 +262,7 @@ void TLink::ExtendRectangle(const TNetworkPoint& point, THashEntry* aCell) {
 }
 
 void TLink::ResetRectangle(THashTable& hash) {
+    if (hash.Journal) hash.Journal->Touch(*LinkData);
     LinkData->LinkRect = LinkData->Bounds();
     if (THashEntry* cell = hash.CellOf(*LinkData->AEnd)) cell->updatelinkrectangle();
 }

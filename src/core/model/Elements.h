@@ -190,6 +190,18 @@ public:
         return true;
     }
     void Clear() { count_ = 0; }
+    void Swap(TPtrVector& o) noexcept {
+        std::swap(items_, o.items_);
+        std::swap(count_, o.count_);
+        std::swap(cap_, o.cap_);
+    }
+    // Becomes a copy of `o` (its items in its order).
+    void CopyFrom(const TPtrVector& o) {
+        if (&o == this) return;
+        Reserve(o.Count());
+        std::copy(o.items_, o.items_ + o.count_, items_);
+        count_ = o.count_;
+    }
 
 private:
     T** items_ = nullptr;
@@ -372,6 +384,9 @@ public:
     void Delete(std::int32_t index) { items_.Delete(index); }
     bool Remove(const TLink* end) { return end && items_.Remove(Tagged(end)); }
     void Clear() { items_.Clear(); }
+    // Becomes a copy of `o`, entries and sides alike.
+    void CopyFrom(const TLinkList& o) { items_.CopyFrom(o.items_); }
+    void Swap(TLinkList& o) noexcept { items_.Swap(o.items_); }
 
     // The first end object leading to `node` (either direction) whose record is set.
     bool FindLink(const TNode* node, TLink*& link) const;

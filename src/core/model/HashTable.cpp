@@ -1,5 +1,7 @@
 #include "model/HashTable.h"
 
+#include "model/History.h"
+
 #include "model/PolygonList.h"
 
 #include <algorithm>
@@ -35,6 +37,7 @@ bool Overlaps(std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b, co
 // --- Cells -------------------------------------------------------------------------------
 
 void THashEntry::CollectPolygons() {
+    if (MyHash && MyHash->Journal) MyHash->Journal->Touch(*this);
     compositerectangle = TRect::Empty();
     HasPolygons = false;
     for (const TNetworkPoint* p : NodeList) {
@@ -58,6 +61,7 @@ void THashEntry::updatenoderectangle() {
 }
 
 void THashEntry::updatelinkrectangle() {
+    if (MyHash && MyHash->Journal) MyHash->Journal->Touch(*this);
     linkcomprectangle = TRect::Empty();
     for (const TNetworkPoint* p : NodeList) {
         const TNode* n = p->AsNode();
@@ -68,6 +72,7 @@ void THashEntry::updatelinkrectangle() {
 }
 
 void THashEntry::updatelonglat(const TNetworkPoint& p) {
+    if (MyHash && MyHash->Journal) MyHash->Journal->Touch(*this);
     latmin = std::min(latmin, p.lat);
     latmax = std::max(latmax, p.lat);
     longmin = std::min(longmin, p.long_);
@@ -115,6 +120,7 @@ THashEntry* THashTable::MakeCell(std::int32_t x, std::int32_t y) {
     const MyKeyRecord k = key(x, y);
     std::int32_t i = 0;
     if (Search(k.whole, i)) return At(i);
+    if (Journal) Journal->TouchTable();
     // Owned before it is listed: running out of memory leaves at most an unlisted cell.
     cells_.push_back(NewCell(k, MyXCellSize, MyYCellSize));
     Insert(i, cells_.back().get());
@@ -139,6 +145,10 @@ void THashTable::NoteCellCount(const THashEntry& cell) {
 bool THashTable::FilePoint(TNetworkPoint& p) {
     if (!CanFile(p.x_cent, p.y_cent)) return false;
     THashEntry* cell = MakeCell(p.x_cent, p.y_cent);
+    if (Journal) {
+        Journal->Touch(p);
+        Journal->Touch(*cell);
+    }
     p.setkey(p.x_cent, p.y_cent, cell->x1, cell->y1);
     cell->NodeList.InsertSort(&p);
     NoteCellCount(*cell);
@@ -150,6 +160,10 @@ bool THashTable::RemovePoint(TNetworkPoint& p) {
     if (!cell) return false;
     const std::int32_t i = cell->NodeList.IndexOf(&p);
     if (i < 0) return false;
+    if (Journal) {
+        Journal->Touch(p);
+        Journal->Touch(*cell);
+    }
     if (cell->NodeList.Count() == maxCellPoints_) maxStale_ = true;
     cell->NodeList.Delete(i);
     return true;
@@ -161,6 +175,10 @@ TNode* THashTable::InsertNode(std::int32_t x, std::int32_t y, std::int32_t NumAt
     if (counts_->NumberOfNodes >= kMaxNodeSerial || !CanFile(x, y)) return nullptr;
     THashEntry* cell = MakeCell(x, y);
     TNode& node = store_->NewNode();
+    if (Journal) {
+        Journal->Touch(node);
+        Journal->Touch(*cell);
+    }
     // The node takes the next serial; when memory runs out before it is filed, the
     // count stays and the unfiled node stays unused in the store.
     node.Create(x, y, NumAttributes, cell->x1, cell->y1, true, NeedsInitialize, counts_->NumberOfNodes + 1,
@@ -183,6 +201,12 @@ TShapePoint* THashTable::InsertShapePoint(std::int32_t x, std::int32_t y, TLink*
     if (!InPlane(x, y)) return nullptr;
     THashEntry* cell = MakeCell(x, y);
     TShapePoint& s = store_->NewShapePoint();
+    if (Journal) {
+        Journal->Touch(s);
+        Journal->Touch(*cell);
+        Journal->Touch(*link->LinkData);
+        if (THashEntry* a = link->LinkData->AEnd ? CellOf(*link->LinkData->AEnd) : nullptr) Journal->Touch(*a);
+    }
     s.Create(x, y, cell->x1, cell->y1);
     // Room in the link first, so that a filed point always belongs to its link.
     link->LinkData->ShapePoints.Reserve(link->LinkData->ShapePoints.Count() + 1);
@@ -229,6 +253,12 @@ TLinkValues* THashTable::InsertLink(TNode* A, TNode* B, TLink** aEnd, TLink** bE
     if (bEnd) *bEnd = nullptr;
     if (!A || !B) return nullptr;
     TLinkValues& rec = store_->NewLinkValues();
+    if (Journal) {
+        Journal->Touch(rec);
+        Journal->Touch(*A);
+        Journal->Touch(*B);
+        if (THashEntry* a = CellOf(*A)) Journal->Touch(*a);
+    }
     static const TLinkValues cleared;
     const TLinkValues& from = !templates ? cleared
                               : templates->Templates.InitialLink.LinkData
@@ -241,6 +271,10 @@ TLinkValues* THashTable::InsertLink(TNode* A, TNode* B, TLink** aEnd, TLink** bE
     rec.LinkRect = TRect::Point(A->x_cent, A->y_cent);
     TLink& b = store_->NewLinkEnd();
     TLink& a = store_->NewLinkEnd();
+    if (Journal) {
+        Journal->Touch(b);
+        Journal->Touch(a);
+    }
     // Everything that can run out of memory comes before the first change: a link is
     // attached at both ends or not at all.
     B->LinkList.Reserve(B->LinkList.Count() + 1);
@@ -453,6 +487,7 @@ void THashTable::updatepolygons() {
 }
 
 void THashTable::fixlonglat() {
+    if (Journal) Journal->TouchEverything();
     for (THashEntry* c : *this) {
         c->latmin = kEmptyLatMin;
         c->latmax = kEmptyLatMax;
@@ -464,6 +499,7 @@ void THashTable::fixlonglat() {
 }
 
 void THashTable::fixrectangles() {
+    if (Journal) Journal->TouchEverything();
     NodeXMin = NodeYMin = kCoordinateLimit;
     NodeXMax = NodeYMax = -kCoordinateLimit;
     for (THashEntry* c : *this)
@@ -487,6 +523,7 @@ void THashTable::fixrectangles() {
 }
 
 void THashTable::ResetDistances() {
+    if (Journal) Journal->TouchEverything();
     for (THashEntry* c : *this)
         for (const TNetworkPoint* p : c->NodeList) {
             const TNode* n = p->AsNode();
@@ -502,6 +539,7 @@ void THashTable::ResetDistances() {
 }
 
 void THashTable::ResetAttributeSizes(const TEntityClass& schema) {
+    if (Journal) Journal->TouchEverything();
     auto fit = [&](TValueSlots& v, int type) {
         if (type < 0 || type >= kEntityTypes) return;
         const std::int32_t n = std::clamp(schema.Type(type).atcount, 0, kMaxAttributes);
@@ -536,6 +574,7 @@ void THashTable::FitTemplate(TModelWindow& view) const {
 }
 
 void THashTable::FixStrings() {
+    if (Journal) Journal->TouchEverything();
     auto count = [](const TEntityClass& s, int type) {
         return type >= 0 && type < kEntityTypes ? static_cast<std::int32_t>(s.Type(type).numstrings) : 0;
     };
@@ -713,6 +752,7 @@ void THashTable::DestroyNameTables() {
 }
 
 std::int32_t THashTable::ReplaceNames(std::string_view from, std::string_view to, bool nodes) {
+    if (Journal && !from.empty()) Journal->TouchEverything();
     if (from.empty()) return 0;
     std::int32_t changed = 0;
     auto replace = [&](TShortText& label) {
@@ -746,6 +786,7 @@ std::int32_t THashTable::ReplaceNames(std::string_view from, std::string_view to
 // --- Re-celling ---------------------------------------------------------------------------------------
 
 void THashTable::RebuildCells(std::int32_t xSize, std::int32_t ySize) {
+    if (Journal) Journal->TouchEverything();
     xSize = std::clamp(xSize, kMinCellSize, kMaxCellSize);
     ySize = std::clamp(ySize, kMinCellSize, kMaxCellSize);
     // The new cells are built aside and swapped in once complete, so that running out
@@ -776,6 +817,7 @@ void THashTable::RebuildCells(std::int32_t xSize, std::int32_t ySize) {
         cells.back()->NodeList.Add(r.point);
     }
     this->Reserve(static_cast<std::int32_t>(cells.size()));
+    retiredCells_.reserve(retiredCells_.size() + cells_.size());
 
     // From here on nothing allocates. The table object stays: callers (the reader
     // among them) keep using it.
@@ -786,6 +828,8 @@ void THashTable::RebuildCells(std::int32_t xSize, std::int32_t ySize) {
         Insert(Count(), cell.get());
         NoteCellCount(*cell);
     }
+    for (auto& c : cells_)
+        retiredCells_.push_back(std::move(c));
     cells_ = std::move(cells);
     MyXCellSize = xSize;
     MyYCellSize = ySize;

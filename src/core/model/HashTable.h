@@ -176,6 +176,8 @@ struct TCellTouch {
     }
 };
 
+class THistoryCommand;
+
 class THashTable : public TMySortedList<THashEntry, std::int32_t> {
 public:
     // The table draws its elements from `store`, counts them in `counts`, and sizes
@@ -194,6 +196,9 @@ public:
     void FreeItem(THashEntry*) override {}
 
     bool HasPolygons = false;
+    // The command being recorded while an edit of the network runs, or null: the table
+    // hands it what it is about to change.
+    THistoryCommand* Journal = nullptr;
     std::int32_t MyXCellSize = kDefaultCellSize;
     std::int32_t MyYCellSize = kDefaultCellSize;
 
@@ -260,6 +265,9 @@ public:
 
     // --- Counts ------------------------------------------------------------------------
     std::int32_t MaxNodeListSize() const;
+    // The largest cell is counted again on the next ask (after the cells were
+    // restored by undo or redo).
+    void ForgetLargestCell() { maxStale_ = true; }
     std::int32_t MaxNodeNameLength() const;
     // Per type, what the view shows: elements on its layers passing its search.
     void NumberOfNodes(const TModelWindow& view, std::array<std::int32_t, 11>& counts) const;
@@ -324,6 +332,8 @@ public:
     // are too many cells, once per direction per read (see the marks).
     void BalanceCells();
     void ClearBalanceMarks() { CellsHalved = CellsDoubled = HalvingStuck = false; }
+    // Frees the cells earlier rebuilds gave up (once no history can list them).
+    void DropRetiredCells() { retiredCells_.clear(); }
     bool CellsHalved = false;
     bool CellsDoubled = false;
     // Halving no longer shrinks the largest cell (stacked points) or reached the
@@ -369,6 +379,9 @@ private:
     const TEntityClass* nodeDef_;
     const TEntityClass* linkDef_;
     std::vector<std::unique_ptr<THashEntry>> cells_;
+    // Cells given up by rebuilds: the edit history's images may still list them, so they
+    // live until the history is reset.
+    std::vector<std::unique_ptr<THashEntry>> retiredCells_;
     // Largest point count of any cell; exact unless a point was removed since.
     mutable std::int32_t maxCellPoints_ = 0;
     mutable bool maxStale_ = false;

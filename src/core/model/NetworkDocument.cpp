@@ -28,6 +28,81 @@ void TNetworkDocument::Deliver(const TNetworkChange& change) noexcept {
     notifying_ = false;
 }
 
+// --- History ---------------------------------------------------------------------------------------
+
+void TNetworkDocument::BeginGroup(std::string name) {
+    if (group_ || !scopes_.empty() || replaying_ || History.Limit() == 0) return;
+    group_ = std::make_unique<THistoryCommand>(*this);
+    group_->name = std::move(name);
+}
+
+void TNetworkDocument::EndGroup() {
+    if (!group_ || !scopes_.empty()) return;
+    std::unique_ptr<THistoryCommand> command = std::move(group_);
+    if (command->Empty()) return;
+    try {
+        History.Record(std::move(command));
+    } catch (...) {
+        History.MarkUnreachable();
+    }
+}
+
+bool TNetworkDocument::Replay(bool undo) {
+    if (!scopes_.empty() || Busy()) return false;
+    EndGroup();
+    if (undo ? !History.CanUndo() : !History.CanRedo()) return false;
+    struct Replaying {
+        bool& flag;
+        explicit Replaying(bool& f) : flag(f) { flag = true; }
+        ~Replaying() { flag = false; }
+    } replaying(replaying_);
+    TScopedEdit edit(*this, false);
+    // What the command's elements cover before and after it runs.
+    std::vector<TRect> damage;
+    bool all = false;
+    const THistoryCommand& command = *History.Next(undo);
+    try {
+        command.Damage(damage, all);
+    } catch (...) {
+        all = true;
+    }
+    if (undo)
+        History.Undo();
+    else
+        History.Redo();
+    try {
+        command.Damage(damage, all);
+    } catch (...) {
+        all = true;
+    }
+    if (all) {
+        edit.DamageAll();
+    } else {
+        for (const TRect& r : damage)
+            edit.Damage(r);
+    }
+    // The views' drawing areas came back with the command: their scroll ranges follow.
+    for (const TNetworkView* v : views_)
+        edit.Grow(v->Extents());
+    edit.mine_.saved = History.AtSaved();
+    edit.mine_.changed = !edit.mine_.saved;
+    return true;
+}
+
+bool TNetworkDocument::Undo() {
+    return Replay(true);
+}
+
+bool TNetworkDocument::Redo() {
+    return Replay(false);
+}
+
+void TNetworkDocument::ResetHistory() {
+    group_.reset();
+    History.Clear();
+    Hash.DropRetiredCells();
+}
+
 // --- Scoped edit -------------------------------------------------------------------------------
 
 TScopedEdit::TScopedEdit(TNetworkDocument& doc, bool marksChanged) : doc_(doc) {
@@ -35,11 +110,37 @@ TScopedEdit::TScopedEdit(TNetworkDocument& doc, bool marksChanged) : doc_(doc) {
     // notice would change the network under the views still being told.
     assert(!doc.notifying_);
     mine_.changed = marksChanged;
+    doc_.scopes_.reserve(doc_.scopes_.size() + 1);
+    if (marksChanged && !doc_.replaying_ && !doc_.recordingScope_ && doc_.History.Limit() > 0) {
+        THistoryCommand* command = doc_.group_.get();
+        if (!command) {
+            doc_.recording_ = std::make_unique<THistoryCommand>(doc_);
+            command = doc_.recording_.get();
+        }
+        doc_.recordingScope_ = this;
+        doc_.Hash.Journal = command;
+        doc_.Stacks.Log = &command->Steps();
+    }
     doc_.scopes_.push_back(this);
 }
 
 TScopedEdit::~TScopedEdit() {
     doc_.scopes_.pop_back();
+    if (doc_.recordingScope_ == this) {
+        doc_.recordingScope_ = nullptr;
+        doc_.Hash.Journal = nullptr;
+        doc_.Stacks.Log = nullptr;
+        if (std::unique_ptr<THistoryCommand> command = std::move(doc_.recording_)) {
+            const bool kept = !discarded_ && !command->Empty();
+            try {
+                if (kept) doc_.History.Record(std::move(command));
+            } catch (...) {
+                // No memory to keep it: the edit stands, but cannot be taken back.
+                doc_.History.MarkUnreachable();
+            }
+            if (!kept && !discarded_ && mine_.changed) doc_.History.MarkUnreachable();
+        }
+    }
     if (discarded_) return;
     if (!doc_.scopes_.empty()) {
         TNetworkChange& outer = doc_.scopes_.back()->mine_;
@@ -51,11 +152,13 @@ TScopedEdit::~TScopedEdit() {
         }
         outer.everything = outer.everything || mine_.everything;
         outer.changed = outer.changed || mine_.changed;
+        outer.saved = outer.saved || mine_.saved;
         outer.grown.Union(mine_.grown);
         return;
     }
     if (mine_.everything) mine_.damage.clear();
-    if (mine_.damage.empty() && !mine_.everything && !mine_.changed && mine_.grown.IsEmpty()) return;
+    if (mine_.damage.empty() && !mine_.everything && !mine_.changed && !mine_.saved && mine_.grown.IsEmpty())
+        return;
     doc_.Deliver(mine_);
 }
 
@@ -66,6 +169,11 @@ void TScopedEdit::Damage(const TRect& area) {
     } catch (...) {
         mine_.everything = true;
     }
+}
+
+void TScopedEdit::Name(std::string_view name) {
+    THistoryCommand* command = doc_.Hash.Journal;
+    if (command && command->name.empty()) command->name = std::string(name);
 }
 
 void TScopedEdit::DamageAll() {

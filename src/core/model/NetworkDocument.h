@@ -17,7 +17,9 @@
 //   areas in network coordinates and whether the network is now changed (unsaved), and
 //   when the outermost scope ends it sends one TNetworkChange to every view of this
 //   network, and to no other. Views only record the damage (schedule a repaint) in
-//   their handler; nothing may open a new edit from inside a notice.
+//   their handler; nothing may open a new edit from inside a notice. The first scope
+//   that marks the network changed also records what the edit changes as one command
+//   of the network's history (see History.h), unless the history is replaying one.
 // - TBusyGuard: a long operation (reading, appending, saving, later calculating) holds
 //   one for its whole run. Every input path asks Busy() and refuses while it is set, so
 //   events pumped by a progress box cannot start a second operation on the network.
@@ -25,9 +27,12 @@
 #include "model/EditStacks.h"
 #include "model/Elements.h"
 #include "model/HashTable.h"
+#include "model/History.h"
 #include "schema/EntityClasses.h"
 
 #include <array>
+#include <memory>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -44,6 +49,9 @@ struct TNetworkChange {
     bool everything = false;
     // The network now differs from its file: every view shows the changed mark.
     bool changed = false;
+    // Undo or redo brought the network back to what its file holds: every view
+    // clears the changed mark.
+    bool saved = false;
     // The box of what the edit added, in network coordinates, or empty: views grow
     // their drawing area to contain it, so that they can scroll to it.
     TRect grown = TRect::Empty();
@@ -54,6 +62,10 @@ class TNetworkView {
 public:
     virtual ~TNetworkView() = default;
     virtual void NetworkChanged(const TNetworkChange& change) = 0;
+    // The drawing area the view has grown to take in the network (saved with it), which
+    // undo and redo give back with the edits that grew it.
+    virtual TRect Extents() const { return TRect::Empty(); }
+    virtual void SetExtents(const TRect&) {}
 };
 
 // What a long operation is busy with (for status text; any of them refuses input).
@@ -79,10 +91,26 @@ public:
     THashTable Hash;
     // Deletions and reinitializations that can be taken back (shared by every view).
     TEditStacks Stacks;
+    // Every recorded edit, to undo and redo.
+    THistory History;
+
+    // --- History -----------------------------------------------------------------
+    // Edits until EndGroup are one command of the history, named `name` (a drag, a
+    // whole calculation run). Groups do not nest: a second begin is ignored.
+    void BeginGroup(std::string name);
+    void EndGroup();
+    // Takes back the newest command, resp. replays the newest undone one, as one edit
+    // every view is told of. False when there is none, or while an edit or a long
+    // operation runs.
+    bool Undo();
+    bool Redo();
+    // Forgets the history; the network is as its file holds it (a new network, a read).
+    void ResetHistory();
 
     // --- Views -------------------------------------------------------------------
     void AttachView(TNetworkView& view);
     void DetachView(TNetworkView& view);
+    const std::vector<TNetworkView*>& Views() const { return views_; }
 
     // --- Busy state ----------------------------------------------------------------
     bool Busy() const { return busy_ > 0; }
@@ -91,6 +119,7 @@ private:
     friend class TScopedEdit;
     friend class TBusyGuard;
     void Deliver(const TNetworkChange& change) noexcept;
+    bool Replay(bool undo);
 
     std::vector<TNetworkView*> views_;
     // Long operations running (they may nest: a save within a calculation).
@@ -98,6 +127,13 @@ private:
     // Open edit scopes, outermost first.
     std::vector<TScopedEdit*> scopes_;
     bool notifying_ = false;
+    // Undo or redo is running: its edit is not recorded.
+    bool replaying_ = false;
+    // The command being recorded, and the scope that began it.
+    std::unique_ptr<THistoryCommand> recording_;
+    TScopedEdit* recordingScope_ = nullptr;
+    // The open group's command, filled by every edit until EndGroup.
+    std::unique_ptr<THistoryCommand> group_;
 };
 
 // One change of the network (RAII). Scopes nest: an inner scope hands what it collected
@@ -122,11 +158,29 @@ public:
     // Nothing changed after all (nor in any scope inside this one, which already
     // handed its part to this one): this scope adds nothing to the notice.
     void Discard() { discarded_ = true; }
+    // What the Edit menu calls the edit ("Node Move"); the first name given holds.
+    void Name(std::string_view name);
+    // The command recording this edit, or null (a read, an undo, no history kept).
+    THistoryCommand* Journal() const { return doc_.Hash.Journal; }
+    // Hands the history what the edit is about to change: the element with everything
+    // around it (Around: a point's cell, polygons and links; a link's ends and shape
+    // points), or just the part itself (Keep).
+    template <typename T> void Around(T& part) {
+        if (THistoryCommand* j = Journal()) j->TouchAround(part);
+    }
+    template <typename T> void Keep(T& part) {
+        if (THistoryCommand* j = Journal()) j->Touch(part);
+    }
+    // The whole network changes (a schema, a network-wide run).
+    void KeepEverything() {
+        if (THistoryCommand* j = Journal()) j->TouchEverything();
+    }
 
 private:
     TNetworkDocument& doc_;
     TNetworkChange mine_;
     bool discarded_ = false;
+    friend class TNetworkDocument;
 };
 
 // The network is busy with a long operation for the guard's lifetime (RAII).

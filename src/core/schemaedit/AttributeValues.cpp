@@ -136,6 +136,8 @@ TExpected<double> TRealWorkModel::Ok() {
     Recompute();
     TNetworkDocument& doc = window_.Document();
     TScopedEdit edit(doc);
+    edit.Name("Worksheet");
+    edit.KeepEverything();
     bool changed = false;
     for (int k = 1; k <= n_; ++k) {
         double& v = attrib_.WorkSheet->WorkDef[static_cast<std::size_t>(k)].varab;
@@ -492,6 +494,8 @@ std::vector<TError> TSystemAttributesModel::Ok() {
 void TSystemAttributesModel::Apply() {
     TNetworkDocument& doc = window_.Document();
     TScopedEdit edit(doc);
+    edit.Name("System Attributes");
+    if (THistoryCommand* j = edit.Journal()) j->TouchSchemas();
     edit.DamageAll();
     std::copy(work_.begin(), work_.begin() + kSystemAttributes, doc.Systemwide.begin());
     doc.systemstrings = strings_;

@@ -285,6 +285,8 @@ void ApplyEntityClass(TSketchPadWindow& window, bool nodes, const TEntityClass& 
     TNetworkDocument& doc = window.Document();
     TEntityClass& live = nodes ? doc.NodeDef : doc.LinkDef;
     TScopedEdit edit(doc);
+    edit.Name(nodes ? "Node Definitions" : "Link Definitions");
+    edit.KeepEverything();
     edit.DamageAll();
 
     std::array<std::vector<int>, kEntityTypes> before, after;
@@ -349,6 +351,8 @@ void TSystemDefinitionModel::Apply() {
 
     TNetworkDocument& doc = window_.Document();
     TScopedEdit edit(doc);
+    edit.Name("System Definition");
+    if (THistoryCommand* j = edit.Journal()) j->TouchSchemas();
     edit.DamageAll();
     const TEntityType before = doc.SystemDef.Type(1);
     doc.SystemDef = *working_;

@@ -487,6 +487,8 @@ void ClearLabels(TSketchPadWindow& window, bool markChanged) {
 std::int32_t ResetAllEntityLabels(TSketchPadWindow& window) {
     TNetworkDocument& doc = window.Document();
     TScopedEdit edit(doc);
+    edit.Name("Reset All Entity Labels");
+    edit.KeepEverything();
     edit.DamageAll();
     std::int32_t count = 0;
     for (THashEntry* cell : doc.Hash) {

@@ -93,6 +93,9 @@ TReadResult TSketchPadWindow::OpenFile(const std::string& path, const TReadOptio
         }
     }
     if (r.status == fsReadError) InitNetwork();
+    // What the file holds is where the history starts.
+    doc_->ResetHistory();
+    if (!File.AllowClose) doc_->History.MarkUnreachable();
     return r;
 }
 
@@ -100,6 +103,8 @@ TReadResult TSketchPadWindow::AppendFile(const std::string& path, TReadOptions o
     options.append = true;
     TBusyGuard busy(*doc_, TBusyKind::Appending);
     TScopedEdit edit(*doc_);
+    edit.Name("Append");
+    edit.KeepEverything();
     TReadResult r = ReadNetworkFile(path, *doc_, *this, Settings, options);
     if (r.status == fsReadError) {
         // The network is as it was.
@@ -122,8 +127,22 @@ void TSketchPadWindow::ResetScrollOrigin() {
     CurPosY = YMin + 10;
 }
 
+TRect TSketchPadWindow::Extents() const {
+    return {XMin, YMin, XMax, YMax};
+}
+
+void TSketchPadWindow::SetExtents(const TRect& box) {
+    XMin = box.left;
+    YMin = box.top;
+    XMax = box.right;
+    YMax = box.bottom;
+    XScroll = 10 - XMin;
+    YScroll = 10 - YMin;
+}
+
 void TSketchPadWindow::NetworkChanged(const TNetworkChange& change) {
     if (change.changed) File.AllowClose = false;
+    if (change.saved) File.AllowClose = true;
     if (!change.grown.IsEmpty()) {
         GrowExtents(change.grown);
         XScroll = 10 - XMin;
@@ -155,6 +174,8 @@ TWriteResult TSketchPadWindow::SaveFile(const std::string& path, int v) {
     // A failed save, or one that lost something, leaves the network marked changed,
     // so that closing still asks.
     SetAllowClose(w.status == fsOk && !w.dataDropped);
+    // Undo and redo clear the changed mark where they meet what the file now holds.
+    if (w.status == fsOk && !w.dataDropped) doc_->History.MarkSaved();
     return w;
 }
 
@@ -194,6 +215,9 @@ std::vector<TSketchPadWindow*> TSketchPadWindow::Group() {
 }
 
 void TSketchPadWindow::SetAllowClose(bool value) {
+    // A change the history does not hold (a view's settings): undo can no longer bring
+    // the network back to its file.
+    if (!value) doc_->History.MarkUnreachable();
     for (TSketchPadWindow* w : Group())
         w->File.AllowClose = value;
 }
@@ -210,12 +234,7 @@ void TSketchPadWindow::SetBaseData(TSketchPadWindow& base) {
     HasBase = true;
     root.IsBase = true;
     root.views_.push_back(this);
-    XMin = base.XMin;
-    YMin = base.YMin;
-    XMax = base.XMax;
-    YMax = base.YMax;
-    XScroll = 10 - XMin;
-    YScroll = 10 - YMin;
+    SetExtents(base.Extents());
     CurPosX = Screen.LastMouseX = XMin + 10;
     CurPosY = Screen.LastMouseY = YMin + 10;
     ++root.viewcount;

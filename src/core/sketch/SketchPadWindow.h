@@ -178,6 +178,8 @@ public:
     // changed mark, the drawing area): the widget repaints, tests record.
     TNetworkView* Host = nullptr;
     void NetworkChanged(const TNetworkChange& change) override;
+    TRect Extents() const override;
+    void SetExtents(const TRect& box) override;
     bool IsUntitled() const { return File.CurrentName == kUntitledName; }
     // The caption: the file name without its folder, at most 80 characters; for a
     // view "View n of " and its root's file name.

@@ -72,6 +72,50 @@ check
     EXPECT_EQ(testing::FileText(again), testing::FileText(out));
 }
 
+TEST_F(EditCommand, AsManyUndosAsEditsWriteTheInputUnchangedAndRedoTheEdits) {
+    // Seven edits: three node plots, a merge, a delete and two undeletes, inside the
+    // drawing area (a click beyond it grows the area, which is the window's, not an edit).
+    const std::string edits = R"(mode 1
+click 1000 1000
+rclick 1000 1000
+click 1100 1000
+rclick 1100 1000
+click 1200 1000
+rclick 1200 1000
+mode 24
+click 1100 1000
+click 1200 1000
+mode 5
+click 1000 1000
+key Insert
+key Insert
+check
+)";
+    std::string undos, redos;
+    for (int i = 0; i < 7; ++i) {
+        undos += "undo\ncheck\n";
+        redos += "redo\ncheck\n";
+    }
+    const fs::path plain = dir / "plain.dta", edited = dir / "edited.dta", undone = dir / "undone.dta",
+                   redone = dir / "redone.dta";
+    const auto run = [&](const fs::path& out, const std::string& script) {
+        const auto r = RunArgs({"edit", testing::kSampleNetwork, out.string(), "--script", Script("s.txt", script)});
+        EXPECT_EQ(r.code, 0) << r.err;
+    };
+    run(plain, "check\n");
+    run(edited, edits);
+    run(undone, edits + undos);
+    run(redone, edits + undos + redos);
+    ASSERT_NE(testing::FileText(edited), testing::FileText(plain));
+    EXPECT_EQ(testing::FileText(undone), testing::FileText(plain));
+    EXPECT_EQ(testing::FileText(redone), testing::FileText(edited));
+    // One undo more than there were edits is an error.
+    const auto r = RunArgs({"edit", testing::kSampleNetwork, (dir / "x.dta").string(), "--script",
+                            Script("s.txt", edits + undos + "undo\n")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("nothing to undo"), std::string::npos) << r.err;
+}
+
 TEST_F(EditCommand, ABadLineStopsWithItsNumberAndWritesNothing) {
     const fs::path out = dir / "out.dta";
     struct Case {
@@ -84,6 +128,8 @@ TEST_F(EditCommand, ABadLineStopsWithItsNumberAndWritesNothing) {
         {"\n\nkey F5\n", ":3: unknown key F5"},
         {"snap 0\n", ":1: snap takes 1 to 1000"},
         {"jump 3\n", ":1: cannot read the line"},
+        {"undo\n", ":1: nothing to undo"},
+        {"mode 1\nclick 2000 2000\nrclick 2000 2000\nredo\n", ":4: nothing to redo"},
     };
     for (const Case& c : cases) {
         const auto r =

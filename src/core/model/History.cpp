@@ -1,0 +1,596 @@
+#include "model/History.h"
+
+#include "model/NetworkDocument.h"
+#include "model/PolygonList.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace zr {
+
+namespace {
+
+template <typename List> void CopyList(const List& from, List& to) {
+    to.Clear();
+    to.Reserve(from.Count());
+    for (auto* p : from)
+        to.Insert(to.Count(), p);
+}
+
+template <typename List> std::unique_ptr<List> CopyOwned(const std::unique_ptr<List>& from) {
+    if (!from || from->empty()) return nullptr;
+    auto to = std::make_unique<List>();
+    CopyList(*from, *to);
+    return to;
+}
+
+std::size_t StringBytes(const TAttStrings& s) {
+    std::size_t n = 0;
+    for (std::int32_t i = 0; i < s.Count(); ++i)
+        n += sizeof(std::string) + s[i].size();
+    return n;
+}
+
+} // namespace
+
+// --- Element state ------------------------------------------------------------------------------
+
+void CopyPointState(const TNetworkPoint& f, TNetworkPoint& t) {
+    t.x_cent = f.x_cent;
+    t.y_cent = f.y_cent;
+    t.long_ = f.long_;
+    t.lat = f.lat;
+    t.elev = f.elev;
+    t.MyKey = f.MyKey;
+    t.xreal = f.xreal;
+    t.yreal = f.yreal;
+    t.YourPolygonList = CopyOwned(f.YourPolygonList);
+    t.NType = f.NType;
+    t.IsDrawnN = f.IsDrawnN;
+    t.Flag = f.Flag;
+    t.IsActivePolygonCorner = f.IsActivePolygonCorner;
+}
+
+void CopyNodeState(const TNode& f, TNode& t) {
+    CopyPointState(f, t);
+    t.snumb = f.snumb;
+    t.NValue.CopyFrom(f.NValue, f.NValue.Count());
+    t.LinkList.CopyFrom(f.LinkList);
+    t.MyPolygonList = CopyOwned(f.MyPolygonList);
+    t.alabel = f.alabel;
+    t.notes = f.notes;
+    t.CENID = f.CENID;
+    t.AttString = f.AttString;
+    t.Font = f.Font;
+    t.Place = f.Place;
+    t.Layer = f.Layer;
+    t.PolygonStyle = f.PolygonStyle;
+    t.BitmapOverride = f.BitmapOverride;
+    t.HasALabel = f.HasALabel;
+    t.Suppress = f.Suppress;
+    t.IsFeature = f.IsFeature;
+    t.IsActivePolygonOwner = f.IsActivePolygonOwner;
+    t.selectlabel = f.selectlabel;
+    t.XOffset = f.XOffset;
+    t.YOffset = f.YOffset;
+    t.PolyId = f.PolyId;
+    t.NInteger = f.NInteger;
+    t.NReal = f.NReal;
+    t.NLink = f.NLink;
+    t.PolygonRectangle = f.PolygonRectangle;
+}
+
+void CopyShapeState(const TShapePoint& f, TShapePoint& t) {
+    CopyPointState(f, t);
+    t.MyLink = f.MyLink;
+}
+
+void CopyRecordState(const TLinkValues& f, TLinkValues& t) {
+    t.LValue.CopyFrom(f.LValue, f.LValue.Count());
+    t.alabel = f.alabel;
+    t.notes = f.notes;
+    t.AttString = f.AttString;
+    t.ShapePoints.CopyFrom(f.ShapePoints);
+    t.AEnd = f.AEnd;
+    t.BEnd = f.BEnd;
+    t.LinkRect = f.LinkRect;
+    t.serial = f.serial;
+    t.IsDrawnL = f.IsDrawnL;
+    t.IsFeature = f.IsFeature;
+    t.Mark = f.Mark;
+    t.Suppress = f.Suppress;
+    t.IsNodeDelete = f.IsNodeDelete;
+    t.HasALabel = f.HasALabel;
+    t.LType = f.LType;
+    t.Font = f.Font;
+    t.Place = f.Place;
+    t.BitmapOverride = f.BitmapOverride;
+    t.selectlabel = f.selectlabel;
+    t.XOffset = f.XOffset;
+    t.YOffset = f.YOffset;
+}
+
+namespace {
+
+// Every field but the transient marks (Flag, IsActivePolygonCorner), which belong to
+// whatever runs now.
+void SwapPointState(TNetworkPoint& a, TNetworkPoint& b) noexcept {
+    using std::swap;
+    swap(a.x_cent, b.x_cent);
+    swap(a.y_cent, b.y_cent);
+    swap(a.long_, b.long_);
+    swap(a.lat, b.lat);
+    swap(a.elev, b.elev);
+    swap(a.MyKey, b.MyKey);
+    swap(a.xreal, b.xreal);
+    swap(a.yreal, b.yreal);
+    swap(a.YourPolygonList, b.YourPolygonList);
+    swap(a.NType, b.NType);
+    swap(a.IsDrawnN, b.IsDrawnN);
+}
+
+} // namespace
+
+void SwapNodeState(TNode& a, TNode& b) noexcept {
+    using std::swap;
+    SwapPointState(a, b);
+    swap(a.snumb, b.snumb);
+    swap(a.NValue, b.NValue);
+    a.LinkList.Swap(b.LinkList);
+    swap(a.MyPolygonList, b.MyPolygonList);
+    swap(a.alabel, b.alabel);
+    swap(a.notes, b.notes);
+    swap(a.CENID, b.CENID);
+    swap(a.AttString, b.AttString);
+    swap(a.Font, b.Font);
+    swap(a.Place, b.Place);
+    swap(a.Layer, b.Layer);
+    swap(a.PolygonStyle, b.PolygonStyle);
+    swap(a.BitmapOverride, b.BitmapOverride);
+    swap(a.HasALabel, b.HasALabel);
+    swap(a.Suppress, b.Suppress);
+    swap(a.IsFeature, b.IsFeature);
+    swap(a.selectlabel, b.selectlabel);
+    swap(a.XOffset, b.XOffset);
+    swap(a.YOffset, b.YOffset);
+    swap(a.PolyId, b.PolyId);
+    swap(a.NInteger, b.NInteger);
+    swap(a.NReal, b.NReal);
+    swap(a.NLink, b.NLink);
+    swap(a.PolygonRectangle, b.PolygonRectangle);
+    // IsActivePolygonOwner is a transient mark like the point's.
+}
+
+void SwapShapeState(TShapePoint& a, TShapePoint& b) noexcept {
+    SwapPointState(a, b);
+    std::swap(a.MyLink, b.MyLink);
+}
+
+void SwapRecordState(TLinkValues& a, TLinkValues& b) noexcept {
+    using std::swap;
+    swap(a.LValue, b.LValue);
+    swap(a.alabel, b.alabel);
+    swap(a.notes, b.notes);
+    swap(a.AttString, b.AttString);
+    a.ShapePoints.Swap(b.ShapePoints);
+    swap(a.AEnd, b.AEnd);
+    swap(a.BEnd, b.BEnd);
+    swap(a.LinkRect, b.LinkRect);
+    swap(a.serial, b.serial);
+    swap(a.IsDrawnL, b.IsDrawnL);
+    swap(a.IsFeature, b.IsFeature);
+    swap(a.Mark, b.Mark);
+    swap(a.Suppress, b.Suppress);
+    swap(a.IsNodeDelete, b.IsNodeDelete);
+    swap(a.HasALabel, b.HasALabel);
+    swap(a.LType, b.LType);
+    swap(a.Font, b.Font);
+    swap(a.Place, b.Place);
+    swap(a.BitmapOverride, b.BitmapOverride);
+    swap(a.selectlabel, b.selectlabel);
+    swap(a.XOffset, b.XOffset);
+    swap(a.YOffset, b.YOffset);
+}
+
+// --- Command ------------------------------------------------------------------------------------
+
+THistoryCommand::THistoryCommand(TNetworkDocument& doc) : doc_(doc) {
+    const THashTable& h = doc.Hash;
+    scalars_.counts = doc.Counts;
+    scalars_.HasPolygons = h.HasPolygons;
+    scalars_.NodeXMin = h.NodeXMin;
+    scalars_.NodeYMin = h.NodeYMin;
+    scalars_.NodeXMax = h.NodeXMax;
+    scalars_.NodeYMax = h.NodeYMax;
+    for (TNetworkView* v : doc.Views())
+        views_.emplace_back(v, v->Extents());
+}
+
+THistoryCommand::~THistoryCommand() = default;
+
+bool THistoryCommand::First(const void* part) {
+    return seen_.insert(part).second;
+}
+
+void THistoryCommand::Touch(TNode& node) {
+    if (!First(&node)) return;
+    auto image = std::make_unique<TNode>();
+    CopyNodeState(node, *image);
+    bytes_ += sizeof(TNode) + 64 + 8 * static_cast<std::size_t>(node.NValue.Count() + node.LinkList.Count()) +
+              node.alabel.size() + node.notes.size() + StringBytes(node.AttString) +
+              8 * static_cast<std::size_t>(node.PolygonCount() + node.YourPolygonCount());
+    nodes_.emplace_back(&node, std::move(image));
+}
+
+void THistoryCommand::Touch(TShapePoint& point) {
+    if (!First(&point)) return;
+    auto image = std::make_unique<TShapePoint>();
+    CopyShapeState(point, *image);
+    bytes_ += sizeof(TShapePoint) + 48 + 8 * static_cast<std::size_t>(point.YourPolygonCount());
+    shapes_.emplace_back(&point, std::move(image));
+}
+
+void THistoryCommand::Touch(TNetworkPoint& point) {
+    if (TNode* n = point.AsNode())
+        Touch(*n);
+    else
+        Touch(*point.AsShapePoint());
+}
+
+void THistoryCommand::Touch(TLink& end) {
+    if (!First(&end)) return;
+    bytes_ += sizeof(TLink) + 48;
+    ends_.emplace_back(&end, end);
+}
+
+void THistoryCommand::Touch(TLinkValues& link) {
+    if (First(&link)) {
+        auto image = std::make_unique<TLinkValues>();
+        CopyRecordState(link, *image);
+        bytes_ += sizeof(TLinkValues) + 64 + 8 * static_cast<std::size_t>(link.LValue.Count()) +
+                  link.alabel.size() + link.notes.size() + StringBytes(link.AttString) +
+                  8 * static_cast<std::size_t>(link.ShapePoints.Count());
+        records_.emplace_back(&link, std::move(image));
+    }
+    for (TNode* n : {link.AEnd, link.BEnd})
+        if (n)
+            for (TLink* e : n->LinkList)
+                if (e->LinkData == &link) Touch(*e);
+}
+
+void THistoryCommand::Touch(THashEntry& cell) {
+    if (!First(&cell)) return;
+    TCellImage image;
+    image.cell = &cell;
+    image.xdist = cell.xdist;
+    image.ydist = cell.ydist;
+    image.latmin = cell.latmin;
+    image.latmax = cell.latmax;
+    image.longmin = cell.longmin;
+    image.longmax = cell.longmax;
+    image.HasPolygons = cell.HasPolygons;
+    image.compositerectangle = cell.compositerectangle;
+    image.linkcomprectangle = cell.linkcomprectangle;
+    image.points.assign(cell.NodeList.begin(), cell.NodeList.end());
+    bytes_ += sizeof(TCellImage) + 48 + 8 * image.points.size();
+    cells_.push_back(std::move(image));
+}
+
+void THistoryCommand::TouchTable() {
+    if (table_) return;
+    table_ = std::make_unique<TTableImage>();
+    THashTable& h = doc_.Hash;
+    table_->cells.assign(h.begin(), h.end());
+    table_->MyXCellSize = h.MyXCellSize;
+    table_->MyYCellSize = h.MyYCellSize;
+    bytes_ += sizeof(TTableImage) + 8 * table_->cells.size();
+}
+
+void THistoryCommand::TouchSchemas() {
+    if (schemas_) return;
+    schemas_ = std::make_unique<TSchemaImage>();
+    schemas_->NodeDef = doc_.NodeDef;
+    schemas_->LinkDef = doc_.LinkDef;
+    schemas_->SystemDef = doc_.SystemDef;
+    schemas_->Systemwide = doc_.Systemwide;
+    schemas_->systemstrings = doc_.systemstrings;
+    bytes_ += 3 * 64 * 1024;
+}
+
+void THistoryCommand::TouchAround(TNetworkPoint& point) {
+    THashTable& h = doc_.Hash;
+    Touch(point);
+    if (THashEntry* c = h.CellOf(point)) Touch(*c);
+    if (point.YourPolygonList)
+        for (std::int32_t i = 0; i < point.YourPolygonList->Count(); ++i) {
+            TNode* owner = point.YourPolygonList->Owner(i);
+            Touch(*owner);
+            if (THashEntry* c = h.CellOf(*owner)) Touch(*c);
+        }
+    TNode* node = point.AsNode();
+    if (!node) {
+        if (TShapePoint* s = point.AsShapePoint(); s->MyLink && s->MyLink->LinkData) TouchAround(*s->MyLink->LinkData);
+        return;
+    }
+    for (TLink* l : node->LinkList)
+        if (l->LinkData) TouchAround(*l->LinkData);
+    if (node->MyPolygonList)
+        for (TNetworkPoint* p : *node->MyPolygonList) {
+            Touch(*p);
+            if (THashEntry* c = h.CellOf(*p)) Touch(*c);
+        }
+}
+
+void THistoryCommand::TouchAround(TLinkValues& link) {
+    if (seen_.count(&link)) return;
+    THashTable& h = doc_.Hash;
+    Touch(link);
+    for (TNode* n : {link.AEnd, link.BEnd}) {
+        if (!n) continue;
+        Touch(*n);
+        if (THashEntry* c = h.CellOf(*n)) Touch(*c);
+    }
+    for (TShapePoint* s : link.ShapePoints) {
+        Touch(*s);
+        if (THashEntry* c = h.CellOf(*s)) Touch(*c);
+        if (s->YourPolygonList)
+            for (std::int32_t i = 0; i < s->YourPolygonList->Count(); ++i) {
+                TNode* owner = s->YourPolygonList->Owner(i);
+                Touch(*owner);
+                if (THashEntry* c = h.CellOf(*owner)) Touch(*c);
+            }
+    }
+}
+
+void THistoryCommand::TouchEverything() {
+    THashTable& h = doc_.Hash;
+    TouchTable();
+    TouchSchemas();
+    for (THashEntry* c : h) {
+        Touch(*c);
+        for (TNetworkPoint* p : c->NodeList) {
+            Touch(*p);
+            if (TNode* n = p->AsNode())
+                for (TLink* l : n->LinkList) {
+                    Touch(*l);
+                    if (l->LinkData && l->IsAEnd) Touch(*l->LinkData);
+                }
+        }
+    }
+}
+
+bool THistoryCommand::Empty() const {
+    return nodes_.empty() && shapes_.empty() && records_.empty() && ends_.empty() && cells_.empty() && !table_ &&
+           !schemas_ && steps_.empty();
+}
+
+void THistoryCommand::Damage(std::vector<TRect>& out, bool& all) const {
+    constexpr std::size_t kMostListed = 2000;
+    if (all || table_ || schemas_ || nodes_.size() + shapes_.size() + records_.size() > kMostListed) {
+        all = true;
+        return;
+    }
+    for (const auto& [n, image] : nodes_) {
+        out.push_back(TRect::Point(n->x_cent, n->y_cent));
+        out.push_back(n->PolygonRectangle);
+    }
+    for (const auto& [s, image] : shapes_)
+        out.push_back(TRect::Point(s->x_cent, s->y_cent));
+    for (const auto& [l, image] : records_)
+        if (l->AEnd && l->BEnd) out.push_back(l->Bounds());
+}
+
+void THistoryCommand::SwapCell(TCellImage& m) {
+    THashEntry& c = *m.cell;
+    std::swap(c.xdist, m.xdist);
+    std::swap(c.ydist, m.ydist);
+    std::swap(c.latmin, m.latmin);
+    std::swap(c.latmax, m.latmax);
+    std::swap(c.longmin, m.longmin);
+    std::swap(c.longmax, m.longmax);
+    std::swap(c.HasPolygons, m.HasPolygons);
+    std::swap(c.compositerectangle, m.compositerectangle);
+    std::swap(c.linkcomprectangle, m.linkcomprectangle);
+    c.NodeList.SwapItems(m.points);
+}
+
+void THistoryCommand::SwapScalars() {
+    THashTable& h = doc_.Hash;
+    std::swap(doc_.Counts, scalars_.counts);
+    std::swap(h.HasPolygons, scalars_.HasPolygons);
+    std::swap(h.NodeXMin, scalars_.NodeXMin);
+    std::swap(h.NodeYMin, scalars_.NodeYMin);
+    std::swap(h.NodeXMax, scalars_.NodeXMax);
+    std::swap(h.NodeYMax, scalars_.NodeYMax);
+}
+
+void THistoryCommand::SwapImages() {
+    // Elements first: the cells file points by the keys the points hold.
+    for (auto& [live, image] : nodes_)
+        SwapNodeState(*live, *image);
+    for (auto& [live, image] : shapes_)
+        SwapShapeState(*live, *image);
+    for (auto& [live, image] : records_)
+        SwapRecordState(*live, *image);
+    for (auto& [live, image] : ends_)
+        std::swap(*live, image);
+    THashTable& h = doc_.Hash;
+    if (table_) {
+        h.SwapItems(table_->cells);
+        std::swap(h.MyXCellSize, table_->MyXCellSize);
+        std::swap(h.MyYCellSize, table_->MyYCellSize);
+    }
+    for (TCellImage& m : cells_)
+        SwapCell(m);
+    if (schemas_) {
+        std::swap(doc_.NodeDef, schemas_->NodeDef);
+        std::swap(doc_.LinkDef, schemas_->LinkDef);
+        std::swap(doc_.SystemDef, schemas_->SystemDef);
+        std::swap(doc_.Systemwide, schemas_->Systemwide);
+        std::swap(doc_.systemstrings, schemas_->systemstrings);
+    }
+    SwapScalars();
+    h.ForgetLargestCell();
+    const std::vector<TNetworkView*>& attached = doc_.Views();
+    for (auto& [view, box] : views_) {
+        // A view closed since has nothing to give back.
+        if (std::find(attached.begin(), attached.end(), view) == attached.end()) continue;
+        const TRect now = view->Extents();
+        view->SetExtents(box);
+        box = now;
+    }
+}
+
+namespace {
+
+void TakeBack(TEditStacks& s, TStackStep& step) {
+    switch (step.kind) {
+    case TStackStep::PushDelete:
+        s.DeleteStack.pop_back();
+        break;
+    case TStackStep::PopDelete:
+        s.DeleteStack.push_back(step.item);
+        break;
+    case TStackStep::PushSnapshot:
+        step.snapshot = std::move(s.ReinitializeStack.back());
+        s.ReinitializeStack.pop_back();
+        break;
+    case TStackStep::PopSnapshot:
+        s.ReinitializeStack.push_back(std::move(step.snapshot));
+        break;
+    case TStackStep::DropOldestSnapshot:
+        s.ReinitializeStack.push_front(std::move(step.snapshot));
+        break;
+    case TStackStep::SetShapeRemove:
+        std::swap(s.ShapeRemove, step.shape);
+        break;
+    }
+}
+
+void Replay(TEditStacks& s, TStackStep& step) {
+    switch (step.kind) {
+    case TStackStep::PushDelete:
+        s.DeleteStack.push_back(step.item);
+        break;
+    case TStackStep::PopDelete:
+        s.DeleteStack.pop_back();
+        break;
+    case TStackStep::PushSnapshot:
+        s.ReinitializeStack.push_back(std::move(step.snapshot));
+        break;
+    case TStackStep::PopSnapshot:
+        step.snapshot = std::move(s.ReinitializeStack.back());
+        s.ReinitializeStack.pop_back();
+        break;
+    case TStackStep::DropOldestSnapshot:
+        step.snapshot = std::move(s.ReinitializeStack.front());
+        s.ReinitializeStack.pop_front();
+        break;
+    case TStackStep::SetShapeRemove:
+        std::swap(s.ShapeRemove, step.shape);
+        break;
+    }
+}
+
+} // namespace
+
+void THistoryCommand::Undo() {
+    // Room first: from here on nothing that can fail changes the network half-way.
+    std::size_t pushes = 0;
+    for (const TStackStep& step : steps_)
+        pushes += step.kind == TStackStep::PopDelete ? 1 : 0;
+    doc_.Stacks.DeleteStack.reserve(doc_.Stacks.DeleteStack.size() + pushes);
+    SwapImages();
+    for (auto it = steps_.rbegin(); it != steps_.rend(); ++it)
+        TakeBack(doc_.Stacks, *it);
+}
+
+void THistoryCommand::Redo() {
+    std::size_t pushes = 0;
+    for (const TStackStep& step : steps_)
+        pushes += step.kind == TStackStep::PushDelete ? 1 : 0;
+    doc_.Stacks.DeleteStack.reserve(doc_.Stacks.DeleteStack.size() + pushes);
+    SwapImages();
+    for (TStackStep& step : steps_)
+        Replay(doc_.Stacks, step);
+}
+
+// --- History ------------------------------------------------------------------------------------
+
+void THistory::SetLimit(int limit) {
+    limit_ = std::clamp(limit, 0, kMaxHistoryLimit);
+    Trim();
+    if (limit_ == 0) undone_.clear();
+}
+
+std::vector<std::string> THistory::Names() const {
+    std::vector<std::string> names;
+    for (const auto& c : done_)
+        names.push_back(c->name);
+    for (auto it = undone_.rbegin(); it != undone_.rend(); ++it)
+        names.push_back((*it)->name);
+    return names;
+}
+
+std::size_t THistory::Bytes() const {
+    std::size_t n = 0;
+    for (const auto& c : done_)
+        n += c->Bytes();
+    for (const auto& c : undone_)
+        n += c->Bytes();
+    return n;
+}
+
+bool THistory::Step(bool undo) {
+    auto& from = undo ? done_ : undone_;
+    auto& to = undo ? undone_ : done_;
+    if (from.empty()) return false;
+    // Room first, so that the command always lands where its state says it is.
+    to.reserve(to.size() + 1);
+    if (undo)
+        from.back()->Undo();
+    else
+        from.back()->Redo();
+    to.push_back(std::move(from.back()));
+    from.pop_back();
+    return true;
+}
+
+void THistory::MarkSaved() {
+    savedAt_ = static_cast<long>(done_.size()) + dropped_;
+}
+
+void THistory::Clear() {
+    done_.clear();
+    undone_.clear();
+    dropped_ = 0;
+    savedAt_ = 0;
+}
+
+void THistory::Record(std::unique_ptr<THistoryCommand> command) {
+    if (!command || command->Empty()) return;
+    if (command->name.empty()) command->name = "Edit";
+    // The saved state lay among the commands undone: it can no longer be reached.
+    if (savedAt_ > static_cast<long>(done_.size()) + dropped_) savedAt_ = -1;
+    undone_.clear();
+    if (limit_ == 0) {
+        MarkUnreachable();
+        return;
+    }
+    done_.push_back(std::move(command));
+    Trim();
+}
+
+void THistory::Trim() {
+    std::size_t bytes = Bytes();
+    std::size_t drop = 0;
+    while (drop < done_.size() && (done_.size() - drop > static_cast<std::size_t>(limit_) ||
+                                   (bytes > kHistoryMemoryBudget && done_.size() - drop > 1))) {
+        bytes -= done_[drop]->Bytes();
+        ++drop;
+    }
+    done_.erase(done_.begin(), done_.begin() + static_cast<std::ptrdiff_t>(drop));
+    dropped_ += static_cast<long>(drop);
+}
+
+} // namespace zr
