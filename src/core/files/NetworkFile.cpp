@@ -893,6 +893,9 @@ private:
         if (written && a) {
             const char f = a->aformat;
             if (f == 'S' && c_.Holds('S')) return false;
+            // Categories read back whole where the version writes all eight characters.
+            if (f == 'C' && c_.Holds('C') && c_.categoryChars == VersionCaps(kCurrentVersion).categoryChars)
+                return false;
             if (f != 'C' && f != 'D' && f != 'T' && f != 'X' && f != 'S' && NumberKept(cell.Real()))
                 return false;
             std::uint64_t bits;
