@@ -1,6 +1,14 @@
 // Reading and writing network files, against the least work the same bytes need:
-//  - read: ReadNetworkText, against a bare pass that splits the same text into lines
-//    and converts every number with std::from_chars (the parse floor);
+//  - open: a file on disk opened into a new window as the editor opens it (read,
+//    parse, strings fixed), with the memory of the last network handed back to the
+//    system first, so that every open starts from a cold heap; and the parse of the
+//    same text already in memory (ReadNetworkText). Both against a bare pass that
+//    splits the same text at blanks and line ends and converts every number with
+//    std::from_chars, integers as integers (the parse floor);
+//  - close: a window of the network closed, the time the person waits, and the same
+//    with the release of the network's memory waited for;
+//  - save: Save As version 6 (the file written, and what it dropped decided) against
+//    a plain save in the current version;
 //  - write: NetworkText, against writing the same numbers in their shortest form with
 //    std::to_chars, eight to a line (the formatted-write floor);
 //  - one zone of 100k vertices: ReadNetworkText of a network whose one polygon runs
@@ -14,16 +22,20 @@
 #include "app/NetworkGenerator.h"
 #include "files/NetworkFile.h"
 #include "model/PolygonList.h"
+#include "sketch/SketchPadWindow.h"
 
 #include <benchmark/benchmark.h>
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <malloc.h>
 #include <map>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -65,8 +77,35 @@ TReadOptions Options() {
     return o;
 }
 
-// The parse floor: every line split at blanks, every token that starts like a number
-// converted.
+// The generated network of `links` links as a file on disk (removed at exit).
+const std::string& NetworkFilePath(std::int64_t links) {
+    struct Files {
+        std::map<std::int64_t, std::string> paths;
+        ~Files() {
+            for (const auto& [n, path] : paths)
+                std::remove(path.c_str());
+        }
+    };
+    static Files files;
+    auto it = files.paths.find(links);
+    if (it != files.paths.end()) return it->second;
+    const std::string path =
+        (std::filesystem::temp_directory_path() /
+         ("zr-bench-" + std::to_string(links) + "-" + std::to_string(::getpid()) + ".dta"))
+            .string();
+    std::ofstream(path, std::ios::binary) << NetworkFileText(links);
+    return files.paths.emplace(links, path).first->second;
+}
+
+// Lets the heap forget earlier networks: what they used goes back to the system, so
+// that the next network's memory is touched for the first time, as in a new process.
+void ColdHeap() {
+    WaitForReleasedDocuments();
+    malloc_trim(0);
+}
+
+// The parse floor: every line split at blanks, every token converted, integers as
+// integers and reals as reals.
 std::size_t ParseFloor(const std::string& text, std::vector<double>* numbers) {
     std::size_t count = 0;
     const char* p = text.data();
@@ -78,6 +117,13 @@ std::size_t ParseFloor(const std::string& text, std::vector<double>* numbers) {
         while (p < end && *p != ' ' && *p != '\r' && *p != '\n')
             ++p;
         if (start == p) continue;
+        std::int64_t i = 0;
+        const auto r = std::from_chars(start, p, i);
+        if (r.ec == std::errc() && r.ptr == p) {
+            ++count;
+            if (numbers) numbers->push_back(static_cast<double>(i));
+            continue;
+        }
         double v = 0;
         if (std::from_chars(start, p, v).ec == std::errc()) {
             ++count;
@@ -96,6 +142,7 @@ void ReadText(benchmark::State& state, const std::string& text) {
         benchmark::DoNotOptimize(window->Counts().NumberOfNodes);
         state.PauseTiming();
         window.reset();
+        WaitForReleasedDocuments();
         state.ResumeTiming();
     }
 }
@@ -105,6 +152,71 @@ void BM_ReadNetwork(benchmark::State& state) {
     ReadText(state, text);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(text.size()));
+}
+
+// Opens the file on disk into a new window, as the editor does; the window closing
+// and the heap going cold are not timed.
+void BM_OpenNetworkFile(benchmark::State& state) {
+    const std::string& path = NetworkFilePath(state.range(0));
+    const std::size_t bytes = NetworkFileText(state.range(0)).size();
+    for (auto _ : state) {
+        state.PauseTiming();
+        ColdHeap();
+        state.ResumeTiming();
+        auto window = std::make_unique<TSketchPadWindow>();
+        const TReadResult r = window->OpenFile(path, Options());
+        if (r.status != fsOk) state.SkipWithError("open failed");
+        benchmark::DoNotOptimize(window->Counts().NumberOfNodes);
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+}
+
+// Closing a window of the network: what the person waits for (argument 0), and the
+// same until the network's memory is released (1).
+void BM_CloseNetwork(benchmark::State& state) {
+    const std::string& text = NetworkFileText(state.range(0));
+    const bool released = state.range(1) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<TSketchPadWindow>();
+        ReadNetworkText(text, window->Document(), *window, window->Settings, Options());
+        WaitForReleasedDocuments();
+        state.ResumeTiming();
+        window.reset();
+        if (released) WaitForReleasedDocuments();
+    }
+}
+
+// Save As in version v, against a plain save in the current version (9). With a third
+// argument of 1 the network is first saved in v and read back, so that v holds all of
+// it and every element is looked at before the save is found to lose nothing.
+void BM_SaveAs(benchmark::State& state) {
+    const int v = static_cast<int>(state.range(1));
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("zr-bench-save-" + std::to_string(::getpid()) + ".dat"))
+            .string();
+    TSketchPadWindow window;
+    {
+        std::string text = NetworkFileText(state.range(0));
+        if (state.range(2) != 0) {
+            TSketchPadWindow full;
+            ReadNetworkText(text, full.Document(), full, full.Settings, Options());
+            text = NetworkText(full.Document(), full, full.Settings, nullptr, v);
+        }
+        ReadNetworkText(text, window.Document(), window, window.Settings, Options());
+    }
+    WaitForReleasedDocuments();
+    bool dropped = false;
+    for (auto _ : state) {
+        const TWriteResult w = window.SaveFile(path, v);
+        if (w.status != fsOk) state.SkipWithError("save failed");
+        dropped = w.dataDropped;
+    }
+    state.counters["dropped"] = dropped ? 1 : 0;
+    std::remove(path.c_str());
 }
 
 void BM_Baseline_ParseFloor(benchmark::State& state) {
@@ -165,6 +277,7 @@ struct Footprint {
 
 Footprint Measure(const std::string& text) {
     Footprint f;
+    WaitForReleasedDocuments();
     const std::size_t before = HeapBytes();
     auto window = std::make_unique<TSketchPadWindow>();
     ReadNetworkText(text, window->Document(), *window, window->Settings, Options());
@@ -241,6 +354,23 @@ void BM_Baseline_ReadPolygonNodes(benchmark::State& state) {
 
 } // namespace
 
+BENCHMARK(BM_OpenNetworkFile)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
+BENCHMARK(BM_CloseNetwork)
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_SaveAs)
+    ->Args({1000000, 9, 0})
+    ->Args({1000000, 6, 0})
+    ->Args({1000000, 8, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 BENCHMARK(BM_ReadNetwork)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_Baseline_ParseFloor)
     ->Arg(10000)

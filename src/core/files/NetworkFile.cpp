@@ -47,9 +47,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace zr {
 
@@ -76,6 +79,21 @@ bool HasNotes(std::string_view notes) {
 // ---------------------------------------------------------------------------------
 // Writing
 
+// Serials follow file order, also in memory, so that link records and format records
+// can name their nodes. Deleted nodes are not written; they take the serials after
+// the drawn ones, so that a node undeleted later never shares a serial with a node
+// read back.
+void RenumberForWriting(TNetworkDocument& doc) {
+    std::int32_t serial = 0;
+    doc.Hash.ForEachNode([&](THashEntry&, TNode& n) {
+        if (n.IsDrawnN) n.snumb = ++serial;
+    });
+    doc.Hash.ForEachNode([&](THashEntry&, TNode& n) {
+        if (!n.IsDrawnN) n.snumb = ++serial;
+    });
+    doc.Counts.NumberOfNodes = std::max(doc.Counts.NumberOfNodes, serial);
+}
+
 class ElementWriter {
 public:
     ElementWriter(TTextWriter& w, TNetworkDocument& doc, const TModelWindow& view, const TWindowSettings& s,
@@ -84,27 +102,8 @@ public:
 
     void Write() {
         w_.Line(kEndOfApplication);
-        // Serials follow file order, also in memory, so that link records and format
-        // records can name their nodes.
-        std::int32_t serial = 0;
-        doc_.Hash.ForEachNode([&](THashEntry&, TNode& n) {
-            if (n.IsDrawnN) n.snumb = ++serial;
-        });
-        // Deleted nodes are not written; they take the serials after the drawn ones, so
-        // that a node undeleted later never shares a serial with a node read back.
-        doc_.Hash.ForEachNode([&](THashEntry&, TNode& n) {
-            if (!n.IsDrawnN) n.snumb = ++serial;
-        });
-        doc_.Counts.NumberOfNodes = std::max(doc_.Counts.NumberOfNodes, serial);
-        if (c_.templates) {
-            const TNode& t = win_.Templates.InitialNode;
-            const std::int32_t n = ValueCount(doc_.NodeDef, t.NType);
-            w_.Text("1 0 0 1 -1 ").Int(t.NType).Blank().Int(n);
-            if (c_.longLat) w_.Text(" 0 0 0");
-            w_.EndLine();
-            w_.Line(t.alabel.view());
-            WriteValues(doc_.NodeDef, t.NType, n, t.NValue, t.AttString);
-        }
+        RenumberForWriting(doc_);
+        if (c_.templates) WriteTemplateNode(win_.Templates.InitialNode);
         doc_.Hash.ForEachNode([&](THashEntry&, TNode& n) {
             if (!n.IsDrawnN) return;
             const std::int32_t count = ValueCount(doc_.NodeDef, n.NType);
@@ -121,13 +120,7 @@ public:
             WriteValues(doc_.NodeDef, n.NType, count, n.NValue, n.AttString);
         });
         w_.Line(c_.nodeTerminator);
-        if (c_.templates) {
-            const TLinkValues& t = *win_.Templates.InitialLink.LinkData;
-            const std::int32_t n = ValueCount(doc_.LinkDef, t.LType);
-            w_.Text("1 0 0 0 0 ").Int(t.LType).Text(" -1 -1 ").Int(n).Text(" 0").EndLine();
-            w_.Line(Label(t.alabel));
-            WriteValues(doc_.LinkDef, t.LType, n, t.LValue, t.AttString);
-        }
+        if (c_.templates) WriteTemplateLink(*win_.Templates.InitialLink.LinkData);
         ForEachWrittenLink([&](const TNode& a, const TLinkValues& l) {
             const TNode& b = *l.BEnd;
             const std::int32_t count = ValueCount(doc_.LinkDef, l.LType);
@@ -163,7 +156,7 @@ public:
             w_.Blank().Bool(s_.PolygonSearchbyNode).Blank().Bool(s_.PolygonSearchbyLink).Blank();
             w_.Bool(s_.PolygonSearchOutside).Blank().Bool(s_.PolygonSearch2Ends).EndLine();
         }
-        if (c_.templates) WriteNodeFormat(win_.Templates.InitialNode, -1, 0, 0, {});
+        if (c_.templates) WriteTemplateNodeFormat(win_.Templates.InitialNode);
         doc_.Hash.ForEachNode([&](THashEntry&, TNode& n) {
             if (!n.IsDrawnN) return;
             std::vector<std::string> vertices = VertexLines(n);
@@ -171,10 +164,7 @@ public:
                 WriteNodeFormat(n, n.snumb, n.x_cent, n.y_cent, vertices);
         });
         w_.Line(Zeros(c_.nodeFormatZeros));
-        if (c_.templates) {
-            w_.Text("-1 -1 0 0");
-            WriteLinkFormatFields(*win_.Templates.InitialLink.LinkData);
-        }
+        if (c_.templates) WriteTemplateLinkFormat(*win_.Templates.InitialLink.LinkData);
         ForEachWrittenLink([&](const TNode& a, const TLinkValues& l) {
             if (!LinkFormatNotDefault(l)) return;
             w_.Int(a.snumb).Blank().Int(l.BEnd->snumb).Blank().Int(a.x_cent).Blank().Int(a.y_cent);
@@ -183,7 +173,28 @@ public:
         if (c_.linkFormatZeros > 0) w_.Line(Zeros(c_.linkFormatZeros));
     }
 
-private:
+    // The pieces of the section, also written on their own to compare what a version
+    // keeps of an element (see VersionLoss).
+    void WriteTemplateNode(const TNode& t) {
+        const std::int32_t n = ValueCount(doc_.NodeDef, t.NType);
+        w_.Text("1 0 0 1 -1 ").Int(t.NType).Blank().Int(n);
+        if (c_.longLat) w_.Text(" 0 0 0");
+        w_.EndLine();
+        w_.Line(t.alabel.view());
+        WriteValues(doc_.NodeDef, t.NType, n, t.NValue, t.AttString);
+    }
+    void WriteTemplateLink(const TLinkValues& t) {
+        const std::int32_t n = ValueCount(doc_.LinkDef, t.LType);
+        w_.Text("1 0 0 0 0 ").Int(t.LType).Text(" -1 -1 ").Int(n).Text(" 0").EndLine();
+        w_.Line(Label(t.alabel));
+        WriteValues(doc_.LinkDef, t.LType, n, t.LValue, t.AttString);
+    }
+    void WriteTemplateNodeFormat(const TNode& t) { WriteNodeFormat(t, -1, 0, 0, {}); }
+    void WriteTemplateLinkFormat(const TLinkValues& t) {
+        w_.Text("-1 -1 0 0");
+        WriteLinkFormatFields(t);
+    }
+
     static std::string Zeros(int n) {
         std::string s;
         for (int i = 0; i < n; ++i)
@@ -249,8 +260,12 @@ private:
         return c_.formatNotes && (HasNotes(l.notes.view()) || l.XOffset || l.YOffset || l.BitmapOverride);
     }
 
+    // Which shape-point vertices VertexLines gives: all it writes, only those on
+    // links that are written too (what a read of the file finds again), or none.
+    enum class ShapeVertices { All, OnWrittenLinks, None };
+
     // The vertex lines of a chain as this version writes them.
-    std::vector<std::string> VertexLines(const TNode& owner) const {
+    std::vector<std::string> VertexLines(const TNode& owner, ShapeVertices which = ShapeVertices::All) const {
         std::vector<std::string> lines;
         if (!owner.MyPolygonList) return lines;
         for (const TNetworkPoint* p : *owner.MyPolygonList) {
@@ -260,10 +275,12 @@ private:
                     IntToStr(node->snumb) + " " + IntToStr(node->x_cent) + " " + IntToStr(node->y_cent);
                 if (c_.shapePointVertices) line += " 0 0 0 0 0 0 0";
                 lines.push_back(std::move(line));
-            } else if (c_.shapePointVertices) {
+            } else if (c_.shapePointVertices && which != ShapeVertices::None) {
                 const TShapePoint* sp = p->AsShapePoint();
                 const TLinkValues* l = sp->MyLink ? sp->MyLink->LinkData : nullptr;
                 if (!l || !l->IsDrawnL || !l->AEnd || !l->BEnd) continue;
+                if (which == ShapeVertices::OnWrittenLinks && (!l->AEnd->IsDrawnN || !l->BEnd->IsDrawnN))
+                    continue;
                 std::int32_t index = 0;
                 for (const TShapePoint* q : l->ShapePoints) {
                     if (q == sp) break;
@@ -318,6 +335,7 @@ private:
         if (notes) w_.Line(l.notes.view());
     }
 
+private:
     TTextWriter& w_;
     TNetworkDocument& doc_;
     const TWindowSettings& s_;
@@ -765,6 +783,376 @@ private:
     int sinceProgress_ = 0;
 };
 
+// ---------------------------------------------------------------------------------
+// What an earlier version loses
+
+// Decides whether the elements section written in an earlier version would read back
+// into a network that the current version writes differently from this one (the
+// sections before it are compared by the caller), from what the version holds:
+// element by element, field by field, with no second network. The reader's own
+// reductions count too (labels beyond 255 characters, layers outside 1-10, types
+// beyond the schema, looped and doubled links), as a file read back would show them.
+class VersionLoss {
+public:
+    VersionLoss(TNetworkDocument& doc, const TModelWindow& view, const TWindowSettings& s,
+                const TNode* search, int v, const TModelWindow& fresh, const TWindowSettings& freshSettings)
+        : doc_(doc), view_(view), s_(s), search_(search), c_(VersionCaps(v)), fresh_(fresh),
+          freshSettings_(freshSettings), wv_(outV_, doc, view, s, search, c_.version),
+          w9_(out9_, doc, view, s, search, kCurrentVersion) {}
+
+    std::optional<bool> Decide() {
+        RenumberForWriting(doc_);
+        if (!CellsAsARead()) return std::nullopt;
+        return LinksLose() || NodesLose() || TemplatesLose() || PolygonSearchLoses();
+    }
+
+private:
+    // A read files the nodes in file order into cells of the default size, halving or
+    // doubling them only when a cell or the table fills up; the file order is the
+    // order of these cells only when the network's cells are of that size too and no
+    // limit is reached. Otherwise the order could change, which only a read shows.
+    bool CellsAsARead() const {
+        const THashTable& h = doc_.Hash;
+        if (h.MyXCellSize != kDefaultCellSize || h.MyYCellSize != kDefaultCellSize ||
+            h.MaxPointsPerCell != kMaxCellPoints || h.MaxCellCount != kMaxCells)
+            return false;
+        std::int64_t cells = 0, nodes = 0;
+        std::int32_t most = 0;
+        for (const THashEntry* cell : h) {
+            std::int32_t here = 0;
+            for (const TNetworkPoint* p : cell->NodeList)
+                if (p->IsDrawnN && !p->IsShapePoint()) ++here;
+            if (here > 0) ++cells;
+            most = std::max(most, here);
+            nodes += here;
+        }
+        return cells < kMaxCells && most < kMaxCellPoints && nodes < kMaxNodeSerial;
+    }
+
+    template <typename Element> static bool FormatAtDefault(const Element& e) {
+        return e.Font == 0 && e.Place == 0 && e.selectlabel[0] == 0 && e.selectlabel[1] == 0 && !e.Suppress &&
+               !e.IsFeature && e.XOffset == 0 && e.YOffset == 0 && e.BitmapOverride == 0 &&
+               !HasNotes(e.notes.view());
+    }
+
+    // The format fields as the reader leaves them after reading what this version
+    // writes of `e` (the record is written).
+    template <typename Element> void ReduceFormat(const Element& e, Element& to) const {
+        to.Font = static_cast<std::uint8_t>(Clamp(e.Font, 0, kFontSlots - 1, 0));
+        to.Place = static_cast<std::uint8_t>(Clamp(e.Place, 0, 7, 0));
+        to.selectlabel = {ReadSelection(c_.WrittenSelection(e.selectlabel[0]), c_),
+                          ReadSelection(c_.WrittenSelection(e.selectlabel[1]), c_)};
+        to.Suppress = e.Suppress;
+        to.XOffset = c_.formatNotes ? e.XOffset : std::int16_t{0};
+        to.YOffset = c_.formatNotes ? e.YOffset : std::int16_t{0};
+        to.BitmapOverride =
+            c_.formatNotes ? static_cast<std::uint8_t>(Clamp(e.BitmapOverride, 0, 250, 0)) : std::uint8_t{0};
+        to.IsFeature = c_.lockFlags && e.IsFeature;
+        to.notes = c_.formatNotes && HasNotes(e.notes.view()) ? e.notes : TShortText();
+    }
+    std::int32_t ReducedStyle(const TNode& n) const {
+        return Clamp(std::min<std::int32_t>(n.PolygonStyle, c_.maxPolygonStyle), 0, kPolygonStyles - 1, 0);
+    }
+
+    // The value line the current version writes, as text.
+    std::string Line9(const TAttrib& a, const TValueCell& cell, const std::string& text) {
+        TTextWriter w;
+        WriteValueLine(w, cell, text, a, kCurrentVersion);
+        return w.TakeContent();
+    }
+    // What the reader makes of the value line this version writes.
+    void ReadBack(const TAttrib& a, const TValueCell& cell, const std::string& text, TValueCell& back,
+                  std::string& backText) const {
+        TTextWriter w;
+        WriteValueLine(w, cell, text, a, c_.version);
+        TTextReader r(w.TakeContent());
+        ReadValueLine(r, a.aformat, c_.version, TReadOptions{}.today, back, backText);
+    }
+
+    // Numbers are written the same in every version; one reads back as itself unless
+    // it is not finite, at the edges of the range, or rounds onto a whole number that
+    // is then written in its short form.
+    static bool NumberKept(double x) {
+        if (x == 0) return true;
+        if (!std::isnormal(x) || std::fabs(x) >= 1e300) return false;
+        const double ax = std::fabs(x);
+        if (ax <= 0.9 || ax >= 10000) return true;
+        const double r = std::nearbyint(x);
+        return r == x || std::fabs(x - r) > ax * 1e-14;
+    }
+
+    // Whether one value would be written differently by the current version after the
+    // round trip through this one.
+    bool ValueLoses(const TEntityType& et, std::int32_t i, bool written, const TValueCell& cell,
+                    const std::string& text) {
+        static const TAttrib kFallback;
+        const TAttrib* a = et.Att(i);
+        const TAttrib& wa = a ? *a : kFallback;
+        TValueCell back{};
+        std::string backText;
+        if (written && a) {
+            const char f = a->aformat;
+            if (f == 'S' && c_.Holds('S')) return false;
+            // Categories read back whole where the version writes all eight characters.
+            if (f == 'C' && c_.Holds('C') && c_.categoryChars == VersionCaps(kCurrentVersion).categoryChars)
+                return false;
+            if (f != 'C' && f != 'D' && f != 'T' && f != 'X' && f != 'S' && NumberKept(cell.Real()))
+                return false;
+            std::uint64_t bits;
+            std::memcpy(&bits, &cell, sizeof bits);
+            const bool memo = f != 'S';
+            if (memo) {
+                auto it = seen_.find({a, bits});
+                if (it != seen_.end()) return it->second;
+            }
+            ReadBack(*a, cell, text, back, backText);
+            if (!(f == 'S' && a->stringloc < et.numstrings)) backText.clear();
+            const bool loses = Line9(wa, cell, text) != Line9(wa, back, backText);
+            if (memo) seen_.emplace(std::make_pair(a, bits), loses);
+            return loses;
+        }
+        return Line9(wa, cell, text) != Line9(wa, back, backText);
+    }
+
+    bool ValuesLose(const TEntityClass& cls, std::int32_t type, const TValueSlots& values,
+                    const TAttStrings& strings) {
+        if (type < 0 || type >= kEntityTypes) return false;
+        const TEntityType& et = cls.Type(type);
+        const std::int32_t n9 = w9_.ValueCount(cls, type), nv = wv_.ValueCount(cls, type);
+        static const std::string kEmpty;
+        for (std::int32_t i = 1; i <= n9; ++i) {
+            const TAttrib* a = et.Att(i);
+            const TValueCell cell = i <= values.Count() ? values.data()[i - 1] : TValueCell{};
+            const std::string& text =
+                a && a->aformat == 'S' && a->stringloc < strings.Count() ? strings[a->stringloc] : kEmpty;
+            if (ValueLoses(et, i, i <= nv, cell, text)) return true;
+        }
+        return false;
+    }
+
+    // The values the reader gives an element (templates).
+    void ReadBackValues(const TEntityClass& cls, std::int32_t type, const TValueSlots& values,
+                        const TAttStrings& strings, TValueSlots& backValues, TAttStrings& backStrings) const {
+        const TEntityType& et = cls.Type(type);
+        backValues.Resize(et.atcount);
+        backStrings.Resize(et.numstrings);
+        const std::int32_t nv = wv_.ValueCount(cls, type);
+        static const std::string kEmpty;
+        for (std::int32_t i = 1; i <= nv; ++i) {
+            const TAttrib* a = et.Att(i);
+            if (!a) continue;
+            const TValueCell cell = i <= values.Count() ? values.data()[i - 1] : TValueCell{};
+            const std::string& text =
+                a->aformat == 'S' && a->stringloc < strings.Count() ? strings[a->stringloc] : kEmpty;
+            TValueCell back;
+            std::string backText;
+            ReadBack(*a, cell, text, back, backText);
+            backValues.data()[i - 1] = back;
+            if (a->aformat == 'S' && a->stringloc < backStrings.Count()) backStrings[a->stringloc] = backText;
+        }
+    }
+
+    bool TypeKept(const TEntityClass& cls, std::int32_t type) const {
+        return type >= 0 && type <= cls.DefinedTypes();
+    }
+    // A label read back: cut to what the version writes, then to what the reader takes.
+    std::size_t LabelLimit(bool shortBelowLongTexts) const {
+        return shortBelowLongTexts && !c_.longTexts ? 30 : 255;
+    }
+
+    bool NodesLose() {
+        bool lost = false;
+        TRect box;
+        doc_.Hash.ForEachNode([&](THashEntry&, TNode& n) {
+            if (lost || !n.IsDrawnN) return;
+            box.Include(n.x_cent, n.y_cent);
+            lost = !InPlane(n.x_cent, n.y_cent) || n.Layer < 1 || n.Layer > 10 ||
+                   !TypeKept(doc_.NodeDef, n.NType) ||
+                   (!c_.longLat && (n.long_ != 0 || n.lat != 0 || n.elev != 0)) || n.alabel.size() > 255 ||
+                   ValuesLose(doc_.NodeDef, n.NType, n.NValue, n.AttString) || NodeFormatLoses(n);
+        });
+        return lost || ExtentsLose(box);
+    }
+
+    std::string NodeFormat9(const TNode& n, std::int32_t serial, std::int32_t x, std::int32_t y,
+                            const std::vector<std::string>& vertices) {
+        if (!w9_.NodeFormatNotDefault(n, vertices.size())) return {};
+        w9_.WriteNodeFormat(n, serial, x, y, vertices);
+        return out9_.TakeContent();
+    }
+
+    bool NodeFormatLoses(const TNode& n) {
+        if (FormatAtDefault(n) && n.PolygonCount() == 0) return false;
+        using SV = ElementWriter::ShapeVertices;
+        const std::string orig = NodeFormat9(n, n.snumb, n.x_cent, n.y_cent, w9_.VertexLines(n));
+        std::string back;
+        if (wv_.NodeFormatNotDefault(n, wv_.VertexLines(n).size())) {
+            ReduceFormat(n, node_);
+            node_.PolygonStyle = static_cast<std::uint8_t>(ReducedStyle(n));
+            back = NodeFormat9(node_, n.snumb, n.x_cent, n.y_cent,
+                               w9_.VertexLines(n, c_.shapePointVertices ? SV::OnWrittenLinks : SV::None));
+        }
+        return orig != back;
+    }
+
+    // The extents a read gives: the box of the nodes read (nothing: all zero), widened
+    // by the extents line of the versions that have one.
+    bool ExtentsLose(const TRect& nodes) const {
+        std::int32_t xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+        if (!nodes.IsEmpty()) xmin = nodes.left, xmax = nodes.right, ymin = nodes.top, ymax = nodes.bottom;
+        if (c_.settings && InPlane(view_.XMax, view_.YMax) && InPlane(view_.XMin, view_.YMin)) {
+            xmax = std::max(xmax, view_.XMax);
+            xmin = std::min(xmin, view_.XMin);
+            ymax = std::max(ymax, view_.YMax);
+            ymin = std::min(ymin, view_.YMin);
+        }
+        return xmin != view_.XMin || xmax != view_.XMax || ymin != view_.YMin || ymax != view_.YMax;
+    }
+
+    bool LinksLose() {
+        bool lost = false;
+        w9_.ForEachWrittenLink([&](const TNode& a, const TLinkValues& l) {
+            if (!lost) lost = LinkLoses(a, l);
+        });
+        return lost;
+    }
+
+    static bool Written(const TLinkValues* l) {
+        return l && l->IsDrawnL && l->AEnd && l->BEnd && l->AEnd->IsDrawnN && l->BEnd->IsDrawnN;
+    }
+
+    bool LinkLoses(const TNode& a, const TLinkValues& l) {
+        const TNode& b = *l.BEnd;
+        // The reader drops a link from a node to itself and a second link between two
+        // nodes.
+        if (&a == &b) return true;
+        for (const TLink* end : a.LinkList)
+            if (end->LinkData != &l && end->OppEndNode == &b && Written(end->LinkData)) return true;
+        if (!TypeKept(doc_.LinkDef, l.LType) || l.alabel.size() > LabelLimit(true)) return true;
+        if (ValuesLose(doc_.LinkDef, l.LType, l.LValue, l.AttString)) return true;
+        std::int32_t shapes = 0;
+        for (const TShapePoint* p : l.ShapePoints) {
+            if (!p->IsDrawnN) continue;
+            ++shapes;
+            if (!InPlane(p->x_cent, p->y_cent)) return true;
+            if (!c_.longLat && (p->long_ != 0 || p->lat != 0 || p->elev != 0)) return true;
+        }
+        if (!c_.shapePoints && shapes > 0) return true;
+        if (FormatAtDefault(l)) return false;
+        const std::string orig = LinkFormat9(l);
+        std::string back;
+        if (wv_.LinkFormatNotDefault(l)) {
+            ReduceFormat(l, link_);
+            back = LinkFormat9(link_);
+        }
+        return orig != back;
+    }
+
+    std::string LinkFormat9(const TLinkValues& l) {
+        if (!w9_.LinkFormatNotDefault(l)) return {};
+        w9_.WriteLinkFormatFields(l);
+        return out9_.TakeContent();
+    }
+
+    // The template node and link as the current version writes them, records and
+    // formats.
+    std::string Templates9(const TNode& n, const TLinkValues& l) {
+        w9_.WriteTemplateNode(n);
+        w9_.WriteTemplateNodeFormat(n);
+        w9_.WriteTemplateLink(l);
+        w9_.WriteTemplateLinkFormat(l);
+        return out9_.TakeContent();
+    }
+
+    bool TemplatesLose() {
+        const TNode& n = view_.Templates.InitialNode;
+        const TLinkValues& l = *view_.Templates.InitialLink.LinkData;
+        const std::string orig = Templates9(n, l);
+        if (!c_.templates)
+            return orig != Templates9(fresh_.Templates.InitialNode, *fresh_.Templates.InitialLink.LinkData);
+        // The template records are read like elements; their format records are
+        // always written.
+        TNode backNode;
+        backNode.NType = static_cast<std::uint8_t>(TypeKept(doc_.NodeDef, n.NType) ? n.NType : 0);
+        backNode.alabel = n.alabel.view().substr(0, 255);
+        ReadBackValues(doc_.NodeDef, backNode.NType, n.NValue, n.AttString, backNode.NValue,
+                       backNode.AttString);
+        ReduceFormat(n, backNode);
+        backNode.PolygonStyle = static_cast<std::uint8_t>(ReducedStyle(n));
+        TLinkValues backLink;
+        backLink.LType = static_cast<std::uint8_t>(TypeKept(doc_.LinkDef, l.LType) ? l.LType : 0);
+        backLink.alabel = l.alabel.view().substr(0, LabelLimit(true));
+        ReadBackValues(doc_.LinkDef, backLink.LType, l.LValue, l.AttString, backLink.LValue,
+                       backLink.AttString);
+        ReduceFormat(l, backLink);
+        return orig != Templates9(backNode, backLink);
+    }
+
+    // The polygon search text, options and node.
+    bool PolygonSearchLoses() const {
+        const bool searchWritten = search_ && search_->IsDrawnN;
+        if (c_.polygonSearch) return s_.PolygonSearchString.size() > LabelLimit(true);
+        TTextWriter mine, fresh;
+        mine.Text(s_.PolygonSearchString);
+        fresh.Text(freshSettings_.PolygonSearchString);
+        return searchWritten || mine.Content() != fresh.Content() ||
+               s_.PolygonSearchbyNode != freshSettings_.PolygonSearchbyNode ||
+               s_.PolygonSearchbyLink != freshSettings_.PolygonSearchbyLink ||
+               s_.PolygonSearchOutside != freshSettings_.PolygonSearchOutside ||
+               s_.PolygonSearch2Ends != freshSettings_.PolygonSearch2Ends;
+    }
+
+    TNetworkDocument& doc_;
+    const TModelWindow& view_;
+    const TWindowSettings& s_;
+    const TNode* search_;
+    const TVersionCaps& c_;
+    const TModelWindow& fresh_;
+    const TWindowSettings& freshSettings_;
+    TTextWriter outV_;
+    TTextWriter out9_;
+    ElementWriter wv_;
+    ElementWriter w9_;
+    // Scratch records for formats as read back.
+    TNode node_;
+    TLinkValues link_;
+    // Category and date values already judged, by attribute and value.
+    struct SeenHash {
+        std::size_t operator()(const std::pair<const TAttrib*, std::uint64_t>& k) const {
+            return std::hash<const void*>()(k.first) ^ (std::hash<std::uint64_t>()(k.second) * 31);
+        }
+    };
+    std::unordered_map<std::pair<const TAttrib*, std::uint64_t>, bool, SeenHash> seen_;
+};
+
+// The sections before the elements: network-wide attributes, schemas and settings.
+void WriteSettingsPart(TTextWriter& w, const TNetworkDocument& doc, const TModelWindow& view,
+                       const TWindowSettings& s, int v) {
+    TSystemValues sys;
+    for (int i = 1; i <= kSystemAttributes; ++i)
+        sys.Systemwide[static_cast<std::size_t>(i)] = doc.Systemwide[static_cast<std::size_t>(i - 1)];
+    sys.systemstrings = doc.systemstrings;
+    WriteSystemAttributes(w, doc.SystemDef, sys, v);
+    WriteClass(w, doc.NodeDef, v);
+    WriteClass(w, doc.LinkDef, v);
+    WriteSettingsSections(w, view, s, doc.NodeDef, doc.LinkDef, v);
+}
+
+int ReadSettingsPart(TTextReader& r, TNetworkDocument& doc, TModelWindow& view, TWindowSettings& s, int v,
+                     const TReadOptions& o) {
+    TSystemValues sys;
+    int st = ReadSystemAttributes(r, doc.SystemDef, sys, v, o.today);
+    if (st == fsOk) {
+        for (int i = 1; i <= kSystemAttributes; ++i)
+            doc.Systemwide[static_cast<std::size_t>(i - 1)] = sys.Systemwide[static_cast<std::size_t>(i)];
+        doc.systemstrings = sys.systemstrings;
+        st = ReadClass(r, doc.NodeDef, v);
+    }
+    if (st == fsOk) st = ReadClass(r, doc.LinkDef, v);
+    if (st == fsOk) st = ReadSettingsSections(r, view, s, doc.NodeDef, doc.LinkDef, v, o.load);
+    return st;
+}
+
 } // namespace
 
 std::string VersionHeader(int v) {
@@ -776,17 +1164,37 @@ std::string NetworkText(TNetworkDocument& doc, const TModelWindow& view, const T
     v = VersionCaps(v).version;
     TTextWriter w;
     w.Line(VersionHeader(v));
-    TSystemValues sys;
-    for (int i = 1; i <= kSystemAttributes; ++i)
-        sys.Systemwide[static_cast<std::size_t>(i)] = doc.Systemwide[static_cast<std::size_t>(i - 1)];
-    sys.systemstrings = doc.systemstrings;
-    WriteSystemAttributes(w, doc.SystemDef, sys, v);
-    WriteClass(w, doc.NodeDef, v);
-    WriteClass(w, doc.LinkDef, v);
-    WriteSettingsSections(w, view, s, doc.NodeDef, doc.LinkDef, v);
+    WriteSettingsPart(w, doc, view, s, v);
     ElementWriter(w, doc, view, s, search, v).Write();
     if (realErrors) *realErrors = w.RealErrors();
     return w.TakeContent();
+}
+
+std::string SettingsText(const TNetworkDocument& doc, const TModelWindow& view, const TWindowSettings& s,
+                         int v) {
+    TTextWriter w;
+    WriteSettingsPart(w, doc, view, s, VersionCaps(v).version);
+    return w.TakeContent();
+}
+
+int ReadSettingsText(std::string text, TNetworkDocument& doc, TModelWindow& view, TWindowSettings& s, int v,
+                     const TReadOptions& options) {
+    int st = fsReadError;
+    const TExpected<void> read = CatchAll([&] {
+        TTextReader r(std::move(text));
+        st = ReadSettingsPart(r, doc, view, s, VersionCaps(v).version, options);
+    });
+    return read ? st : fsReadError;
+}
+
+std::optional<bool> ElementsLoseData(TNetworkDocument& doc, const TModelWindow& view,
+                                     const TWindowSettings& s, const TNode* search, int v,
+                                     const TModelWindow& fresh, const TWindowSettings& freshSettings) {
+    std::optional<bool> lost;
+    const TExpected<void> decided =
+        CatchAll([&] { lost = VersionLoss(doc, view, s, search, v, fresh, freshSettings).Decide(); });
+    if (!decided) return std::nullopt;
+    return lost;
 }
 
 TWriteResult WriteNetworkFile(const std::string& path, TNetworkDocument& doc, const TModelWindow& view,
@@ -1002,16 +1410,7 @@ void ReadNetwork(TTextReader& r, TNetworkDocument& doc, TModelWindow& view, TWin
     }
     const int v = result.version;
     if (!o.append) {
-        TSystemValues sys;
-        int st = ReadSystemAttributes(r, doc.SystemDef, sys, v, o.today);
-        if (st == fsOk) {
-            for (int i = 1; i <= kSystemAttributes; ++i)
-                doc.Systemwide[static_cast<std::size_t>(i - 1)] = sys.Systemwide[static_cast<std::size_t>(i)];
-            doc.systemstrings = sys.systemstrings;
-            st = ReadClass(r, doc.NodeDef, v);
-        }
-        if (st == fsOk) st = ReadClass(r, doc.LinkDef, v);
-        if (st == fsOk) st = ReadSettingsSections(r, view, s, doc.NodeDef, doc.LinkDef, v, o.load);
+        const int st = ReadSettingsPart(r, doc, view, s, v, o);
         if (st != fsOk) {
             result.status = st;
             result.detail =

@@ -73,6 +73,23 @@ struct TWriteResult {
 // serials become 1..N in file order (in memory too).
 std::string NetworkText(TNetworkDocument& doc, const TModelWindow& view, const TWindowSettings& settings,
                         const TNode* polygonSearchNode, int v, int* realErrors = nullptr);
+// The sections before the elements (network-wide attributes, schemas, settings) as
+// version v writes them, and their reading into a document, view and settings as a
+// read of the whole file reads them (fsOk or the error).
+std::string SettingsText(const TNetworkDocument& doc, const TModelWindow& view, const TWindowSettings& s,
+                         int v);
+int ReadSettingsText(std::string text, TNetworkDocument& doc, TModelWindow& view, TWindowSettings& s, int v,
+                     const TReadOptions& options);
+// Whether the elements section of version v, read back, would give a network that the
+// current version writes differently (an element, value, format, template, the
+// extents or the polygon search lost or changed), decided from what the version
+// holds without writing it. `fresh` and `freshSettings` are a new window's view and
+// settings after reading only the sections before the elements of the same file.
+// Renumbers serials as writing does. Nullopt when only reading the file back can
+// tell (the network's cells are laid out unlike a read's, so the order could change).
+std::optional<bool> ElementsLoseData(TNetworkDocument& doc, const TModelWindow& view,
+                                     const TWindowSettings& s, const TNode* search, int v,
+                                     const TModelWindow& fresh, const TWindowSettings& freshSettings);
 // Writes atomically: the old file stays when anything fails.
 TWriteResult WriteNetworkFile(const std::string& path, TNetworkDocument& doc, const TModelWindow& view,
                               const TWindowSettings& settings, const TNode* polygonSearchNode, int v);

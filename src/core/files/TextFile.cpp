@@ -18,21 +18,40 @@
 namespace zr {
 
 std::optional<TTextReader> TTextReader::FromFile(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return std::nullopt;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    // A regular file is read in one sized read into a buffer of its size (a file that
+    // grows meanwhile keeps being read to its end); anything else in pieces.
+    struct stat st {};
     std::string content;
-    char buffer[1 << 16];
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        content.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t filled = 0;
     bool ok = true;
+    char probe[1 << 16];
     while (true) {
-        const std::size_t n = std::fread(buffer, 1, sizeof buffer, f);
-        content.append(buffer, n);
-        if (n < sizeof buffer) {
-            ok = std::ferror(f) == 0;
+        // Into the sized buffer while it has room; past it (a file that grew, or no
+        // size known) through a probe, so that reaching the end never reallocates.
+        const bool room = filled < content.size();
+        char* at = room ? content.data() + filled : probe;
+        const std::size_t want = room ? content.size() - filled : sizeof probe;
+        const ssize_t n = ::read(fd, at, want);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
             break;
         }
+        if (n == 0) break;
+        if (room)
+            filled += static_cast<std::size_t>(n);
+        else {
+            content.append(probe, static_cast<std::size_t>(n));
+            filled = content.size();
+        }
     }
-    std::fclose(f);
+    ::close(fd);
     if (!ok) return std::nullopt;
+    content.resize(filled);
     return TTextReader(std::move(content));
 }
 

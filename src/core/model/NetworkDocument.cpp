@@ -2,8 +2,113 @@
 
 #include <algorithm>
 #include <cassert>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace zr {
+
+namespace {
+
+// Below this many elements a network is released where it is let go of: the time is
+// not worth a hand-over.
+constexpr std::size_t kBackgroundReleaseElements = 65536;
+
+// One thread that releases the documents handed to it, in the order they came. It is
+// started with the first hand-over and, at the end of the program, finishes its queue
+// before the program ends.
+class TBackgroundRelease {
+public:
+    TBackgroundRelease() : worker_([this] { Run(); }) {}
+    TBackgroundRelease(const TBackgroundRelease&) = delete;
+    TBackgroundRelease& operator=(const TBackgroundRelease&) = delete;
+    ~TBackgroundRelease() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        worker_.join();
+    }
+
+    // Takes the document; false (the caller keeps it) when the queue could not take it.
+    bool Hand(std::unique_ptr<TNetworkDocument>& doc) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        try {
+            queue_.push_back(std::move(doc));
+        } catch (...) {
+            return false;
+        }
+        wake_.notify_all();
+        return true;
+    }
+
+    void Wait() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+    }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (true) {
+            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            std::unique_ptr<TNetworkDocument> doc = std::move(queue_.front());
+            queue_.pop_front();
+            busy_ = true;
+            lock.unlock();
+            doc.reset();
+            lock.lock();
+            busy_ = false;
+            if (queue_.empty()) idle_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::deque<std::unique_ptr<TNetworkDocument>> queue_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    // Last, so that it starts once everything it reads is made.
+    std::thread worker_;
+};
+
+TBackgroundRelease* BackgroundRelease() {
+    try {
+        static TBackgroundRelease release;
+        return &release;
+    } catch (...) {
+        // No thread could be started: documents are released where they are let go of.
+        return nullptr;
+    }
+}
+
+} // namespace
+
+std::shared_ptr<TNetworkDocument> NewSharedDocument() {
+    return std::shared_ptr<TNetworkDocument>(new TNetworkDocument, [](TNetworkDocument* doc) {
+        ReleaseDocument(std::unique_ptr<TNetworkDocument>(doc));
+    });
+}
+
+bool ReleaseDocument(std::unique_ptr<TNetworkDocument> doc, bool background) {
+    if (!doc) return false;
+    // Views detach before they let go; a document still listing one, or busy, is
+    // released here, where nothing can be running on it.
+    const TElementStore& store = doc->Store;
+    const std::size_t elements = store.NodeCount() + store.ShapePointCount() + store.LinkCount();
+    if (!background || elements < kBackgroundReleaseElements || !doc->views_.empty() || doc->Busy())
+        return false;
+    TBackgroundRelease* release = BackgroundRelease();
+    return release && release->Hand(doc);
+}
+
+void WaitForReleasedDocuments() {
+    if (TBackgroundRelease* release = BackgroundRelease()) release->Wait();
+}
 
 TNetworkDocument::~TNetworkDocument() = default;
 

@@ -39,6 +39,21 @@
 namespace zr {
 
 class TScopedEdit;
+class TNetworkDocument;
+
+// A document for the windows of one view group to share. When the last of them lets
+// go of a large network, its release (every element's own memory freed one by one)
+// runs on a background thread, so that closing a window or opening another file in
+// it does not wait for it; nothing else holds the document by then, and elements
+// are only ever pointed to from inside their own document. Small networks are
+// released at once.
+std::shared_ptr<TNetworkDocument> NewSharedDocument();
+// Hands `doc` to the background release, or releases it at once when it is small
+// or `background` is false; returns whether it went to the background.
+bool ReleaseDocument(std::unique_ptr<TNetworkDocument> doc, bool background = true);
+// Waits until every document handed to the background has been released (for
+// measurements that read the heap; the program's end waits for them too).
+void WaitForReleasedDocuments();
 
 // What one scoped edit did to a network, sent once when the scope closes.
 struct TNetworkChange {
@@ -118,6 +133,7 @@ public:
 private:
     friend class TScopedEdit;
     friend class TBusyGuard;
+    friend bool ReleaseDocument(std::unique_ptr<TNetworkDocument> doc, bool background);
     void Deliver(const TNetworkChange& change) noexcept;
     bool Replay(bool undo);
 

@@ -66,7 +66,7 @@ void TSketchPadWindow::InitNetwork() {
     File.CurrentName = kUntitledName;
     File.AllowClose = true;
     File.Version = kCurrentVersion;
-    doc_ = std::make_shared<TNetworkDocument>();
+    doc_ = NewSharedDocument();
     doc_->AttachView(*this);
     // A new network has 35 empty real network-wide attributes.
     for (int i = 1; i <= kSystemAttributes; ++i)
@@ -165,7 +165,7 @@ TWriteResult TSketchPadWindow::WriteCopy(const std::string& path, int v) {
         w.status = fsWriteError;
         return w;
     }
-    if (VersionCaps(v).version != kCurrentVersion) w.dataDropped = DropsData(text);
+    w.dataDropped = Drops(v);
     return w;
 }
 
@@ -274,11 +274,30 @@ bool TSketchPadWindow::IsPristine() const {
 }
 
 bool TSketchPadWindow::Holds(int v) {
-    if (VersionCaps(v).version == kCurrentVersion) return true;
-    return !DropsData(NetworkText(*doc_, *this, Settings, PolygonSearchNode, v));
+    return !Drops(v);
 }
 
-bool TSketchPadWindow::DropsData(const std::string& text) {
+bool TSketchPadWindow::Drops(int v) {
+    if (VersionCaps(v).version == kCurrentVersion) return false;
+    // The sections before the elements are small: they are written in v and read back
+    // into a new window, as a read of the file would read them.
+    TSketchPadWindow back;
+    TReadOptions options;
+    options.load = [](bool, int, const std::string&) { return true; };
+    if (ReadSettingsText(SettingsText(*doc_, *this, Settings, v), back.Document(), back, back.Settings, v,
+                         options) != fsOk)
+        return true;
+    if (SettingsText(back.Document(), back, back.Settings, kCurrentVersion) !=
+        SettingsText(*doc_, *this, Settings, kCurrentVersion))
+        return true;
+    // The elements are judged one by one from what the version holds.
+    if (const std::optional<bool> lost =
+            ElementsLoseData(*doc_, *this, Settings, PolygonSearchNode, v, back, back.Settings))
+        return *lost;
+    return DropsByRereading(NetworkText(*doc_, *this, Settings, PolygonSearchNode, v));
+}
+
+bool TSketchPadWindow::DropsByRereading(const std::string& text) {
     TSketchPadWindow back;
     TReadOptions options;
     options.load = [](bool, int, const std::string&) { return true; };

@@ -229,6 +229,12 @@ public:
     void ForgetPicks();
     // Whether a file of version v would hold everything of the network and settings.
     bool Holds(int v);
+    // The opposite: reading a file of version v back would give a network or settings
+    // that the current version writes differently. Renumbers serials as a save does.
+    bool Drops(int v);
+    // The same judged by reading `text` (a file of an earlier version) back into a
+    // second network and comparing the two as the current version writes them.
+    bool DropsByRereading(const std::string& text);
     // Back to an empty, untitled network with the defaults of a new window.
     void InitNetwork();
     // The scroll offsets of the drawing area (10 - XMin, 10 - YMin), and the drawing
@@ -239,9 +245,6 @@ public:
     void InitializeClear();
 
 private:
-    // Whether `text`, read back, gives less than this window holds.
-    bool DropsData(const std::string& text);
-
     std::shared_ptr<TNetworkDocument> doc_;
     // On a root: its views, in the order they were made.
     std::vector<TSketchPadWindow*> views_;
