@@ -1,11 +1,19 @@
 // The network drawing routine against plain QPainter::drawLines.
 //
 // Generated networks of 10k, 100k and 1M links, drawn at full extent into a
-// 1024 x 1024 image by RedrawNetwork through QtCanvas, links only: one pixel wide,
-// one colour, no node symbols, no shape-point marks, no zone polygons. The baseline
-// draws the same segments (every link from its A node through its shape points to
-// its B node), already mapped to pixels, with one drawLines call.
+// 1024 x 1024 image by RedrawNetwork through QtCanvas:
+//
+// - RedrawNetwork: with the generated network's own settings, as the editor shows it
+//   when the file is opened: a square symbol on every node, a mark on every shape
+//   point, the zones' polygons with their hatched style, arrows on the ramps, three
+//   colours and two widths of links;
+// - RedrawNetworkLinks: links only: one pixel wide, one colour, no node symbols, no
+//   shape-point marks, no zone polygons, no arrows.
+//
+// The baseline draws the same segments (every link from its A node through its shape
+// points to its B node), already mapped to pixels, with one drawLines call.
 
+#include "QtBenchMain.h"
 #include "QtCanvas.h"
 #include "app/NetworkGenerator.h"
 #include "sketch/NetworkPicture.h"
@@ -28,20 +36,23 @@ struct Generated {
     std::int64_t links = 0;
 };
 
-Generated& Network(std::int64_t links) {
-    static std::map<std::int64_t, std::unique_ptr<Generated>> made;
-    std::unique_ptr<Generated>& n = made[links];
+// The network of `links` links with its own settings, or with only its links drawn.
+Generated& Network(std::int64_t links, bool linksOnly) {
+    static std::map<std::pair<std::int64_t, bool>, std::unique_ptr<Generated>> made;
+    std::unique_ptr<Generated>& n = made[{links, linksOnly}];
     if (n) return *n;
     n = std::make_unique<Generated>();
     zr::TSketchPadWindow& w = n->window;
     zr::GenerateNetwork(w, {links, 7});
-    w.Settings.wd.GlobalShape = zr::nodraw;
-    w.Settings.wd.SuppressShapes = true;
-    w.Settings.entitypolygonstyles.fill(-1);
-    for (int t = 0; t < zr::kEntityTypes; ++t) {
-        w.Document().LinkDef.Type(t).shape = 1;
-        w.Document().LinkDef.Type(t).ecolor = 5;
-        w.Document().LinkDef.Type(t).hasarrow = false;
+    if (linksOnly) {
+        w.Settings.wd.GlobalShape = zr::nodraw;
+        w.Settings.wd.SuppressShapes = true;
+        w.Settings.entitypolygonstyles.fill(-1);
+        for (int t = 0; t < zr::kEntityTypes; ++t) {
+            w.Document().LinkDef.Type(t).shape = 1;
+            w.Document().LinkDef.Type(t).ecolor = 5;
+            w.Document().LinkDef.Type(t).hasarrow = false;
+        }
     }
     n->layout = zr::RenderLayout(w, 0, Pixels, Pixels);
     auto px = [&](const zr::TNetworkPoint& p) {
@@ -64,8 +75,8 @@ Generated& Network(std::int64_t links) {
     return *n;
 }
 
-void RedrawNetworkLinks(benchmark::State& state) {
-    Generated& g = Network(state.range(0));
+void Redraw(benchmark::State& state, bool linksOnly) {
+    Generated& g = Network(state.range(0), linksOnly);
     QImage image(Pixels, Pixels, QImage::Format_RGB32);
     for (auto _ : state) {
         image.fill(Qt::white);
@@ -77,8 +88,16 @@ void RedrawNetworkLinks(benchmark::State& state) {
     state.counters["segments"] = static_cast<double>(g.pixels.size());
 }
 
+void RedrawNetwork(benchmark::State& state) {
+    Redraw(state, false);
+}
+
+void RedrawNetworkLinks(benchmark::State& state) {
+    Redraw(state, true);
+}
+
 void BaselineDrawLines(benchmark::State& state) {
-    Generated& g = Network(state.range(0));
+    Generated& g = Network(state.range(0), true);
     QImage image(Pixels, Pixels, QImage::Format_RGB32);
     for (auto _ : state) {
         image.fill(Qt::white);
@@ -93,4 +112,7 @@ void BaselineDrawLines(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BaselineDrawLines)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RedrawNetwork)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RedrawNetworkLinks)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+ZR_QT_BENCH_MAIN()

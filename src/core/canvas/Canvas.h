@@ -239,6 +239,12 @@ public:
     // back where the device keeps its pixels (nothing on printers and files).
     virtual void SetPixel(CanvasPoint p, Colour colour, PenMode mode) = 0;
     virtual std::optional<Colour> GetPixel(CanvasPoint p) = 0;
+
+    // Whether the device keeps nothing but its pixels, each the colour drawn last (an
+    // image). Drawing may then leave out a figure that lies on no pixel but those the
+    // next figure sets in the same colour. Printers, files and recordings keep every
+    // figure: false.
+    virtual bool PixelsOnly() const { return false; }
 };
 
 // Bounding box (right and bottom excluded) of a bitmap drawn unscaled at `topLeft`.

@@ -262,6 +262,9 @@ private:
     void DrawJpegBackgrounds();
     void DrawMetafileFrames();
     void DrawTexturedSegment(CanvasPoint a, CanvasPoint b, const TBitmap& texture);
+    // Whether the mark of the shape point chain[k] of a link drawn with a one-pixel line
+    // of the mark's colour shows nothing that line does not (on a device of pixels).
+    bool HiddenMark(std::span<const CanvasPoint> chain, std::size_t k) const;
 
     Canvas& canvas_;
     const TSketchPadWindow& window_;
@@ -277,6 +280,8 @@ private:
     bool labelsPending_ = false;
     std::int64_t offX_, offY_;
     std::int32_t nodeMargin_;
+    // The canvas keeps only pixels: marks a link's line covers are left out.
+    bool marksHide_;
     DrawingPalette palette_;
     TNetworkEnvironment env_;
     ExpressionValues values_{};
