@@ -125,6 +125,7 @@ void QtCanvas::SetMapping(const IsotropicMapping& mapping) {
     sy_ = mapping.ScaleY();
     magnitude_ = std::abs(sx_);
     penApplied_ = fontApplied_ = false;
+    NotePen();
     if (clip_) SetClipRect(*clip_);
 }
 
@@ -176,18 +177,19 @@ void QtCanvas::NoteDrawable() {
 
 void QtCanvas::SetStamping(bool on) {
     stamping_ = on && stampable_;
+    NotePen();
 }
 
-bool QtCanvas::ThinStampPen() const {
-    return stamping_ && pen_.style == PenStyle::Solid && pen_.mode == PenMode::Copy &&
-           std::max(1, Round(double(pen_.width) * magnitude_)) == 1;
+void QtCanvas::NotePen() {
+    thinStampPen_ = stamping_ && pen_.style == PenStyle::Solid && pen_.mode == PenMode::Copy &&
+                    std::max(1, Round(double(pen_.width) * magnitude_)) == 1;
 }
 
 bool QtCanvas::StampStyle(QtStamps::Outline& outline, QtStamps::Fill& fill) const {
     if (!stamping_ || pen_.mode != PenMode::Copy) return false;
     if (pen_.style == PenStyle::Clear)
         outline = QtStamps::Outline::None;
-    else if (ThinStampPen())
+    else if (thinStampPen_)
         outline = QtStamps::Outline::Thin;
     else
         return false;
@@ -202,10 +204,13 @@ bool QtCanvas::StampStyle(QtStamps::Outline& outline, QtStamps::Fill& fill) cons
 
 bool QtCanvas::Stamp(const QtStamp* stamp, QPoint anchor, Colour pen, Colour brush) {
     if (!stamp) return false;
-    const QRect box = stamp->box.translated(anchor);
-    if (!box.isEmpty() &&
-        std::none_of(drawable_.begin(), drawable_.end(), [&](const QRect& r) { return r.contains(box); }))
-        return false;
+    const QRect& b = stamp->box;
+    const int left = anchor.x() + b.left(), top = anchor.y() + b.top();
+    const int right = anchor.x() + b.right(), bottom = anchor.y() + b.bottom();
+    auto holds = [&](const QRect& r) {
+        return left >= r.left() && right <= r.right() && top >= r.top() && bottom <= r.bottom();
+    };
+    if (!b.isEmpty() && std::none_of(drawable_.begin(), drawable_.end(), holds)) return false;
     const QRgb colours[2] = {qRgb(RedOf(pen), GreenOf(pen), BlueOf(pen)),
                              qRgb(RedOf(brush), GreenOf(brush), BlueOf(brush))};
     QRgb* origin = bits_ + anchor.y() * stride_ + anchor.x();
@@ -226,6 +231,7 @@ void QtCanvas::SetPen(const Pen& pen) {
     if (pen == pen_) return;
     pen_ = pen;
     penApplied_ = false;
+    NotePen();
 }
 
 void QtCanvas::SetBrush(const Brush& brush) {
@@ -343,7 +349,7 @@ void QtCanvas::DrawFigure(auto&& draw) {
 
 void QtCanvas::DrawLine(CanvasPoint a, CanvasPoint b) {
     const QPoint p = Dev(a), q = Dev(b);
-    if (ThinStampPen() && Stamp(stamps_.Line(q.x() - p.x(), q.y() - p.y()), p, pen_.colour, pen_.colour))
+    if (thinStampPen_ && Stamp(stamps_.Line(q.x() - p.x(), q.y() - p.y()), p, pen_.colour, pen_.colour))
         return;
     ApplyPen();
     painter_.drawLine(p, q);
@@ -351,7 +357,7 @@ void QtCanvas::DrawLine(CanvasPoint a, CanvasPoint b) {
 
 void QtCanvas::DrawLines(std::span<const CanvasSegment> segments) {
     lines_.clear();
-    if (ThinStampPen()) {
+    if (thinStampPen_) {
         // One pen, one colour: the lines the painter draws may come after the stamps.
         for (const CanvasSegment& s : segments) {
             const QPoint p = Dev(s.a), q = Dev(s.b);

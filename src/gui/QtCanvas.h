@@ -121,7 +121,8 @@ private:
     void DrawFigure(auto&& draw);
     // The current pen and brush as a stamp draws them; false when they cannot be stamped.
     bool StampStyle(QtStamps::Outline& outline, QtStamps::Fill& fill) const;
-    bool ThinStampPen() const;
+    // Notes whether lines of the current pen can be stamped.
+    void NotePen();
     // Writes the stamp at `anchor` when all of it lies where drawing may reach.
     bool Stamp(const QtStamp* stamp, QPoint anchor, Colour pen, Colour brush);
     // Where stamps may write: the clip rectangle's pixels, or the clip of the painter
@@ -155,6 +156,7 @@ private:
     // Stamping: the image's pixels, its row length in pixels, the rectangles it may
     // write in (the painter's own clip as it came, until the canvas sets one).
     bool stamping_ = false;
+    bool thinStampPen_ = false;
     bool stampable_ = false;
     QRgb* bits_ = nullptr;
     qsizetype stride_ = 0;

@@ -71,18 +71,13 @@ QtStamp QtStamps::Make(const QRect& bounds, Outline outline, Fill fill,
     return stamp;
 }
 
-const QtStamp* QtStamps::Line(int dx, int dy) {
-    if (std::abs(dx) > kLineReach || std::abs(dy) > kLineReach) return nullptr;
+const QtStamp* QtStamps::MakeLine(int dx, int dy) {
     std::unique_ptr<QtStamp>& slot =
         lines_[std::size_t((dy + kLineReach) * (2 * kLineReach + 1) + dx + kLineReach)];
-    if (!slot) {
-        const QRect bounds =
-            QRect(QPoint(std::min(0, dx), std::min(0, dy)), QPoint(std::max(0, dx), std::max(0, dy)));
-        slot = std::make_unique<QtStamp>(Make(bounds, Outline::Thin, Fill::None, [&](QPainter& p, QPoint o) {
-            p.drawLine(o, o + QPoint(dx, dy));
-        }));
-        ++linesMade_;
-    }
+    const QRect bounds(QPoint(std::min(0, dx), std::min(0, dy)), QPoint(std::max(0, dx), std::max(0, dy)));
+    slot = std::make_unique<QtStamp>(Make(bounds, Outline::Thin, Fill::None,
+                                          [&](QPainter& p, QPoint o) { p.drawLine(o, o + QPoint(dx, dy)); }));
+    ++linesMade_;
     return slot->usable ? slot.get() : nullptr;
 }
 
@@ -94,9 +89,11 @@ const QtStamp* QtStamps::Box(bool ellipse, int w, int h, Outline outline, Fill f
     key_.push_back(char(fill));
     AppendInt(key_, w);
     AppendInt(key_, h);
+    if (key_ == lastBox_) return lastBoxStamp_;
+    lastBox_ = key_;
     if (auto it = figures_.find(std::string_view(key_)); it != figures_.end())
-        return it->second.usable ? &it->second : nullptr;
-    if (figures_.size() >= kMostFigures) figures_.clear();
+        return lastBoxStamp_ = it->second.usable ? &it->second : nullptr;
+    if (figures_.size() >= kMostFigures) Forget();
     QtStamp stamp = Make(QRect(0, 0, w + 1, h + 1), outline, fill, [&](QPainter& p, QPoint o) {
         const QRectF box(o.x(), o.y(), w, h);
         if (ellipse)
@@ -105,7 +102,13 @@ const QtStamp* QtStamps::Box(bool ellipse, int w, int h, Outline outline, Fill f
             p.drawRect(box);
     });
     const QtStamp& kept = figures_.emplace(key_, std::move(stamp)).first->second;
-    return kept.usable ? &kept : nullptr;
+    return lastBoxStamp_ = kept.usable ? &kept : nullptr;
+}
+
+void QtStamps::Forget() {
+    figures_.clear();
+    lastBox_.clear();
+    lastBoxStamp_ = nullptr;
 }
 
 const QtStamp* QtStamps::Polygon(std::span<const QPoint> points, Outline outline, Fill fill) {
@@ -126,7 +129,7 @@ const QtStamp* QtStamps::Polygon(std::span<const QPoint> points, Outline outline
     if (bounds.width() > kFigureReach || bounds.height() > kFigureReach) return nullptr;
     if (auto it = figures_.find(std::string_view(key_)); it != figures_.end())
         return it->second.usable ? &it->second : nullptr;
-    if (figures_.size() >= kMostFigures) figures_.clear();
+    if (figures_.size() >= kMostFigures) Forget();
     QtStamp stamp = Make(bounds.translated(-anchor), outline, fill, [&](QPainter& p, QPoint o) {
         std::vector<QPoint> moved(points.begin(), points.end());
         for (QPoint& q : moved)

@@ -55,7 +55,13 @@ public:
 
     // The one-pixel line from the anchor to anchor + (dx, dy), or null when it is
     // drawn by the painter.
-    const QtStamp* Line(int dx, int dy);
+    const QtStamp* Line(int dx, int dy) {
+        if (dx < -kLineReach || dx > kLineReach || dy < -kLineReach || dy > kLineReach) return nullptr;
+        const std::unique_ptr<QtStamp>& slot =
+            lines_[std::size_t((dy + kLineReach) * (2 * kLineReach + 1) + dx + kLineReach)];
+        if (!slot) return MakeLine(dx, dy);
+        return slot->usable ? slot.get() : nullptr;
+    }
     // A rectangle or an ellipse of the painter's box (0, 0, w, h) from the anchor.
     const QtStamp* Box(bool ellipse, int w, int h, Outline outline, Fill fill);
     // A polygon (odd-even fill) through `points`, its first point the anchor.
@@ -68,6 +74,12 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
+    const QtStamp* MakeLine(int dx, int dy);
+    // Drops the figures' stamps (the lines' are few and kept).
+    void Forget();
+    // The last box asked for, most often asked for again.
+    std::string lastBox_;
+    const QtStamp* lastBoxStamp_ = nullptr;
     // Draws with `draw(painter, offset)` on the scratch image and reads back the pixels
     // set; `bounds` holds the figure, from its anchor.
     QtStamp Make(const QRect& bounds, Outline outline, Fill fill,

@@ -721,6 +721,8 @@ TNetworkPainter::DrawLinkStyle(CanvasPoint a, CanvasPoint b, std::int32_t c, std
     };
     // `hidden` tells the marks the link's own line covers (see HiddenMark).
     auto shapeMarks = [&](bool skipFirst, bool hidden) {
+        // Suppressed marks draw nothing.
+        if (wd.SuppressShapes) return;
         for (std::size_t i = 0; i < spoints.size(); ++i) {
             if (i == 0 && skipFirst) continue;
             const CanvasPoint p = chain[i + 1];
@@ -737,8 +739,7 @@ TNetworkPainter::DrawLinkStyle(CanvasPoint a, CanvasPoint b, std::int32_t c, std
             const bool drawn = allInside(chain);
             // Where the line that follows is a plain one-pixel line of the marks' colour,
             // a mark it covers whole need not be drawn.
-            shapeMarks(skipFirst,
-                       drawn && !textured && marksHide_ && canvas_.Mapping().PenPixels(penWidth) == 1);
+            shapeMarks(skipFirst, drawn && !textured && MarksMayHide(penWidth));
             canvas_.SetPen(pen);
             if (drawn)
                 for (std::size_t i = 0; i + 1 < chain.size(); ++i)
@@ -788,17 +789,30 @@ TNetworkPainter::DrawLinkStyle(CanvasPoint a, CanvasPoint b, std::int32_t c, std
 
 // --- Polygons -------------------------------------------------------------------------------------
 
+bool TNetworkPainter::MarksMayHide(std::int32_t penWidth) {
+    if (!marksHide_) return false;
+    const std::int32_t e = window_.NodeExtent;
+    if (e < 0 || e > kLargestDrawingValue) return false;
+    if (const IsotropicMapping& m = canvas_.Mapping(); !(m == device_.Mapping())) device_ = DeviceMapper(m);
+    // A one-pixel line (as PenPixels gives it), and a cross less than a pixel across:
+    // one a pixel or more across always reaches two.
+    return std::max(1, Round(double(penWidth) * device_.Magnitude())) == 1 &&
+           2.0 * e * device_.Magnitude() < 1.0;
+}
+
 bool TNetworkPainter::HiddenMark(std::span<const CanvasPoint> chain, std::size_t k) const {
     // The cross of a shape point's mark, and the point itself, fall on one pixel, and a
     // segment drawn from the point on either side reaches another: that segment sets
     // the pixel, in the mark's colour, right after the mark.
     const std::int32_t e = window_.NodeExtent;
-    if (e < 0 || e > kLargestDrawingValue) return false;
-    const IsotropicMapping& m = canvas_.Mapping();
+    const DeviceMapper& m = device_;
     const CanvasPoint p = chain[k];
-    const CanvasPoint d = m.ToDevice(p);
-    // Device points grow with logical ones: the two far corners tell for the cross.
-    if (m.ToDevice({p.x - e, p.y - e}) != d || m.ToDevice({p.x + e, p.y + e}) != d) return false;
+    // Device points grow with logical ones: the cross's extremes tell for all of it.
+    const std::int32_t x = m.X(p.x);
+    if (m.X(p.x - e) != x || m.X(p.x + e) != x) return false;
+    const std::int32_t y = m.Y(p.y);
+    if (m.Y(p.y - e) != y || m.Y(p.y + e) != y) return false;
+    const CanvasPoint d{x, y};
     auto reaches = [&](CanvasPoint q) { return q != p && m.ToDevice(q) != d; };
     return reaches(chain[k - 1]) || reaches(chain[k + 1]);
 }
