@@ -93,9 +93,10 @@ QtCanvas::QtCanvas(QPainter& painter, QtBitmapCache* cache)
     painter_.save();
     painter_.resetTransform();
     // Stamps write 32-bit pixels of an image the painter draws on unscaled and opaque.
-    // The painter has made the image its own when it began, so the pixels stay where
-    // they are while it draws.
-    if (image_ && raster_ && image_->devicePixelRatio() == 1.0 && painter_.opacity() == 1.0 &&
+    // The painter made the image its own when it began; an image shared since would
+    // move its pixels when written to, away from the painter's.
+    if (image_ && raster_ && image_->isDetached() && image_->devicePixelRatio() == 1.0 &&
+        painter_.opacity() == 1.0 &&
         (image_->format() == QImage::Format_RGB32 || image_->format() == QImage::Format_ARGB32 ||
          image_->format() == QImage::Format_ARGB32_Premultiplied)) {
         bits_ = reinterpret_cast<QRgb*>(image_->bits());
