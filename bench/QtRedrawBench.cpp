@@ -10,6 +10,8 @@
 // - RedrawNetworkLinks: links only: one pixel wide, one colour, no node symbols, no
 //   shape-point marks, no zone polygons, no arrows.
 //
+// RedrawWithoutDrawing runs the same routine onto a canvas that draws nothing.
+//
 // The baseline draws the same segments (every link from its A node through its shape
 // points to its B node), already mapped to pixels, with one drawLines call.
 
@@ -23,6 +25,9 @@
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -96,6 +101,63 @@ void RedrawNetworkLinks(benchmark::State& state) {
     Redraw(state, true);
 }
 
+// A canvas that takes every call and draws nothing: what the drawing routine costs
+// besides the drawing (the walk over cells, nodes, link ends, records and shape
+// points, and the choice of each element's look).
+class NoCanvas : public zr::Canvas {
+public:
+    void SetMapping(const zr::IsotropicMapping& m) override { mapping_ = m; }
+    const zr::IsotropicMapping& Mapping() const override { return mapping_; }
+    void SetClipRect(const zr::CanvasRect&) override {}
+    void ClearClip() override {}
+    zr::CanvasRect ClipBox() const override { return {-1 << 30, -1 << 30, 1 << 30, 1 << 30}; }
+    void SetPen(const zr::Pen& p) override { pen_ = p; }
+    void SetBrush(const zr::Brush& b) override { brush_ = b; }
+    void SetBackground(zr::BackgroundMode, zr::Colour) override {}
+    void SetFont(const zr::FontSpec& f) override { font_ = f; }
+    void SetTextColour(zr::Colour) override {}
+    void SetTextAlign(zr::HAlign, zr::VAlign) override {}
+    const zr::Pen& CurrentPen() const override { return pen_; }
+    const zr::Brush& CurrentBrush() const override { return brush_; }
+    const zr::FontSpec& CurrentFont() const override { return font_; }
+    void DrawLine(zr::CanvasPoint, zr::CanvasPoint) override { ++calls; }
+    void DrawLines(std::span<const zr::CanvasSegment> s) override { calls += s.size(); }
+    void DrawPolyline(std::span<const zr::CanvasPoint>) override { ++calls; }
+    void DrawArc(const zr::CanvasRect&, zr::CanvasPoint, zr::CanvasPoint) override { ++calls; }
+    void DrawPolygon(std::span<const zr::CanvasPoint>) override { ++calls; }
+    void DrawRectangle(const zr::CanvasRect&) override { ++calls; }
+    void DrawEllipse(const zr::CanvasRect&) override { ++calls; }
+    void DrawPie(const zr::CanvasRect&, zr::CanvasPoint, zr::CanvasPoint) override { ++calls; }
+    void FillRect(const zr::CanvasRect&, zr::Colour) override { ++calls; }
+    void DrawText(zr::CanvasPoint, std::string_view) override { ++calls; }
+    zr::CanvasSize TextExtent(std::string_view) override { return {}; }
+    zr::TextMetrics Metrics() override { return {}; }
+    void DrawBitmap(const zr::TBitmap&, const zr::CanvasRect&, zr::BitmapMode) override { ++calls; }
+    void SetPixel(zr::CanvasPoint, zr::Colour, zr::PenMode) override { ++calls; }
+    std::optional<zr::Colour> GetPixel(zr::CanvasPoint) override { return std::nullopt; }
+    // As on an image, so that the routine does the same work as for the screen.
+    bool PixelsOnly() const override { return true; }
+    std::size_t calls = 0;
+
+private:
+    zr::IsotropicMapping mapping_;
+    zr::Pen pen_;
+    zr::Brush brush_;
+    zr::FontSpec font_;
+};
+
+// The redraw of 1M links onto NoCanvas, with the network's own settings (argument 0)
+// and links only (1).
+void RedrawWithoutDrawing(benchmark::State& state) {
+    Generated& g = Network(1000000, state.range(0) != 0);
+    for (auto _ : state) {
+        NoCanvas canvas;
+        zr::DrawNetworkPicture(canvas, g.window, g.layout, nullptr);
+        benchmark::DoNotOptimize(canvas.calls);
+    }
+    state.SetItemsProcessed(state.iterations() * g.links);
+}
+
 void BaselineDrawLines(benchmark::State& state) {
     Generated& g = Network(state.range(0), true);
     QImage image(Pixels, Pixels, QImage::Format_RGB32);
@@ -114,5 +176,6 @@ void BaselineDrawLines(benchmark::State& state) {
 BENCHMARK(BaselineDrawLines)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RedrawNetwork)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RedrawNetworkLinks)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RedrawWithoutDrawing)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 ZR_QT_BENCH_MAIN()
