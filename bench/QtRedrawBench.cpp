@@ -1,11 +1,21 @@
 // The network drawing routine against plain QPainter::drawLines.
 //
 // Generated networks of 10k, 100k and 1M links, drawn at full extent into a
-// 1024 x 1024 image by RedrawNetwork through QtCanvas, links only: one pixel wide,
-// one colour, no node symbols, no shape-point marks, no zone polygons. The baseline
-// draws the same segments (every link from its A node through its shape points to
-// its B node), already mapped to pixels, with one drawLines call.
+// 1024 x 1024 image by RedrawNetwork through QtCanvas:
+//
+// - RedrawNetwork: with the generated network's own settings, as the editor shows it
+//   when the file is opened: a square symbol on every node, a mark on every shape
+//   point, the zones' polygons with their hatched style, arrows on the ramps, three
+//   colours and two widths of links;
+// - RedrawNetworkLinks: links only: one pixel wide, one colour, no node symbols, no
+//   shape-point marks, no zone polygons, no arrows.
+//
+// RedrawWithoutDrawing runs the same routine onto a canvas that draws nothing.
+//
+// The baseline draws the same segments (every link from its A node through its shape
+// points to its B node), already mapped to pixels, with one drawLines call.
 
+#include "QtBenchMain.h"
 #include "QtCanvas.h"
 #include "app/NetworkGenerator.h"
 #include "sketch/NetworkPicture.h"
@@ -15,6 +25,9 @@
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -28,20 +41,23 @@ struct Generated {
     std::int64_t links = 0;
 };
 
-Generated& Network(std::int64_t links) {
-    static std::map<std::int64_t, std::unique_ptr<Generated>> made;
-    std::unique_ptr<Generated>& n = made[links];
+// The network of `links` links with its own settings, or with only its links drawn.
+Generated& Network(std::int64_t links, bool linksOnly) {
+    static std::map<std::pair<std::int64_t, bool>, std::unique_ptr<Generated>> made;
+    std::unique_ptr<Generated>& n = made[{links, linksOnly}];
     if (n) return *n;
     n = std::make_unique<Generated>();
     zr::TSketchPadWindow& w = n->window;
     zr::GenerateNetwork(w, {links, 7});
-    w.Settings.wd.GlobalShape = zr::nodraw;
-    w.Settings.wd.SuppressShapes = true;
-    w.Settings.entitypolygonstyles.fill(-1);
-    for (int t = 0; t < zr::kEntityTypes; ++t) {
-        w.Document().LinkDef.Type(t).shape = 1;
-        w.Document().LinkDef.Type(t).ecolor = 5;
-        w.Document().LinkDef.Type(t).hasarrow = false;
+    if (linksOnly) {
+        w.Settings.wd.GlobalShape = zr::nodraw;
+        w.Settings.wd.SuppressShapes = true;
+        w.Settings.entitypolygonstyles.fill(-1);
+        for (int t = 0; t < zr::kEntityTypes; ++t) {
+            w.Document().LinkDef.Type(t).shape = 1;
+            w.Document().LinkDef.Type(t).ecolor = 5;
+            w.Document().LinkDef.Type(t).hasarrow = false;
+        }
     }
     n->layout = zr::RenderLayout(w, 0, Pixels, Pixels);
     auto px = [&](const zr::TNetworkPoint& p) {
@@ -64,8 +80,8 @@ Generated& Network(std::int64_t links) {
     return *n;
 }
 
-void RedrawNetworkLinks(benchmark::State& state) {
-    Generated& g = Network(state.range(0));
+void Redraw(benchmark::State& state, bool linksOnly) {
+    Generated& g = Network(state.range(0), linksOnly);
     QImage image(Pixels, Pixels, QImage::Format_RGB32);
     for (auto _ : state) {
         image.fill(Qt::white);
@@ -77,8 +93,73 @@ void RedrawNetworkLinks(benchmark::State& state) {
     state.counters["segments"] = static_cast<double>(g.pixels.size());
 }
 
+void RedrawNetwork(benchmark::State& state) {
+    Redraw(state, false);
+}
+
+void RedrawNetworkLinks(benchmark::State& state) {
+    Redraw(state, true);
+}
+
+// A canvas that takes every call and draws nothing: what the drawing routine costs
+// besides the drawing (the walk over cells, nodes, link ends, records and shape
+// points, and the choice of each element's look).
+class NoCanvas : public zr::Canvas {
+public:
+    void SetMapping(const zr::IsotropicMapping& m) override { mapping_ = m; }
+    const zr::IsotropicMapping& Mapping() const override { return mapping_; }
+    void SetClipRect(const zr::CanvasRect&) override {}
+    void ClearClip() override {}
+    zr::CanvasRect ClipBox() const override { return {-1 << 30, -1 << 30, 1 << 30, 1 << 30}; }
+    void SetPen(const zr::Pen& p) override { pen_ = p; }
+    void SetBrush(const zr::Brush& b) override { brush_ = b; }
+    void SetBackground(zr::BackgroundMode, zr::Colour) override {}
+    void SetFont(const zr::FontSpec& f) override { font_ = f; }
+    void SetTextColour(zr::Colour) override {}
+    void SetTextAlign(zr::HAlign, zr::VAlign) override {}
+    const zr::Pen& CurrentPen() const override { return pen_; }
+    const zr::Brush& CurrentBrush() const override { return brush_; }
+    const zr::FontSpec& CurrentFont() const override { return font_; }
+    void DrawLine(zr::CanvasPoint, zr::CanvasPoint) override { ++calls; }
+    void DrawLines(std::span<const zr::CanvasSegment> s) override { calls += s.size(); }
+    void DrawPolyline(std::span<const zr::CanvasPoint>) override { ++calls; }
+    void DrawArc(const zr::CanvasRect&, zr::CanvasPoint, zr::CanvasPoint) override { ++calls; }
+    void DrawPolygon(std::span<const zr::CanvasPoint>) override { ++calls; }
+    void DrawRectangle(const zr::CanvasRect&) override { ++calls; }
+    void DrawEllipse(const zr::CanvasRect&) override { ++calls; }
+    void DrawPie(const zr::CanvasRect&, zr::CanvasPoint, zr::CanvasPoint) override { ++calls; }
+    void FillRect(const zr::CanvasRect&, zr::Colour) override { ++calls; }
+    void DrawText(zr::CanvasPoint, std::string_view) override { ++calls; }
+    zr::CanvasSize TextExtent(std::string_view) override { return {}; }
+    zr::TextMetrics Metrics() override { return {}; }
+    void DrawBitmap(const zr::TBitmap&, const zr::CanvasRect&, zr::BitmapMode) override { ++calls; }
+    void SetPixel(zr::CanvasPoint, zr::Colour, zr::PenMode) override { ++calls; }
+    std::optional<zr::Colour> GetPixel(zr::CanvasPoint) override { return std::nullopt; }
+    // As on an image, so that the routine does the same work as for the screen.
+    bool PixelsOnly() const override { return true; }
+    std::size_t calls = 0;
+
+private:
+    zr::IsotropicMapping mapping_;
+    zr::Pen pen_;
+    zr::Brush brush_;
+    zr::FontSpec font_;
+};
+
+// The redraw of 1M links onto NoCanvas, with the network's own settings (argument 0)
+// and links only (1).
+void RedrawWithoutDrawing(benchmark::State& state) {
+    Generated& g = Network(1000000, state.range(0) != 0);
+    for (auto _ : state) {
+        NoCanvas canvas;
+        zr::DrawNetworkPicture(canvas, g.window, g.layout, nullptr);
+        benchmark::DoNotOptimize(canvas.calls);
+    }
+    state.SetItemsProcessed(state.iterations() * g.links);
+}
+
 void BaselineDrawLines(benchmark::State& state) {
-    Generated& g = Network(state.range(0));
+    Generated& g = Network(state.range(0), true);
     QImage image(Pixels, Pixels, QImage::Format_RGB32);
     for (auto _ : state) {
         image.fill(Qt::white);
@@ -93,4 +174,8 @@ void BaselineDrawLines(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BaselineDrawLines)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RedrawNetwork)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RedrawNetworkLinks)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RedrawWithoutDrawing)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+ZR_QT_BENCH_MAIN()

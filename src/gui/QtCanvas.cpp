@@ -92,12 +92,28 @@ QtCanvas::QtCanvas(QPainter& painter, QtBitmapCache* cache)
     // Whatever the canvas changes on the painter is undone when it goes.
     painter_.save();
     painter_.resetTransform();
+    // Stamps write 32-bit pixels of an image the painter draws on unscaled and opaque.
+    // The painter made the image its own when it began; an image shared since would
+    // move its pixels when written to, away from the painter's.
+    if (image_ && raster_ && image_->isDetached() && image_->devicePixelRatio() == 1.0 &&
+        painter_.opacity() == 1.0 &&
+        (image_->format() == QImage::Format_RGB32 || image_->format() == QImage::Format_ARGB32 ||
+         image_->format() == QImage::Format_ARGB32_Premultiplied)) {
+        bits_ = reinterpret_cast<QRgb*>(image_->bits());
+        stride_ = image_->bytesPerLine() / qsizetype(sizeof(QRgb));
+        stampable_ = stamping_ = true;
+        hostClipped_ = painter_.hasClipping();
+        if (hostClipped_)
+            for (const QRect& r : painter_.clipRegion())
+                hostClip_.push_back(r);
+    }
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter_.setBrushOrigin(0, 0);
     painter_.setBackgroundMode(Qt::TransparentMode);
     painter_.setBackground(ToQColor(background_));
     SetMapping(mapping_);
+    NoteDrawable();
 }
 
 QtCanvas::~QtCanvas() {
@@ -110,6 +126,7 @@ void QtCanvas::SetMapping(const IsotropicMapping& mapping) {
     sy_ = mapping.ScaleY();
     magnitude_ = std::abs(sx_);
     penApplied_ = fontApplied_ = false;
+    NotePen();
     if (clip_) SetClipRect(*clip_);
 }
 
@@ -131,11 +148,76 @@ void QtCanvas::SetClipRect(const CanvasRect& rect) {
     const QPoint a = Dev({rect.left, rect.top}), b = Dev({rect.right, rect.bottom});
     painter_.setClipRect(QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
                                QPoint(std::max(a.x(), b.x()) - 1, std::max(a.y(), b.y()) - 1)));
+    NoteDrawable();
 }
 
 void QtCanvas::ClearClip() {
     clip_.reset();
     painter_.setClipping(false);
+    // The painter's own clip is gone too.
+    hostClipped_ = false;
+    NoteDrawable();
+}
+
+void QtCanvas::NoteDrawable() {
+    drawable_.clear();
+    if (!bits_) return;
+    const QRect image = image_->rect();
+    if (clip_) {
+        const QPoint a = Dev({clip_->left, clip_->top}), b = Dev({clip_->right, clip_->bottom});
+        drawable_.push_back(QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                                  QPoint(std::max(a.x(), b.x()) - 1, std::max(a.y(), b.y()) - 1)) &
+                            image);
+    } else if (hostClipped_) {
+        for (const QRect& r : hostClip_)
+            drawable_.push_back(r & image);
+    } else {
+        drawable_.push_back(image);
+    }
+}
+
+void QtCanvas::SetStamping(bool on) {
+    stamping_ = on && stampable_;
+    NotePen();
+}
+
+void QtCanvas::NotePen() {
+    thinStampPen_ = stamping_ && pen_.style == PenStyle::Solid && pen_.mode == PenMode::Copy &&
+                    std::max(1, Round(double(pen_.width) * magnitude_)) == 1;
+}
+
+bool QtCanvas::StampStyle(QtStamps::Outline& outline, QtStamps::Fill& fill) const {
+    if (!stamping_ || pen_.mode != PenMode::Copy) return false;
+    if (pen_.style == PenStyle::Clear)
+        outline = QtStamps::Outline::None;
+    else if (thinStampPen_)
+        outline = QtStamps::Outline::Thin;
+    else
+        return false;
+    if (brush_.style == BrushStyle::Clear)
+        fill = QtStamps::Fill::None;
+    else if (brush_.style == BrushStyle::Solid)
+        fill = QtStamps::Fill::Solid;
+    else
+        return false;
+    return true;
+}
+
+bool QtCanvas::Stamp(const QtStamp* stamp, QPoint anchor, Colour pen, Colour brush) {
+    if (!stamp) return false;
+    const QRect& b = stamp->box;
+    const int left = anchor.x() + b.left(), top = anchor.y() + b.top();
+    const int right = anchor.x() + b.right(), bottom = anchor.y() + b.bottom();
+    auto holds = [&](const QRect& r) {
+        return left >= r.left() && right <= r.right() && top >= r.top() && bottom <= r.bottom();
+    };
+    if (!b.isEmpty() && std::none_of(drawable_.begin(), drawable_.end(), holds)) return false;
+    const QRgb colours[2] = {qRgb(RedOf(pen), GreenOf(pen), BlueOf(pen)),
+                             qRgb(RedOf(brush), GreenOf(brush), BlueOf(brush))};
+    QRgb* origin = bits_ + anchor.y() * stride_ + anchor.x();
+    for (const QtStamp::Pixel& p : stamp->pixels)
+        origin[p.dy * stride_ + p.dx] = colours[p.brush];
+    return true;
 }
 
 CanvasRect QtCanvas::ClipBox() const {
@@ -150,6 +232,7 @@ void QtCanvas::SetPen(const Pen& pen) {
     if (pen == pen_) return;
     pen_ = pen;
     penApplied_ = false;
+    NotePen();
 }
 
 void QtCanvas::SetBrush(const Brush& brush) {
@@ -240,7 +323,8 @@ void QtCanvas::ApplyFont() {
     // Labels turned with their links change the font for every angle; the turn is
     // the painter's, so one QFont serves every angle of a face and size, and the
     // painter keeps it while only the angle changes.
-    FontKey key{font_.face, font_.script, pixels, font_.weight, font_.italic, font_.underline, font_.strikeOut};
+    FontKey key{font_.face,   font_.script,    pixels,         font_.weight,
+                font_.italic, font_.underline, font_.strikeOut};
     if (metrics_ && key == appliedFont_) return;
     auto it = fonts_.find(key);
     if (it == fonts_.end()) {
@@ -265,15 +349,28 @@ void QtCanvas::DrawFigure(auto&& draw) {
 }
 
 void QtCanvas::DrawLine(CanvasPoint a, CanvasPoint b) {
+    const QPoint p = Dev(a), q = Dev(b);
+    if (thinStampPen_ && Stamp(stamps_.Line(q.x() - p.x(), q.y() - p.y()), p, pen_.colour, pen_.colour))
+        return;
     ApplyPen();
-    painter_.drawLine(Dev(a), Dev(b));
+    painter_.drawLine(p, q);
 }
 
 void QtCanvas::DrawLines(std::span<const CanvasSegment> segments) {
-    ApplyPen();
     lines_.clear();
-    for (const CanvasSegment& s : segments)
-        lines_.emplace_back(Dev(s.a), Dev(s.b));
+    if (thinStampPen_) {
+        // One pen, one colour: the lines the painter draws may come after the stamps.
+        for (const CanvasSegment& s : segments) {
+            const QPoint p = Dev(s.a), q = Dev(s.b);
+            if (!Stamp(stamps_.Line(q.x() - p.x(), q.y() - p.y()), p, pen_.colour, pen_.colour))
+                lines_.emplace_back(p, q);
+        }
+    } else {
+        for (const CanvasSegment& s : segments)
+            lines_.emplace_back(Dev(s.a), Dev(s.b));
+    }
+    if (lines_.empty()) return;
+    ApplyPen();
     painter_.drawLines(lines_.data(), int(lines_.size()));
 }
 
@@ -289,15 +386,34 @@ void QtCanvas::DrawPolygon(std::span<const CanvasPoint> points) {
     points_.clear();
     for (const CanvasPoint& p : points)
         points_.push_back(Dev(p));
+    QtStamps::Outline outline;
+    QtStamps::Fill fill;
+    if (!points_.empty() && StampStyle(outline, fill) &&
+        Stamp(stamps_.Polygon(points_, outline, fill), points_[0], pen_.colour, brush_.colour))
+        return;
     DrawFigure([&] { painter_.drawPolygon(points_.data(), int(points_.size()), Qt::OddEvenFill); });
 }
 
 void QtCanvas::DrawRectangle(const CanvasRect& rect) {
-    DrawFigure([&] { painter_.drawRect(DevBox(rect)); });
+    const QRectF box = DevBox(rect);
+    QtStamps::Outline outline;
+    QtStamps::Fill fill;
+    if (StampStyle(outline, fill) &&
+        Stamp(stamps_.Box(false, int(box.width()), int(box.height()), outline, fill), box.topLeft().toPoint(),
+              pen_.colour, brush_.colour))
+        return;
+    DrawFigure([&] { painter_.drawRect(box); });
 }
 
 void QtCanvas::DrawEllipse(const CanvasRect& bounds) {
-    DrawFigure([&] { painter_.drawEllipse(DevBox(bounds)); });
+    const QRectF box = DevBox(bounds);
+    QtStamps::Outline outline;
+    QtStamps::Fill fill;
+    if (StampStyle(outline, fill) &&
+        Stamp(stamps_.Box(true, int(box.width()), int(box.height()), outline, fill), box.topLeft().toPoint(),
+              pen_.colour, brush_.colour))
+        return;
+    DrawFigure([&] { painter_.drawEllipse(box); });
 }
 
 QtCanvas::Sweep QtCanvas::SweepOf(const CanvasRect& bounds, CanvasPoint start, CanvasPoint end) const {

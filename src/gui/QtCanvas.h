@@ -6,7 +6,12 @@
 // pixel at any scale and every figure lands on the same pixels on every device.
 // Exclusive-or and not modes need a device that keeps its pixels (an image); on
 // printers and files they draw like the copy mode.
+//
+// On an image, small figures of the one-pixel pen or solid fills are stamped (see
+// QtStamps.h): the pixels the painter would set are written straight into the image,
+// the same pixels in the same order.
 
+#include "QtStamps.h"
 #include "canvas/Canvas.h"
 
 #include <QColor>
@@ -87,6 +92,14 @@ public:
     void SetPixel(CanvasPoint p, Colour colour, PenMode mode) override;
     std::optional<Colour> GetPixel(CanvasPoint p) override;
 
+    // On an image only the pixels count; stamping can be turned off, so that every
+    // figure goes to the painter (to compare the two).
+    bool PixelsOnly() const override { return stamping_; }
+    void SetStamping(bool on);
+    bool Stamping() const { return stamping_; }
+    // Shapes stamped so far.
+    std::size_t StampCount() const { return stamps_.Count(); }
+
 private:
     enum class Stroke { Pen, None };
     QPoint Dev(CanvasPoint p) const;
@@ -106,6 +119,15 @@ private:
     void ApplyFont();
     void ApplyMode(PenMode mode);
     void DrawFigure(auto&& draw);
+    // The current pen and brush as a stamp draws them; false when they cannot be stamped.
+    bool StampStyle(QtStamps::Outline& outline, QtStamps::Fill& fill) const;
+    // Notes whether lines of the current pen can be stamped.
+    void NotePen();
+    // Writes the stamp at `anchor` when all of it lies where drawing may reach.
+    bool Stamp(const QtStamp* stamp, QPoint anchor, Colour pen, Colour brush);
+    // Where stamps may write: the clip rectangle's pixels, or the clip of the painter
+    // as it came, within the image.
+    void NoteDrawable();
 
     QPainter& painter_;
     const bool raster_;
@@ -130,6 +152,18 @@ private:
     FontKey appliedFont_;
     std::optional<QFontMetrics> metrics_;
     bool backgroundSet_ = false;
+
+    // Stamping: the image's pixels, its row length in pixels, the rectangles it may
+    // write in (the painter's own clip as it came, until the canvas sets one).
+    bool stamping_ = false;
+    bool thinStampPen_ = false;
+    bool stampable_ = false;
+    QRgb* bits_ = nullptr;
+    qsizetype stride_ = 0;
+    std::vector<QRect> hostClip_;
+    bool hostClipped_ = false;
+    std::vector<QRect> drawable_;
+    QtStamps stamps_;
 
     std::vector<QPoint> points_;
     std::vector<QLine> lines_;

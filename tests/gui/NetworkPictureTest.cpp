@@ -3,7 +3,9 @@
 // (then look at every one before committing it).
 #include "sketch/NetworkPicture.h"
 #include "GuiTestMain.h"
+#include "QtCanvas.h"
 #include "QtImageWriter.h"
+#include "app/NetworkGenerator.h"
 #include "base/Numbers.h"
 #include "canvas/BitmapLibrary.h"
 #include "model/PolygonList.h"
@@ -12,6 +14,9 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPainter>
+#include <QRegion>
+#include <span>
 
 using namespace zr;
 using namespace zr::gui;
@@ -70,6 +75,33 @@ TLinkValues* Link(TSketchPadWindow& w, TNode* a, TNode* b, std::uint8_t type) {
     return aEnd->LinkData;
 }
 
+// The picture drawn through a canvas that stamps small figures and leaves out what
+// cannot show, or through one that hands every figure to the painter. With `pieces`
+// (canvas units) only they are repainted, clipped as the sketch pad clips them.
+QImage DrawnWith(TSketchPadWindow& window, const TRenderLayout& layout, bool stamped,
+                 std::span<const TRect> pieces = {}) {
+    QImage image(layout.width, layout.height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QRegion clip;
+    for (const TRect& r : pieces) {
+        const CanvasPoint a = layout.mapping.ToDevice({r.left, r.top});
+        const CanvasPoint b = layout.mapping.ToDevice({r.right, r.bottom});
+        clip += QRect(QPoint(a.x, a.y), QPoint(b.x - 1, b.y - 1));
+    }
+    if (!pieces.empty()) painter.setClipRegion(clip);
+    QtCanvas canvas(painter);
+    canvas.SetStamping(stamped);
+    if (pieces.empty()) {
+        DrawNetworkPicture(canvas, window, layout, nullptr);
+    } else {
+        canvas.SetMapping(layout.mapping);
+        TPaintSession session;
+        PaintPieces(canvas, window, pieces, 0, 0, 0, session);
+    }
+    return image;
+}
+
 } // namespace
 
 class NetworkPictureTest : public QObject {
@@ -95,6 +127,49 @@ private slots:
         const QString problem =
             Compare(Picture(window, RenderLayout(window, zoom, size, size), &bitmaps), name);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
+    // A generated network with its own settings (node squares, shape-point marks,
+    // hatched zones, arrows) comes out pixel for pixel the same whether small figures
+    // are stamped and hidden marks left out or everything goes to the painter: from
+    // afar, where every symbol and segment is a pixel or two, nearer, and repainted in
+    // clipped pieces.
+    void StampedPictureIsThePaintersPicture_data() {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("pieces");
+        QTest::newRow("whole, far") << 0 << 512 << false;
+        QTest::newRow("whole, far, pieces") << 0 << 512 << true;
+        QTest::newRow("1:16 corner") << 7 << 400 << false;
+        QTest::newRow("1:4 corner") << 9 << 300 << false;
+        QTest::newRow("1:4 corner, pieces") << 9 << 300 << true;
+    }
+    void StampedPictureIsThePaintersPicture() {
+        QFETCH(int, zoom);
+        QFETCH(int, size);
+        QFETCH(bool, pieces);
+        TSketchPadWindow window;
+        QVERIFY(GenerateNetwork(window, {20000, 3}));
+        const TRenderLayout layout = RenderLayout(window, zoom, size, size);
+        std::vector<TRect> rects;
+        if (pieces) {
+            const TRect& r = layout.rect;
+            const std::int32_t w = r.right - r.left, h = r.bottom - r.top;
+            rects = {{r.left + w / 5, r.top + h / 7, r.left + w / 2, r.top + h / 3},
+                     {r.left + w / 3, r.top + h / 3, r.left + 4 * w / 5, r.top + 3 * h / 4}};
+        }
+        const QImage painted = DrawnWith(window, layout, false, rects);
+        const QImage stamped = DrawnWith(window, layout, true, rects);
+        int inked = 0;
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 0; x < painted.width(); ++x)
+                inked += painted.pixel(x, y) != qRgb(255, 255, 255);
+        QVERIFY(inked > painted.width() * painted.height() / 20);
+        if (painted != stamped) {
+            stamped.save(QDir::tempPath() + "/stamped.png", "PNG");
+            painted.save(QDir::tempPath() + "/painted.png", "PNG");
+        }
+        QVERIFY(painted == stamped);
     }
 
     // The sample's node labels and its link labels, turned with their links as the file

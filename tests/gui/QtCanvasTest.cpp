@@ -289,6 +289,107 @@ private slots:
         QCOMPARE(At(image, 12, 10), Blue);
     }
 
+    // A one-pixel line sets both its end pixels, whichever way it runs and however
+    // short it is: a shape point's mark under its link's line relies on it.
+    void thinLinesSetBothEnds() {
+        for (bool stamped : {false, true})
+            for (int dy = -QtStamps::kLineReach - 1; dy <= QtStamps::kLineReach + 1; ++dy)
+                for (int dx = -QtStamps::kLineReach - 1; dx <= QtStamps::kLineReach + 1; ++dx) {
+                    QImage image = Blank(40, 40);
+                    Paint(image, [&](QtCanvas& c) {
+                        c.SetStamping(stamped);
+                        c.SetPen({Red, 1, PenStyle::Solid, PenMode::Copy});
+                        c.DrawLine({20, 20}, {20 + dx, 20 + dy});
+                    });
+                    QVERIFY2(At(image, 20, 20) == Red && At(image, 20 + dx, 20 + dy) == Red,
+                             qPrintable(QString("%1,%2").arg(dx).arg(dy)));
+                }
+    }
+
+    // Stamped figures set exactly the pixels the painter sets, in the order drawn: many
+    // overlapping figures of every stamped kind and of kinds that are not, in many
+    // colours, at every rounding of a scale, partly outside the image and its clip.
+    void stampsDrawWhatThePainterDraws() {
+        std::uint64_t state = 12345;
+        auto next = [&](int n) {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            return int((state >> 33) % std::uint64_t(n));
+        };
+        struct Figure {
+            int kind;
+            CanvasPoint a, b;
+            std::vector<CanvasPoint> points;
+            Pen pen;
+            Brush brush;
+        };
+        const PenStyle penStyles[] = {PenStyle::Solid, PenStyle::Solid, PenStyle::Clear, PenStyle::Dash};
+        const BrushStyle brushStyles[] = {BrushStyle::Solid, BrushStyle::Clear, BrushStyle::Cross};
+        std::vector<Figure> figures;
+        for (int i = 0; i < 3000; ++i) {
+            Figure f;
+            f.kind = next(5);
+            f.a = {next(260) - 30, next(260) - 30};
+            const int reach = next(4) == 0 ? 60 : 16;
+            f.b = {f.a.x + next(2 * reach + 1) - reach, f.a.y + next(2 * reach + 1) - reach};
+            for (int k = 3 + next(6); k > 0; --k)
+                f.points.push_back({f.a.x + next(25) - 12, f.a.y + next(25) - 12});
+            f.pen = {Colour(next(0x1000000)), next(5) == 0 ? 4 : 1, penStyles[next(4)], PenMode::Copy};
+            f.brush = {brushStyles[next(3)], Colour(next(0x1000000))};
+            figures.push_back(f);
+        }
+        auto drawAll = [&](QImage& image, bool stamped, double factor, bool clip) {
+            QPainter painter(&image);
+            if (clip) painter.setClipRegion(QRegion(10, 10, 90, 150) + QRegion(120, 30, 60, 60));
+            QtCanvas c(painter);
+            c.SetStamping(stamped);
+            c.SetMapping(FactorMapping(factor));
+            const double unit = 1 / factor;
+            auto scaled = [&](CanvasPoint p) { return CanvasPoint{int(p.x * unit), int(p.y * unit)}; };
+            for (std::size_t i = 0; i < figures.size(); ++i) {
+                const Figure& f = figures[i];
+                if (i == figures.size() / 2 && clip) {
+                    const CanvasPoint tl = scaled({40, 20}), br = scaled({170, 180});
+                    c.SetClipRect({tl.x, tl.y, br.x, br.y});
+                }
+                c.SetPen(f.pen);
+                c.SetBrush(f.brush);
+                const CanvasPoint a = scaled(f.a), b = scaled(f.b);
+                const CanvasRect box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                                     std::max(a.y, b.y)};
+                std::vector<CanvasPoint> points;
+                for (const CanvasPoint& p : f.points)
+                    points.push_back(scaled(p));
+                switch (f.kind) {
+                case 0:
+                    c.DrawLine(a, b);
+                    break;
+                case 1: {
+                    const CanvasSegment segments[] = {{a, b}, {b, points[0]}, {points[1], points[2]}};
+                    c.DrawLines(segments);
+                    break;
+                }
+                case 2:
+                    c.DrawRectangle(box);
+                    break;
+                case 3:
+                    c.DrawEllipse(box);
+                    break;
+                default:
+                    c.DrawPolygon(points);
+                    break;
+                }
+            }
+            return c.StampCount();
+        };
+        for (double factor : {1.0, 0.37, 2.6})
+            for (bool clip : {false, true}) {
+                QImage painted = Blank(200, 200), stamped = Blank(200, 200);
+                QCOMPARE(drawAll(painted, false, factor, clip), std::size_t(0));
+                QVERIFY(drawAll(stamped, true, factor, clip) > 100);
+                QVERIFY2(painted == stamped, qPrintable(QString("factor %1 clip %2").arg(factor).arg(clip)));
+            }
+    }
+
     void convertedBitmapsAreSharedAndFollowChanges() {
         QtBitmapCache cache;
         TBitmap b(2, 2, Red);

@@ -32,9 +32,11 @@
 //   bottom < top) and drawn opaque or transparent, where transparent leaves out every
 //   pixel of the bitmap's own transparent colour (its bottom-left pixel).
 
+#include "base/Round.h"
 #include "canvas/Bitmap.h"
 #include "canvas/Colour.h"
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -88,6 +90,28 @@ struct IsotropicMapping {
     // Width in logical units to device pixels, never below one.
     std::int32_t PenPixels(std::int32_t logicalWidth) const;
     friend bool operator==(const IsotropicMapping&, const IsotropicMapping&) = default;
+};
+
+// A mapping's ToDevice with its scales worked out once, for code that maps many
+// points: the same device points.
+class DeviceMapper {
+public:
+    explicit DeviceMapper(const IsotropicMapping& m)
+        : mapping_(m), sx_(m.ScaleX()), sy_(m.ScaleY()), magnitude_(std::abs(sx_)) {}
+    const IsotropicMapping& Mapping() const { return mapping_; }
+    // Device pixels per logical unit.
+    double Magnitude() const { return magnitude_; }
+    CanvasPoint ToDevice(CanvasPoint p) const { return {X(p.x), Y(p.y)}; }
+    std::int32_t X(std::int32_t x) const {
+        return Round((double(x) - mapping_.windowOrg.x) * sx_ + mapping_.viewportOrg.x);
+    }
+    std::int32_t Y(std::int32_t y) const {
+        return Round((double(y) - mapping_.windowOrg.y) * sy_ + mapping_.viewportOrg.y);
+    }
+
+private:
+    IsotropicMapping mapping_;
+    double sx_, sy_, magnitude_;
 };
 
 IsotropicMapping MakeMapping(CanvasSize windowExt, CanvasSize viewportExt, CanvasPoint windowOrg = {},
@@ -239,6 +263,12 @@ public:
     // back where the device keeps its pixels (nothing on printers and files).
     virtual void SetPixel(CanvasPoint p, Colour colour, PenMode mode) = 0;
     virtual std::optional<Colour> GetPixel(CanvasPoint p) = 0;
+
+    // Whether the device keeps nothing but its pixels, each the colour drawn last (an
+    // image). Drawing may then leave out a figure that lies on no pixel but those the
+    // next figure sets in the same colour. Printers, files and recordings keep every
+    // figure: false.
+    virtual bool PixelsOnly() const { return false; }
 };
 
 // Bounding box (right and bottom excluded) of a bitmap drawn unscaled at `topLeft`.

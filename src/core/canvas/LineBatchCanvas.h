@@ -56,6 +56,7 @@ public:
     void DrawBitmap(const TBitmap& bitmap, const CanvasRect& dest, BitmapMode mode) override;
     void SetPixel(CanvasPoint p, Colour colour, PenMode mode) override;
     std::optional<Colour> GetPixel(CanvasPoint p) override;
+    bool PixelsOnly() const override { return target_.PixelsOnly(); }
 
 private:
     // Lines kept before they are passed on, so that a batch stays in the caches.

@@ -51,6 +51,10 @@ bool IsHighlight(std::int32_t c) {
     return c == 0 || c == 17 || c == 20 || c == 22;
 }
 
+// Up to this length along each axis a squared length is exact in a double, and its
+// square root rounds to the same whole number as std::hypot does.
+constexpr double kExactSquares = 524288;
+
 PenStyle ToPenStyle(std::int32_t s) {
     return static_cast<PenStyle>(std::clamp<std::int32_t>(s, psSolid, psClear));
 }
@@ -122,7 +126,7 @@ TNetworkPainter::TNetworkPainter(Canvas& canvas, const TSketchPadWindow& window,
       bigLinks_(scratch_.worst.link > 20), penPlot_(penPlot),
       monochrome_(penPlot && window.Settings.Monochrome),
       offX_(std::int64_t{window.XScroll} - (penPlot ? 0 : horzbarpos)),
-      offY_(std::int64_t{window.YScroll} - (penPlot ? 0 : vertbarpos)),
+      offY_(std::int64_t{window.YScroll} - (penPlot ? 0 : vertbarpos)), marksHide_(canvas.PixelsOnly()),
       palette_(MakeDrawingPalette(session.WindowColour)), env_(window.Document(), window) {
     const std::int32_t g = s_.wd.GlobalShape;
     nodeMargin_ = (g == circle || g == dot || g == piegraph) ? 10 : window.NodeExtent;
@@ -662,7 +666,11 @@ TNetworkPainter::DrawLinkStyle(CanvasPoint a, CanvasPoint b, std::int32_t c, std
     const bool textured = tex != nullptr;
     const std::int32_t drawnWidth = tex ? tex->Width() : w;
     const Colour col = PaletteColour(c);
-    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, L = std::hypot(dx, dy);
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    // The rounded length of every link is asked for, the exact one only by bands.
+    const double L = std::abs(dx) <= kExactSquares && std::abs(dy) <= kExactSquares
+                         ? std::sqrt(dx * dx + dy * dy)
+                         : std::hypot(dx, dy);
 
     // Kept across links, so that drawing a link allocates nothing.
     std::vector<CanvasPoint>& chain = chain_;
@@ -711,10 +719,14 @@ TNetworkPainter::DrawLinkStyle(CanvasPoint a, CanvasPoint b, std::int32_t c, std
     auto allInside = [&](const std::vector<CanvasPoint>& pts) {
         return std::all_of(pts.begin(), pts.end(), Inside);
     };
-    auto shapeMarks = [&](bool skipFirst) {
+    // `hidden` tells the marks the link's own line covers (see HiddenMark).
+    auto shapeMarks = [&](bool skipFirst, bool hidden) {
+        // Suppressed marks draw nothing.
+        if (wd.SuppressShapes) return;
         for (std::size_t i = 0; i < spoints.size(); ++i) {
             if (i == 0 && skipFirst) continue;
             const CanvasPoint p = chain[i + 1];
+            if (hidden && !spoints[i]->IsActivePolygonCorner && HiddenMark(chain, i + 1)) continue;
             DrawNodeSymbol(p.x, p.y, spoints[i]->IsActivePolygonCorner ? 17 : c, 251, window_.NodeExtent,
                            true, true, nullptr, nullptr);
         }
@@ -724,9 +736,12 @@ TNetworkPainter::DrawLinkStyle(CanvasPoint a, CanvasPoint b, std::int32_t c, std
         if (hasShapes) {
             const bool skipFirst =
                 !(showaend == nodot || showaend == linkbitmap || (status == arrow && w == 0));
-            shapeMarks(skipFirst);
+            const bool drawn = allInside(chain);
+            // Where the line that follows is a plain one-pixel line of the marks' colour,
+            // a mark it covers whole need not be drawn.
+            shapeMarks(skipFirst, drawn && !textured && MarksMayHide(penWidth));
             canvas_.SetPen(pen);
-            if (allInside(chain))
+            if (drawn)
                 for (std::size_t i = 0; i + 1 < chain.size(); ++i)
                     DrawLinkSegment(chain[i], chain[i + 1], w, textured);
         } else {
@@ -743,7 +758,8 @@ TNetworkPainter::DrawLinkStyle(CanvasPoint a, CanvasPoint b, std::int32_t c, std
     }
     // Two bands, one for each direction.
     if (!(L > 0)) return result;
-    if (hasShapes) shapeMarks(false);
+    const double exact = std::hypot(dx, dy);
+    if (hasShapes) shapeMarks(false, false);
     struct Band {
         std::int32_t width;
         double offset;
@@ -753,7 +769,7 @@ TNetworkPainter::DrawLinkStyle(CanvasPoint a, CanvasPoint b, std::int32_t c, std
     const double sign = s_.PrimaryOnRight ? 1.0 : -1.0;
     const Band bands[2] = {{w2, sign * (bw1 / 2 + 1)}, {w, -sign * (bw2 / 2 + 1)}};
     for (const Band& band : bands) {
-        const std::int32_t sx = Round(band.offset * dy / L), sy = -Round(band.offset * dx / L);
+        const std::int32_t sx = Round(band.offset * dy / exact), sy = -Round(band.offset * dx / exact);
         canvas_.SetPen({col, std::max(1, band.width), PenStyle::Solid, PenMode::Copy});
         const bool bandTextured = textured && LinkBitmap(band.width);
         if (hasShapes) {
@@ -772,6 +788,34 @@ TNetworkPainter::DrawLinkStyle(CanvasPoint a, CanvasPoint b, std::int32_t c, std
 }
 
 // --- Polygons -------------------------------------------------------------------------------------
+
+bool TNetworkPainter::MarksMayHide(std::int32_t penWidth) {
+    if (!marksHide_) return false;
+    const std::int32_t e = window_.NodeExtent;
+    if (e < 0 || e > kLargestDrawingValue) return false;
+    if (const IsotropicMapping& m = canvas_.Mapping(); !(m == device_.Mapping())) device_ = DeviceMapper(m);
+    // A one-pixel line (as PenPixels gives it), and a cross less than a pixel across:
+    // one a pixel or more across always reaches two.
+    return std::max(1, Round(double(penWidth) * device_.Magnitude())) == 1 &&
+           2.0 * e * device_.Magnitude() < 1.0;
+}
+
+bool TNetworkPainter::HiddenMark(std::span<const CanvasPoint> chain, std::size_t k) const {
+    // The cross of a shape point's mark, and the point itself, fall on one pixel, and a
+    // segment drawn from the point on either side reaches another: that segment sets
+    // the pixel, in the mark's colour, right after the mark.
+    const std::int32_t e = window_.NodeExtent;
+    const DeviceMapper& m = device_;
+    const CanvasPoint p = chain[k];
+    // Device points grow with logical ones: the cross's extremes tell for all of it.
+    const std::int32_t x = m.X(p.x);
+    if (m.X(p.x - e) != x || m.X(p.x + e) != x) return false;
+    const std::int32_t y = m.Y(p.y);
+    if (m.Y(p.y - e) != y || m.Y(p.y + e) != y) return false;
+    const CanvasPoint d{x, y};
+    auto reaches = [&](CanvasPoint q) { return q != p && m.ToDevice(q) != d; };
+    return reaches(chain[k - 1]) || reaches(chain[k + 1]);
+}
 
 void TNetworkPainter::drawpolygon(const TNode& node) {
     std::int32_t s = nodeshape(node).polygonStyle;

@@ -262,6 +262,12 @@ private:
     void DrawJpegBackgrounds();
     void DrawMetafileFrames();
     void DrawTexturedSegment(CanvasPoint a, CanvasPoint b, const TBitmap& texture);
+    // Whether marks of shape points may be hidden by their link's line of `penWidth` on
+    // this canvas (see HiddenMark); brings the device mapping up to date.
+    bool MarksMayHide(std::int32_t penWidth);
+    // Whether the mark of the shape point chain[k] of a link drawn with a one-pixel line
+    // of the mark's colour shows nothing that line does not (after MarksMayHide).
+    bool HiddenMark(std::span<const CanvasPoint> chain, std::size_t k) const;
 
     Canvas& canvas_;
     const TSketchPadWindow& window_;
@@ -277,6 +283,9 @@ private:
     bool labelsPending_ = false;
     std::int64_t offX_, offY_;
     std::int32_t nodeMargin_;
+    // The canvas keeps only pixels: marks a link's line covers are left out.
+    bool marksHide_;
+    DeviceMapper device_{IsotropicMapping{}};
     DrawingPalette palette_;
     TNetworkEnvironment env_;
     ExpressionValues values_{};
