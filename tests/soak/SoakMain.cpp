@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
     }
     // Shorter stretches find the step whose undo goes wrong.
     if (const char* stretch = std::getenv("ZR_SOAK_STRETCH")) Parse(stretch, o.stretch);
+    // Smaller networks run more steps an hour.
+    if (const char* links = std::getenv("ZR_SOAK_LINKS")) Parse(links, o.links);
     std::cout << "edit soak: " << o.steps << " steps, seed " << o.seed << std::endl;
     const std::string failure = zr::soak::RunEditSoak(o, &std::cout);
     if (!failure.empty()) {
