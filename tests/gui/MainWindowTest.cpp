@@ -102,7 +102,7 @@ private slots:
         QVERIFY(pad);
         QCOMPARE(pad->windowTitle(), QStringLiteral("noname.DTA"));
         QCOMPARE(MenuTitles(*s.window),
-                 (QStringList{"&File", "&View", "&Modes", "&Schema", "Too&ls", "Window", "&Help"}));
+                 (QStringList{"&File", "&Edit", "&View", "&Modes", "&Schema", "Too&ls", "Window", "&Help"}));
         // Five tool bars show for a sketch pad; the loop bar stays hidden.
         for (int b = 0; b < MainWindow::BarCount; ++b)
             QCOMPARE(s.window->ToolBar(b)->isVisible(), b != MainWindow::BarLoop);
