@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -91,42 +92,62 @@ public:
     TSoak(const TSoakOptions& o, std::ostream* progress) : o_(o), progress_(progress), rng_(o.seed) {}
 
     std::string Run() {
-        TGeneratorOptions g;
-        g.links = o_.links;
-        g.seed = o_.seed;
-        if (!GenerateNetwork(w_, g)) return "the network could not be generated";
-        doc().ResetHistory();
-        doc().History.SetLimit(static_cast<int>(o_.stretch) + 10);
         for (step_ = 1; step_ <= o_.steps; ++step_) {
-            if ((step_ - 1) % o_.stretch == 0) BeginStretch();
+            if ((step_ - 1) % o_.stretch == 0) {
+                // A network only grows (deleted elements stay filed for undelete and
+                // undo), and every step's checks walk all of it: a fresh network every
+                // so often keeps a long run's steps as cheap as its first ones.
+                if (!w_ || step_ - 1 - networkStart_ >= o_.renew) {
+                    const std::string p = NewNetwork();
+                    if (!p.empty()) return Failure(p);
+                }
+                BeginStretch();
+            }
             const std::string problem = OneStep();
             if (!problem.empty()) return Failure(problem);
             if (step_ % o_.stretch == 0 || step_ == o_.steps) {
                 const std::string p = EndStretch();
                 if (!p.empty()) return Failure(p);
             }
-            if (progress_ && step_ % 100000 == 0) *progress_ << "step " << step_ << '\n';
+            if (progress_ && step_ % 10000 == 0)
+                *progress_ << "step " << step_ << " (network " << networks_ << ')' << std::endl;
         }
         return {};
     }
 
 private:
-    TNetworkDocument& doc() { return w_.Document(); }
+    TNetworkDocument& doc() { return w_->Document(); }
     THashTable& hash() { return doc().Hash; }
 
+    // The next generated network (seed, seed + 1, ...), with an empty history.
+    std::string NewNetwork() {
+        w_.reset();
+        w_ = std::make_unique<TSketchPadWindow>();
+        TGeneratorOptions g;
+        g.links = o_.links;
+        g.seed = o_.seed + networks_++;
+        if (!GenerateNetwork(*w_, g)) return "network " + std::to_string(g.seed) + " could not be generated";
+        doc().ResetHistory();
+        doc().History.SetLimit(static_cast<int>(o_.stretch) + 10);
+        networkStart_ = step_ - 1;
+        faulty_ = nullptr;
+        return {};
+    }
+
     std::string Failure(const std::string& what) const {
-        return "seed " + std::to_string(o_.seed) + ", step " + std::to_string(step_) + " (" + last_ + "): " + what;
+        return "seed " + std::to_string(o_.seed) + ", step " + std::to_string(step_) + " (network " +
+               std::to_string(networks_) + ", " + last_ + "): " + what;
     }
 
     // After every step: the model's structure; at the ends of a stretch, the saved file
     // text as well (writing numbers the nodes in file order, so the dump comes after it).
     std::string State() { return ModelDump(doc()); }
     std::string FullState() {
-        std::string text = NetworkText(doc(), w_, w_.Settings, w_.PolygonSearchNode, kCurrentVersion);
+        std::string text = NetworkText(doc(), *w_, w_->Settings, w_->PolygonSearchNode, kCurrentVersion);
         return text + ModelDump(doc());
     }
 
-    std::size_t Done() const { return static_cast<std::size_t>(w_.Document().History.Position()); }
+    std::size_t Done() const { return static_cast<std::size_t>(w_->Document().History.Position()); }
 
     void BeginStretch() {
         base_ = Done();
@@ -139,13 +160,13 @@ private:
     std::string EndStretch() {
         const std::string end = FullState();
         const std::size_t done = Done();
-        const std::size_t dropped = Done() - w_.Document().History.DoneCount();
-        ReplayTo(w_, base_ - dropped);
+        const std::size_t dropped = Done() - w_->Document().History.DoneCount();
+        ReplayTo(*w_, base_ - dropped);
         if (const std::string now = FullState(); now != start_) {
             Keep(start_, now);
             return "undoing the whole stretch did not give its start back";
         }
-        ReplayTo(w_, done - dropped);
+        ReplayTo(*w_, done - dropped);
         if (const std::string now = FullState(); now != end) {
             Keep(end, now);
             return "redoing the whole stretch did not give its end back";
@@ -201,8 +222,8 @@ private:
     }
 
     void Cursor(std::int32_t x, std::int32_t y) {
-        w_.CurPosX = x;
-        w_.CurPosY = y;
+        w_->CurPosX = x;
+        w_->CurPosY = y;
     }
 
     // Runs one random operation; returns what went wrong.
@@ -249,15 +270,15 @@ private:
         case 1:
             last_ = "node plot";
             Cursor(rx, ry);
-            NodePlotAction(w_);
+            NodePlotAction(*w_);
             return false;
         case 2:
             last_ = "node delete";
-            if (TNode* n = Pick(Nodes())) DoNodeDelete(w_, *n);
+            if (TNode* n = Pick(Nodes())) DoNodeDelete(*w_, *n);
             return false;
         case 3:
             last_ = "node move";
-            if (TNode* n = Pick(Nodes())) MoveNode(w_, *n, n->x_cent + Rand(201) - 100, n->y_cent + Rand(201) - 100);
+            if (TNode* n = Pick(Nodes())) MoveNode(*w_, *n, n->x_cent + Rand(201) - 100, n->y_cent + Rand(201) - 100);
             return false;
         case 4: {
             last_ = "drag";
@@ -265,30 +286,30 @@ private:
             if (!p) return false;
             doc().BeginGroup("Node Move");
             for (int i = 0; i < 3; ++i)
-                MoveNode(w_, *p, p->x_cent + Rand(61) - 30, p->y_cent + Rand(61) - 30);
+                MoveNode(*w_, *p, p->x_cent + Rand(61) - 30, p->y_cent + Rand(61) - 30);
             doc().EndGroup();
             return false;
         }
         case 5:
             last_ = "node merge";
             if (TNode* n = Pick(Nodes()))
-                if (TNode* m = Near(*n)) MergeNodes(w_, *n, *m);
+                if (TNode* m = Near(*n)) MergeNodes(*w_, *n, *m);
             return false;
         case 6:
             last_ = "link plot";
             if (TNode* n = Pick(Nodes()))
-                if (TNode* m = Rand(3) ? Near(*n) : Pick(Nodes())) LinkPlotAction(w_, *n, *m);
+                if (TNode* m = Rand(3) ? Near(*n) : Pick(Nodes())) LinkPlotAction(*w_, *n, *m);
             return false;
         case 7:
             last_ = "link delete";
-            if (TLink* e = Pick(AEnds())) LinkDeleteAction(w_, *e->LinkData->AEnd, *e);
+            if (TLink* e = Pick(AEnds())) LinkDeleteAction(*w_, *e->LinkData->AEnd, *e);
             return false;
         case 8:
             last_ = "link direction";
             if (TLink* e = Pick(AEnds()))
                 for (TLink* b : e->LinkData->BEnd->LinkList)
                     if (b->LinkData == e->LinkData && !b->IsAEnd) {
-                        SetLinkDirection(w_, *b);
+                        SetLinkDirection(*w_, *b);
                         break;
                     }
             return false;
@@ -296,51 +317,51 @@ private:
             last_ = "shape point plot";
             if (TLink* e = Pick(AEnds())) {
                 Cursor(rx, ry);
-                ShapePointPlotAction(w_, *e, Rand(e->LinkData->ShapePoints.Count() + 1));
+                ShapePointPlotAction(*w_, *e, Rand(e->LinkData->ShapePoints.Count() + 1));
             }
             return false;
         case 10:
             last_ = "shape point remove";
-            if (TShapePoint* s = Pick(Shapes())) ShapePointRemove(w_, *s);
+            if (TShapePoint* s = Pick(Shapes())) ShapePointRemove(*w_, *s);
             return false;
         case 11:
             last_ = "undo shape remove";
-            last_ += UndoShapeRemove(w_) ? " (done)" : " (refused)";
+            last_ += UndoShapeRemove(*w_) ? " (done)" : " (refused)";
             return false;
         case 12:
             last_ = "reinitialize";
             if (Rand(10) == 0) {
-                ReinitializeAllUndefined(w_, Rand(2) != 0);
+                ReinitializeAllUndefined(*w_, Rand(2) != 0);
             } else if (Rand(2)) {
-                if (TNode* n = Pick(Nodes())) NodeReinitializeAction(w_, *n);
+                if (TNode* n = Pick(Nodes())) NodeReinitializeAction(*w_, *n);
             } else if (TLink* e = Pick(AEnds())) {
-                LinkReinitializeAction(w_, *e->LinkData);
+                LinkReinitializeAction(*w_, *e->LinkData);
             }
             return false;
         case 13:
             last_ = "reinitialize undo";
-            ReinitializeUndo(w_);
+            ReinitializeUndo(*w_);
             return false;
         case 14:
             last_ = "undelete";
-            UnDelete(w_, false);
+            UnDelete(*w_, false);
             return false;
         case 15:
             last_ = "link splice";
-            if (TNode* n = Pick(Nodes())) Rand(2) ? (void)LinkSpliceAction(w_, *n) : (void)NodeToShapePoint(w_, *n);
+            if (TNode* n = Pick(Nodes())) Rand(2) ? (void)LinkSpliceAction(*w_, *n) : (void)NodeToShapePoint(*w_, *n);
             return false;
         case 16:
             last_ = "shape point to node";
-            if (TShapePoint* s = Pick(Shapes())) ShapePointToNode(w_, *s);
+            if (TShapePoint* s = Pick(Shapes())) ShapePointToNode(*w_, *s);
             return false;
         case 17:
             last_ = "link split";
             if (TLink* e = Pick(AEnds())) {
                 TLinkValues& l = *e->LinkData;
-                BeginLinkSplit(w_, *l.AEnd, *e, *l.BEnd);
+                BeginLinkSplit(*w_, *l.AEnd, *e, *l.BEnd);
                 Cursor(rx, ry);
-                FinishLinkSplit(w_);
-                SetMode(w_, noaction);
+                FinishLinkSplit(*w_);
+                SetMode(*w_, noaction);
             }
             return false;
         case 18:
@@ -349,24 +370,24 @@ private:
                 const std::int32_t k = Rand(3);
                 if (k == 0) {
                     TNetworkPoint* p = Rand(2) ? static_cast<TNetworkPoint*>(Near(*owner)) : Pick(Shapes());
-                    if (p) PolygonInsert(w_, *owner, *p, Rand(owner->PolygonCount() + 1));
+                    if (p) PolygonInsert(*w_, *owner, *p, Rand(owner->PolygonCount() + 1));
                 } else if (k == 1 && owner->PolygonCount() > 0) {
-                    PolygonDelete(w_, *owner, Rand(owner->PolygonCount()), Rand(4) == 0);
+                    PolygonDelete(*w_, *owner, Rand(owner->PolygonCount()), Rand(4) == 0);
                 } else if (TNode* to = Near(*owner)) {
-                    PolygonMove(w_, *owner, *to);
+                    PolygonMove(*w_, *owner, *to);
                 }
             }
             return false;
         case 19:
             last_ = "merge into shape point";
             if (TNode* n = Pick(Nodes()))
-                if (TShapePoint* s = Pick(Shapes())) MergeNodeIntoShapePoint(w_, *n, *s);
+                if (TShapePoint* s = Pick(Shapes())) MergeNodeIntoShapePoint(*w_, *n, *s);
             return false;
         case 20:
             last_ = "link intersect";
             if (Rand(4) == 0)
                 if (TLink* e = Pick(AEnds())) {
-                    LinkIntersectAction(w_, *e);
+                    LinkIntersectAction(*w_, *e);
                     // Two links that cross twice (or share a run) end up joined by two
                     // links between the same two new nodes, which the network does not
                     // allow: that is a fault of Link Intersect itself, kept apart from
@@ -374,7 +395,7 @@ private:
                     const std::vector<std::string> problems = CheckNetwork(doc());
                     if (!problems.empty() && problems.front().find("more than one drawn link joins") == 0) {
                         last_ = "link intersect taken back";
-                        UndoEdit(w_);
+                        UndoEdit(*w_);
                         faulty_ = doc().History.Next(false);
                         return true;
                     }
@@ -386,7 +407,7 @@ private:
             if (Rand(8) == 0) {
                 const bool nodes = Rand(2) != 0;
                 const TEntityClass schema = nodes ? doc().NodeDef : doc().LinkDef;
-                ApplyEntityClass(w_, nodes, schema);
+                ApplyEntityClass(*w_, nodes, schema);
             }
             return false;
         case 22:
@@ -394,12 +415,12 @@ private:
         case 24:
         case 25:
             last_ = "undo";
-            if (Done() > base_) UndoEdit(w_);
+            if (Done() > base_) UndoEdit(*w_);
             return true;
         default:
             last_ = "redo";
             // Only within the stretch, where the states to compare with are known.
-            if (doc().History.Next(false) != faulty_ && Done() - base_ + 1 < states_.size()) RedoEdit(w_);
+            if (doc().History.Next(false) != faulty_ && Done() - base_ + 1 < states_.size()) RedoEdit(*w_);
             return true;
         }
     }
@@ -407,7 +428,10 @@ private:
     TSoakOptions o_;
     std::ostream* progress_;
     std::mt19937_64 rng_;
-    TSketchPadWindow w_;
+    std::unique_ptr<TSketchPadWindow> w_;
+    // Networks generated so far, and the step before the present one's first.
+    std::uint64_t networks_ = 0;
+    std::int64_t networkStart_ = 0;
     std::int64_t step_ = 0;
     std::string last_;
     std::size_t base_ = 0;

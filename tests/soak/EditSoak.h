@@ -1,7 +1,7 @@
 #pragma once
 // A seeded random soak of editing with undo and redo: random sequences of every edit
-// operation, undelete, reinitialize undo, grouped drags, undo and redo over a generated
-// network. After every step the network must pass CheckNetwork, and every state the
+// operation, undelete, reinitialize undo, grouped drags, undo and redo over generated
+// networks. After every step the network must pass CheckNetwork, and every state the
 // history can return to must be the very state it left: the network's file text and a
 // dump of the model (counts, cells, edit stacks) are compared byte for byte.
 
@@ -22,6 +22,9 @@ struct TSoakOptions {
     std::int64_t links = 120;
     // Steps between full checks (undo back to the start of the stretch, then redo).
     std::int64_t stretch = 200;
+    // Steps on one network before the next is generated (from the next seed), rounded
+    // up to whole stretches.
+    std::int64_t renew = 1000;
 };
 
 // Runs the soak; returns an empty string, or what failed with the seed and the step.

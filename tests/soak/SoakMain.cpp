@@ -28,6 +28,12 @@ int main(int argc, char** argv) {
     if (const char* stretch = std::getenv("ZR_SOAK_STRETCH")) Parse(stretch, o.stretch);
     // Smaller networks run more steps an hour.
     if (const char* links = std::getenv("ZR_SOAK_LINKS")) Parse(links, o.links);
+    // Steps on one network before the next one is generated.
+    if (const char* renew = std::getenv("ZR_SOAK_RENEW")) Parse(renew, o.renew);
+    if (o.stretch < 1 || o.renew < 1 || o.links < 1) {
+        std::cerr << "ZR_SOAK_STRETCH, ZR_SOAK_RENEW and ZR_SOAK_LINKS take a positive number\n";
+        return 2;
+    }
     std::cout << "edit soak: " << o.steps << " steps, seed " << o.seed << std::endl;
     const std::string failure = zr::soak::RunEditSoak(o, &std::cout);
     if (!failure.empty()) {

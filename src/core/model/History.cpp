@@ -520,7 +520,7 @@ void THistoryCommand::Redo() {
 void THistory::SetLimit(int limit) {
     limit_ = std::clamp(limit, 0, kMaxHistoryLimit);
     Trim();
-    if (limit_ == 0) undone_.clear();
+    if (limit_ == 0) DropUndone();
 }
 
 std::vector<std::string> THistory::Names() const {
@@ -532,13 +532,10 @@ std::vector<std::string> THistory::Names() const {
     return names;
 }
 
-std::size_t THistory::Bytes() const {
-    std::size_t n = 0;
-    for (const auto& c : done_)
-        n += c->Bytes();
+void THistory::DropUndone() {
     for (const auto& c : undone_)
-        n += c->Bytes();
-    return n;
+        bytes_ -= c->Bytes();
+    undone_.clear();
 }
 
 bool THistory::Step(bool undo) {
@@ -565,6 +562,7 @@ void THistory::Clear() {
     undone_.clear();
     dropped_ = 0;
     savedAt_ = 0;
+    bytes_ = 0;
 }
 
 void THistory::Record(std::unique_ptr<THistoryCommand> command) {
@@ -572,21 +570,21 @@ void THistory::Record(std::unique_ptr<THistoryCommand> command) {
     if (command->name.empty()) command->name = "Edit";
     // The saved state lay among the commands undone: it can no longer be reached.
     if (savedAt_ > static_cast<long>(done_.size()) + dropped_) savedAt_ = -1;
-    undone_.clear();
+    DropUndone();
     if (limit_ == 0) {
         MarkUnreachable();
         return;
     }
+    bytes_ += command->Bytes();
     done_.push_back(std::move(command));
     Trim();
 }
 
 void THistory::Trim() {
-    std::size_t bytes = Bytes();
     std::size_t drop = 0;
     while (drop < done_.size() && (done_.size() - drop > static_cast<std::size_t>(limit_) ||
-                                   (bytes > kHistoryMemoryBudget && done_.size() - drop > 1))) {
-        bytes -= done_[drop]->Bytes();
+                                   (bytes_ > kHistoryMemoryBudget && done_.size() - drop > 1))) {
+        bytes_ -= done_[drop]->Bytes();
         ++drop;
     }
     done_.erase(done_.begin(), done_.begin() + static_cast<std::ptrdiff_t>(drop));

@@ -168,7 +168,8 @@ public:
     std::size_t DoneCount() const { return done_.size(); }
     // Commands done since the history began, those dropped for the limit included.
     long Position() const { return dropped_ + static_cast<long>(done_.size()); }
-    std::size_t Bytes() const;
+    // The heap the kept commands hold.
+    std::size_t Bytes() const { return bytes_; }
 
     // The command Undo (resp. Redo) would run, or null.
     const THistoryCommand* Next(bool undo) const {
@@ -198,6 +199,7 @@ public:
 private:
     bool Step(bool undo);
     void Trim();
+    void DropUndone();
 
     std::vector<std::unique_ptr<THistoryCommand>> done_;
     std::vector<std::unique_ptr<THistoryCommand>> undone_;
@@ -206,6 +208,8 @@ private:
     long dropped_ = 0;
     // The position (dropped + done) at which the network equals its file; -1 never.
     long savedAt_ = 0;
+    // The sum of the kept commands' bytes, kept as they come and go.
+    std::size_t bytes_ = 0;
 };
 
 } // namespace zr

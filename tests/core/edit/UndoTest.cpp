@@ -100,6 +100,7 @@ TEST(UndoSoak, RandomEditsUndosAndRedosKeepTheNetworkSound) {
         o.seed = seed;
         o.steps = 1500;
         o.stretch = 150;
+        o.renew = 600; // three networks a seed
         EXPECT_EQ(soak::RunEditSoak(o), "");
     }
 }
