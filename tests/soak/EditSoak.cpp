@@ -232,7 +232,12 @@ private:
         const bool history = Operate();
         if (trace_) std::fprintf(stderr, "%lld %s done %zu\n", static_cast<long long>(step_), last_.c_str(), Done());
         const std::vector<std::string> problems = CheckNetwork(doc());
-        if (!problems.empty()) return "CheckNetwork: " + problems.front();
+        if (!problems.empty()) {
+            // The state before the step (as the history last saw it) and the one after.
+            const std::size_t was = before - base_;
+            Keep(before >= base_ && was < states_.size() ? states_[was] : std::string(), State());
+            return "CheckNetwork: " + problems.front();
+        }
         const std::size_t done = Done();
         const std::size_t at = done - base_;
         if (history) {

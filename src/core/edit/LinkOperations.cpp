@@ -340,7 +340,9 @@ int LinkIntersectAction(TSketchPadWindow& w, TLink& end) {
             TLinkValues* one = CopyLink(w, *l, *l->AEnd, *node);
             TLinkValues* two = one ? CopyLink(w, *l, *node, *l->BEnd) : nullptr;
             if (!one || !two) continue;
+            // Replaced, not deleted: it must not come back with an end node's undelete.
             l->IsDrawnL = false;
+            l->IsNodeDelete = false;
             l->ShapePoints.Clear();
             auto give = [&](TLinkValues& to, const std::vector<TShapePoint*>& points) {
                 TLink* a = AEndOf(to);

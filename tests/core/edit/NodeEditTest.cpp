@@ -666,6 +666,10 @@ TEST_F(LinkEdit, IntersectPutsNodesAtCrossingsAndSharedShapePoints) {
     TLink* ef = Bent(e, f, {{150, 0}}); // meets A-B's shape point at (150, 0)
     TNode* g = Node(300, 0);
     Link(b, g); // touches A-B only at B: no node
+    // C-D comes back from a node deletion first, marked to come back with its nodes.
+    DoNodeDelete(w, *c);
+    UnDelete(w, false);
+    ASSERT_TRUE(cd->LinkData->IsDrawnL);
     Mode(linkintersect);
     Click(0, 0);
     Click(200, 0);
@@ -687,6 +691,14 @@ TEST_F(LinkEdit, IntersectPutsNodesAtCrossingsAndSharedShapePoints) {
     // No shape point is left where a node now is.
     EXPECT_FALSE(hash.SearchMe(w, n, s, 150, 0, true, true) && s);
     EXPECT_EQ(DrawnLinks(), 8); // with B-G
+    EXPECT_EQ(Problems(), "");
+    // A link replaced at a crossing never comes back with its end node.
+    DoNodeDelete(w, *c);
+    UnDelete(w, false);
+    EXPECT_FALSE(cd->LinkData->IsDrawnL);
+    ASSERT_TRUE(hash.SearchMe(w, n, s, 100, 0, true, false));
+    EXPECT_TRUE(Linked(c, n));
+    EXPECT_EQ(DrawnLinks(), 8);
     EXPECT_EQ(Problems(), "");
 }
 
