@@ -50,9 +50,16 @@ void SetSide(TNode& holder, TLink& end, bool isA) {
 } // namespace
 
 TLink* LinkEnd(const TNode& from, const TNode& to) {
-    for (TLink* l : from.LinkList)
-        if (l->OppEndNode == &to && l->LinkData) return l;
-    return nullptr;
+    // Two nodes may be joined by several links, at most one of them drawn (a deleted
+    // link stays when a crossing, a splice or a merge makes another): the drawn one is
+    // the link between them, a deleted one only when none is drawn.
+    TLink* deleted = nullptr;
+    for (TLink* l : from.LinkList) {
+        if (l->OppEndNode != &to || !l->LinkData) continue;
+        if (l->LinkData->IsDrawnL) return l;
+        if (!deleted) deleted = l;
+    }
+    return deleted;
 }
 
 void SetType(TLinkValues& link, int type, const TEntityClass& LinkDef) {

@@ -14,7 +14,8 @@
 
 namespace zr {
 
-// The end object `from` holds of a link to `to` (drawn or not), or null.
+// The end object `from` holds of a link to `to`: of the drawn one when there is one,
+// else of a deleted one; null when none joins them.
 TLink* LinkEnd(const TNode& from, const TNode& to);
 
 // Gives the link record type `type`: values and strings re-sized together, strings

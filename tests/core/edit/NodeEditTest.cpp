@@ -356,6 +356,23 @@ TEST_F(LinkEdit, LinkPlotDaisyChainsAndRevivesADeletedLinkInTheClickedDirection)
     EXPECT_TRUE(rec.ShapePoints[0]->IsDrawnN);
     EXPECT_EQ(rec.ShapePoints[0]->MyLink, LinkEnd(*b, *a));
     EXPECT_EQ(Problems(), "");
+
+    // B-C deleted and another link made between the two (as a crossing or a splice
+    // can): plotting B-C finds the drawn one and brings no second link back.
+    TLinkValues& bc = *LinkEnd(*b, *c)->LinkData;
+    Mode(linkdeletemode);
+    Click(100, 0);
+    Click(200, 0);
+    ASSERT_FALSE(bc.IsDrawnL);
+    TLinkValues& cb = *Link(c, b)->LinkData;
+    Mode(linkplotmode);
+    Click(100, 0);
+    Click(200, 0);
+    EXPECT_FALSE(bc.IsDrawnL);
+    EXPECT_TRUE(cb.IsDrawnL);
+    EXPECT_EQ(LinkEnd(*b, *c)->LinkData, &cb);
+    EXPECT_EQ(DrawnLinks(), 2);
+    EXPECT_EQ(Problems(), "");
 }
 
 TEST_F(LinkEdit, DirectionDeleteAndReinitializeActOnTheSelectedLink) {
