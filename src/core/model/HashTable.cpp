@@ -550,12 +550,25 @@ bool THashTable::SearchMe(const TModelWindow& view, TNode*& node, TShapePoint*& 
                           std::int32_t y, bool once, bool shapePointsAllowed) const {
     node = nullptr;
     shapePoint = nullptr;
-    bool found = TestPosition(view, x, y, shapePointsAllowed, node, shapePoint);
+    // The rings mostly lie in the cell of (x, y): a position in the cell last found
+    // takes it without computing its key again.
+    const THashEntry* near = Address(x, y);
+    bool found = false;
+    if (near) {
+        const std::int32_t k = MyKeyRecord::Make(x - near->x1, y - near->y1).whole;
+        found = TestPoints(view, near->NodeList, near->NodeList.LowerIndex(k), k, shapePointsAllowed, node, shapePoint);
+    }
     // The rings are walked position by position in the order below, but a stretch of a
     // row or column that lies in one cell is searched in that cell alone: along a row
     // the in-cell keys of consecutive positions follow each other, so one search finds
     // the first point of the stretch and the points after it come in position order;
     // down a column each position's search starts where the last one ended.
+    auto cellAt = [&](std::int32_t px, std::int32_t py) -> const THashEntry* {
+        if (near && px >= near->x1 && px <= near->x2 && py >= near->y1 && py <= near->y2) return near;
+        const THashEntry* cell = Address(px, py);
+        if (cell) near = cell;
+        return cell;
+    };
     auto row = [&](std::int32_t py, std::int32_t from, std::int32_t to) {
         if (py < -kCoordinateLimit || py > kCoordinateLimit) return false;
         from = std::max(from, -kCoordinateLimit);
@@ -563,7 +576,7 @@ bool THashTable::SearchMe(const TModelWindow& view, TNode*& node, TShapePoint*& 
         for (std::int32_t px = from; px <= to;) {
             const std::int32_t cellRight = (CellIndex(px, MyXCellSize) + 1) * MyXCellSize - 1;
             const std::int32_t last = std::min(to, cellRight);
-            if (const THashEntry* cell = Address(px, py)) {
+            if (const THashEntry* cell = cellAt(px, py)) {
                 const TNodeList& list = cell->NodeList;
                 const std::int32_t k1 = MyKeyRecord::Make(last - cell->x1, py - cell->y1).whole;
                 const std::int32_t n = list.Count();
@@ -587,7 +600,7 @@ bool THashTable::SearchMe(const TModelWindow& view, TNode*& node, TShapePoint*& 
         for (std::int32_t py = from; py <= to;) {
             const std::int32_t cellBottom = (CellIndex(py, MyYCellSize) + 1) * MyYCellSize - 1;
             const std::int32_t last = std::min(to, cellBottom);
-            if (const THashEntry* cell = Address(px, py)) {
+            if (const THashEntry* cell = cellAt(px, py)) {
                 const TNodeList& list = cell->NodeList;
                 std::int32_t i = 0;
                 for (std::int32_t q = py; q <= last && i < list.Count(); ++q) {
