@@ -5,8 +5,8 @@
 #include "model/PolygonList.h"
 
 #include <algorithm>
-#include <cassert>
 #include <bit>
+#include <cassert>
 #include <cstdlib>
 #include <new>
 
@@ -215,8 +215,9 @@ THashEntry* THashTable::Address(std::int32_t x, std::int32_t y) const {
     if (!cellIndex_.empty()) {
         THashEntry* cell = IndexedCell(k);
 #ifndef NDEBUG
-        const auto it = std::lower_bound(items_.begin(), items_.end(), k,
-                                         [](const THashEntry* c, std::int32_t v) { return c->MyKey.whole < v; });
+        const auto it =
+            std::lower_bound(items_.begin(), items_.end(), k,
+                             [](const THashEntry* c, std::int32_t v) { return c->MyKey.whole < v; });
         assert(cell == (it != items_.end() && (*it)->MyKey.whole == k ? *it : nullptr));
 #endif
         return cell;
@@ -543,7 +544,8 @@ bool THashTable::TestPosition(const TModelWindow& view, std::int32_t a, std::int
     const THashEntry* cell = Address(a, b);
     if (!cell) return false;
     const std::int32_t k = MyKeyRecord::Make(a - cell->x1, b - cell->y1).whole;
-    return TestPoints(view, cell->NodeList, cell->NodeList.LowerIndex(k), k, shapePointsAllowed, node, shapePoint);
+    return TestPoints(view, cell->NodeList, cell->NodeList.LowerIndex(k), k, shapePointsAllowed, node,
+                      shapePoint);
 }
 
 bool THashTable::SearchMe(const TModelWindow& view, TNode*& node, TShapePoint*& shapePoint, std::int32_t x,
@@ -556,7 +558,8 @@ bool THashTable::SearchMe(const TModelWindow& view, TNode*& node, TShapePoint*& 
     bool found = false;
     if (near) {
         const std::int32_t k = MyKeyRecord::Make(x - near->x1, y - near->y1).whole;
-        found = TestPoints(view, near->NodeList, near->NodeList.LowerIndex(k), k, shapePointsAllowed, node, shapePoint);
+        found = TestPoints(view, near->NodeList, near->NodeList.LowerIndex(k), k, shapePointsAllowed, node,
+                           shapePoint);
     }
     // The rings are walked position by position in the order below, but a stretch of a
     // row or column that lies in one cell is searched in that cell alone: along a row
@@ -617,8 +620,8 @@ bool THashTable::SearchMe(const TModelWindow& view, TNode*& node, TShapePoint*& 
     if (!once) {
         const std::int32_t extent = std::max<std::int32_t>(1, view.NodeExtent);
         for (std::int32_t r = 1; !found && r <= extent; ++r)
-            found = row(y - r, x - r, x + r) || row(y + r, x - r, x + r) || column(x - r, y - r + 1, y + r - 1) ||
-                    column(x + r, y - r + 1, y + r - 1);
+            found = row(y - r, x - r, x + r) || row(y + r, x - r, x + r) ||
+                    column(x - r, y - r + 1, y + r - 1) || column(x + r, y - r + 1, y + r - 1);
     }
     return shapePointsAllowed ? (node || shapePoint) : node != nullptr;
 }
@@ -898,7 +901,8 @@ const THashTable::TLabelIndex* THashTable::LabelIndex() const {
                 if (l->IsAEnd && l->LinkData) x.links.push_back(l);
         });
         x.nodeChains.Build(x.nodes.size(), [&](std::size_t i) { return LabelHash(x.nodes[i]->alabel); });
-        x.linkChains.Build(x.links.size(), [&](std::size_t i) { return LabelHash(x.links[i]->LinkData->alabel); });
+        x.linkChains.Build(x.links.size(),
+                           [&](std::size_t i) { return LabelHash(x.links[i]->LinkData->alabel); });
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -916,8 +920,10 @@ TNode* THashTable::FindNodeByLabel(std::string_view text, bool restrictTypes, co
     // A pattern without wildcards matches only its own text.
     if (pattern.find('?') == std::string::npos)
         if (const TLabelIndex* index = LabelIndex()) {
-            for (std::int32_t i = index->nodeChains.First(LabelHash(pattern)); i >= 0; i = index->nodeChains.Next(i))
-                if (passes(index->nodes[static_cast<std::size_t>(i)])) return index->nodes[static_cast<std::size_t>(i)];
+            for (std::int32_t i = index->nodeChains.First(LabelHash(pattern)); i >= 0;
+                 i = index->nodeChains.Next(i))
+                if (passes(index->nodes[static_cast<std::size_t>(i)]))
+                    return index->nodes[static_cast<std::size_t>(i)];
             return nullptr;
         }
     for (THashEntry* c : *this)
@@ -938,8 +944,10 @@ TLink* THashTable::FindLinkByLabel(std::string_view text, bool restrictTypes, co
     };
     if (pattern.find('?') == std::string::npos)
         if (const TLabelIndex* index = LabelIndex()) {
-            for (std::int32_t i = index->linkChains.First(LabelHash(pattern)); i >= 0; i = index->linkChains.Next(i))
-                if (passes(index->links[static_cast<std::size_t>(i)])) return index->links[static_cast<std::size_t>(i)];
+            for (std::int32_t i = index->linkChains.First(LabelHash(pattern)); i >= 0;
+                 i = index->linkChains.Next(i))
+                if (passes(index->links[static_cast<std::size_t>(i)]))
+                    return index->links[static_cast<std::size_t>(i)];
             return nullptr;
         }
     for (THashEntry* c : *this)
@@ -999,7 +1007,8 @@ void THashTable::BuildNameTables() {
     for (std::size_t i = 0; i < t->links.size(); ++i)
         t->linkBuckets[i] = static_cast<std::uint8_t>(totalascii(t->links[i]->LinkData->alabel));
     t->nodeChains.Build(t->nodes.size(), [&](std::size_t i) { return LabelHash(t->nodes[i]->alabel); });
-    t->linkChains.Build(t->links.size(), [&](std::size_t i) { return LabelHash(t->links[i]->LinkData->alabel); });
+    t->linkChains.Build(t->links.size(),
+                        [&](std::size_t i) { return LabelHash(t->links[i]->LinkData->alabel); });
     names_ = std::move(t);
 }
 

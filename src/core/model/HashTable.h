@@ -62,7 +62,8 @@ public:
     void Insert(std::int32_t Index, TNetworkPoint* p) override {
         const std::size_t before = items_.size();
         // Room for the key first: once the point is listed nothing can fail.
-        if (keys_.capacity() <= before) keys_.reserve(std::max<std::size_t>(before + 1, 2 * keys_.capacity()));
+        if (keys_.capacity() <= before)
+            keys_.reserve(std::max<std::size_t>(before + 1, 2 * keys_.capacity()));
         TMyList::Insert(Index, p);
         if (items_.size() != before) keys_.insert(keys_.begin() + Index, p->MyKey.whole);
     }

@@ -86,9 +86,10 @@ std::vector<TNode*> Crowd(Network& net, std::mt19937& rng, std::int32_t cx, std:
         TLink* l = net.Link(a, b);
         for (unsigned k = rng() % 3; k > 0; --k) {
             const TNode* on = rng() % 3 == 0 ? nodes[rng() % nodes.size()] : nullptr; // on a node
-            net.hash.InsertShapePoint(on ? on->x_cent : std::clamp(near(cx), -kCoordinateLimit, kCoordinateLimit),
-                                      on ? on->y_cent : std::clamp(near(cy), -kCoordinateLimit, kCoordinateLimit), l,
-                                      l->LinkData->ShapePoints.Count());
+            net.hash.InsertShapePoint(
+                on ? on->x_cent : std::clamp(near(cx), -kCoordinateLimit, kCoordinateLimit),
+                on ? on->y_cent : std::clamp(near(cy), -kCoordinateLimit, kCoordinateLimit), l,
+                l->LinkData->ShapePoints.Count());
         }
         if (rng() % 5 == 0) l->LinkData->IsDrawnL = false;
     }
@@ -101,7 +102,9 @@ TEST(SearchMe, CellByCellFindsWhatThePositionWalkFinds) {
     Network net;
     std::mt19937 rng(7);
     const std::vector<std::pair<std::int32_t, std::int32_t>> centres = {
-        {0, 0}, {kCoordinateLimit - 10, -kCoordinateLimit + 10}, {-kCoordinateLimit + 5, kCoordinateLimit - 5}};
+        {0, 0},
+        {kCoordinateLimit - 10, -kCoordinateLimit + 10},
+        {-kCoordinateLimit + 5, kCoordinateLimit - 5}};
     for (const auto& [cx, cy] : centres)
         Crowd(net, rng, cx, cy);
     net.win.selectedlayers[3] = 0; // layer 3 hidden
@@ -165,7 +168,8 @@ E* PlainTabled(const std::vector<E*>& filed, std::string_view text, Label label)
 TEST(Labels, IndexedSearchesAnswerAsTheWalks) {
     Network net;
     std::mt19937 rng(3);
-    const std::vector<std::string> labels = {"", "Main", "Main ", "Main Street", "Mian", "Bridge", "A", "AB", "BA"};
+    const std::vector<std::string> labels = {"",       "Main", "Main ", "Main Street", "Mian",
+                                             "Bridge", "A",    "AB",    "BA"};
     std::vector<TNode*> nodes = Crowd(net, rng, 0, 0);
     auto relabel = [&] {
         for (TNode* n : nodes) {
@@ -180,8 +184,8 @@ TEST(Labels, IndexedSearchesAnswerAsTheWalks) {
     };
     relabel();
     net.hash.LabelsChanged();
-    const std::vector<std::string> texts = {"", "Main", "Main ", "Main*", "M??n", "Main Street", "Bridge", "B?",
-                                            "A", "Nowhere", "*"};
+    const std::vector<std::string> texts = {"",       "Main", "Main ", "Main*",   "M??n", "Main Street",
+                                            "Bridge", "B?",   "A",     "Nowhere", "*"};
     auto compare = [&](const char* when) {
         // Twice: the first search after a change walks, the next ones use the index.
         for (int pass = 0; pass < 2; ++pass)
@@ -190,7 +194,8 @@ TEST(Labels, IndexedSearchesAnswerAsTheWalks) {
                     ASSERT_EQ(net.hash.FindNodeByLabel(t, typed, nullptr),
                               PlainNodeByLabel(net.hash, t, typed, nullptr))
                         << when << " '" << t << "'";
-                    ASSERT_EQ(net.hash.FindLinkByLabel(t, typed, nullptr), PlainLinkByLabel(net.hash, t, typed))
+                    ASSERT_EQ(net.hash.FindLinkByLabel(t, typed, nullptr),
+                              PlainLinkByLabel(net.hash, t, typed))
                         << when << " '" << t << "'";
                 }
     };
@@ -201,10 +206,12 @@ TEST(Labels, IndexedSearchesAnswerAsTheWalks) {
         TScopedEdit edit(net.doc);
         nodes[5]->alabel = "Fresh";
         nodes[5]->IsDrawnN = true;
-        EXPECT_EQ(net.hash.FindNodeByLabel("Fresh", false, nullptr), nodes[5]); // walks while the scope is open
+        EXPECT_EQ(net.hash.FindNodeByLabel("Fresh", false, nullptr),
+                  nodes[5]); // walks while the scope is open
         nodes[7]->alabel = "Later";
         nodes[7]->IsDrawnN = true;
-        EXPECT_EQ(net.hash.FindNodeByLabel("Later", false, nullptr), PlainNodeByLabel(net.hash, "Later", false, nullptr));
+        EXPECT_EQ(net.hash.FindNodeByLabel("Later", false, nullptr),
+                  PlainNodeByLabel(net.hash, "Later", false, nullptr));
         TNode* added = net.Node(-1, -1);
         added->alabel = "Added";
     }
@@ -227,15 +234,16 @@ TEST(Labels, IndexedSearchesAnswerAsTheWalks) {
             if (l->IsAEnd && l->LinkData->IsDrawnL) filedLinks.push_back(l);
     });
     for (const std::string& t : texts) {
-        EXPECT_EQ(net.hash.GetTabledNodeName(t), PlainTabled(filedNodes, t, [](TNode& n) -> TShortText& {
-                      return n.alabel;
-                  })) << "'" << t << "'";
-        EXPECT_EQ(net.hash.GetTabledLinkName(t), PlainTabled(filedLinks, t, [](TLink& l) -> TShortText& {
-                      return l.LinkData->alabel;
-                  })) << "'" << t << "'";
+        EXPECT_EQ(net.hash.GetTabledNodeName(t),
+                  PlainTabled(filedNodes, t, [](TNode& n) -> TShortText& { return n.alabel; }))
+            << "'" << t << "'";
+        EXPECT_EQ(net.hash.GetTabledLinkName(t),
+                  PlainTabled(filedLinks, t, [](TLink& l) -> TShortText& { return l.LinkData->alabel; }))
+            << "'" << t << "'";
     }
-    EXPECT_EQ(net.hash.GetTabledNodeName("Mian"), PlainTabled(filedNodes, std::string_view("Mian"),
-                                                               [](TNode& n) -> TShortText& { return n.alabel; }));
+    EXPECT_EQ(
+        net.hash.GetTabledNodeName("Mian"),
+        PlainTabled(filedNodes, std::string_view("Mian"), [](TNode& n) -> TShortText& { return n.alabel; }));
 }
 
 } // namespace
