@@ -2,6 +2,9 @@
 // file reader resolves link ends) and SearchMe (the pointer search, one unit off so
 // that it walks a ring), against an unordered_map from position to node holding the
 // same nodes, on generated networks of 10k, 100k and 1M links. Lookups per second.
+// Then names: the labels of 1,000 random nodes looked up in the name tables
+// (GetTabledNodeName, after BuildNameTables) and by the label search (FindNodeByLabel,
+// whose index is built by the first searches), and the build of the name tables.
 
 #include "app/NetworkGenerator.h"
 
@@ -12,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -85,8 +89,56 @@ void BM_Baseline_UnorderedMap(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(n.nodes.size()));
 }
 
+std::vector<std::string> SomeNames(const Network& n) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < n.nodes.size() && names.size() < 1000; ++i)
+        names.push_back(n.nodes[i]->alabel.str());
+    return names;
+}
+
+void BM_TabledNodeName(benchmark::State& state) {
+    Network& n = Generated(state.range(0));
+    THashTable& hash = n.window->Document().Hash;
+    const std::vector<std::string> names = SomeNames(n);
+    hash.BuildNameTables();
+    for (auto _ : state) {
+        std::int64_t found = 0;
+        for (const std::string& name : names)
+            found += hash.GetTabledNodeName(name) ? 1 : 0;
+        benchmark::DoNotOptimize(found);
+    }
+    hash.DestroyNameTables();
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(names.size()));
+}
+
+void BM_BuildNameTables(benchmark::State& state) {
+    Network& n = Generated(state.range(0));
+    THashTable& hash = n.window->Document().Hash;
+    for (auto _ : state) {
+        hash.BuildNameTables();
+        hash.DestroyNameTables();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(n.nodes.size()));
+}
+
+void BM_FindNodeByLabel(benchmark::State& state) {
+    Network& n = Generated(state.range(0));
+    const THashTable& hash = n.window->Document().Hash;
+    const std::vector<std::string> names = SomeNames(n);
+    for (auto _ : state) {
+        std::int64_t found = 0;
+        for (const std::string& name : names)
+            found += hash.FindNodeByLabel(name, false, nullptr) ? 1 : 0;
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(names.size()));
+}
+
 } // namespace
 
 BENCHMARK(BM_SearchInput)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchMe)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Baseline_UnorderedMap)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TabledNodeName)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildNameTables)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindNodeByLabel)->Arg(1000000)->Unit(benchmark::kMicrosecond);

@@ -84,6 +84,7 @@ private:
                     Problem(Describe(*p) + " is out of order in its " + cell);
                 last = p;
             }
+            if (!c->NodeList.KeysMatch()) Problem(cell + " lists keys that are not its points' keys");
         }
     }
 

@@ -38,7 +38,7 @@ public:
     std::int32_t Limit() const { return limit_; }
     ItemPtr At(std::int32_t index) const { return items_[static_cast<std::size_t>(index)]; }
     ItemPtr operator[](std::int32_t index) const { return At(index); }
-    void Put(std::int32_t index, ItemPtr item) { items_[static_cast<std::size_t>(index)] = item; }
+    virtual void Put(std::int32_t index, ItemPtr item) { items_[static_cast<std::size_t>(index)] = item; }
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }
     bool empty() const { return items_.empty(); }
@@ -84,7 +84,9 @@ public:
         limit_ = ALimit;
     }
 
-    void Insert(std::int32_t Index, ItemPtr item) {
+    // Insert, Delete, Clear, Put and SwapItems are every change of the items: a list
+    // keeping something beside them overrides these.
+    virtual void Insert(std::int32_t Index, ItemPtr item) {
         if (Index < 0 || Index > Count()) {
             Error(-1, Index);
             return;
@@ -100,7 +102,7 @@ public:
         items_.insert(items_.begin() + Index, item);
     }
 
-    void Delete(std::int32_t Index) {
+    virtual void Delete(std::int32_t Index) {
         if (Index < 0 || Index >= Count()) {
             Error(-1, Index);
             return;
@@ -111,9 +113,9 @@ public:
     // Removes by identity, also on sorted lists; an absent item is an index error (-1).
     void Remove(ItemPtr item) { Delete(IdentityIndexOf(item)); }
 
-    void Clear() { items_.clear(); }
+    virtual void Clear() { items_.clear(); }
     // Exchanges the items with `other` (the edit history's images), without allocating.
-    void SwapItems(std::vector<ItemPtr>& other) noexcept { items_.swap(other); }
+    virtual void SwapItems(std::vector<ItemPtr>& other) noexcept { items_.swap(other); }
 
     void Free(ItemPtr item) {
         Remove(item);

@@ -5,7 +5,10 @@
 #include "model/PolygonList.h"
 
 #include <algorithm>
+#include <bit>
+#include <cassert>
 #include <cstdlib>
+#include <new>
 
 namespace zr {
 
@@ -25,6 +28,87 @@ std::string_view TrimTrailingBlanks(std::string_view s) {
     while (!s.empty() && s.back() == ' ')
         s.remove_suffix(1);
     return s;
+}
+
+// Hash of a label without its trailing blanks (FNV-1a), the key of the name tables
+// and the label index.
+std::uint64_t LabelHash(std::string_view s) {
+    s = TrimTrailingBlanks(s);
+    std::uint64_t h = 14695981039346656037ull;
+    for (char ch : s) {
+        h ^= static_cast<unsigned char>(ch);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// Open addressing from a label hash to the first of the elements carrying it; the
+// elements of one hash are chained in the order they were entered.
+class TLabelChains {
+public:
+    template <typename F> void Build(std::size_t n, F&& hashOf) {
+        hashes_.resize(n);
+        next_.assign(n, -1);
+        std::size_t size = 16;
+        while (size < 2 * n)
+            size *= 2;
+        slots_.assign(size, -1);
+        mask_ = size - 1;
+        std::vector<std::int32_t> last(size, -1);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint64_t h = hashes_[i] = hashOf(i);
+            std::size_t s = Slot(h);
+            while (slots_[s] >= 0 && hashes_[static_cast<std::size_t>(slots_[s])] != h)
+                s = (s + 1) & mask_;
+            if (slots_[s] < 0)
+                slots_[s] = static_cast<std::int32_t>(i);
+            else
+                next_[static_cast<std::size_t>(last[s])] = static_cast<std::int32_t>(i);
+            last[s] = static_cast<std::int32_t>(i);
+        }
+    }
+    // The first element of hash h, or -1; Next walks on through the chain.
+    std::int32_t First(std::uint64_t h) const {
+        if (slots_.empty()) return -1;
+        for (std::size_t s = Slot(h);; s = (s + 1) & mask_) {
+            const std::int32_t i = slots_[s];
+            if (i < 0 || hashes_[static_cast<std::size_t>(i)] == h) return i;
+        }
+    }
+    std::int32_t Next(std::int32_t i) const { return next_[static_cast<std::size_t>(i)]; }
+
+private:
+    std::size_t Slot(std::uint64_t h) const { return static_cast<std::size_t>(h ^ (h >> 29)) & mask_; }
+
+    std::vector<std::uint64_t> hashes_;
+    std::vector<std::int32_t> next_;
+    std::vector<std::int32_t> slots_;
+    std::size_t mask_ = 0;
+};
+
+// The pointer search at one position, whose points begin at index i of the cell's
+// list (the points at one position share their key and so follow each other in the
+// cell). The first usable one counts: a drawn node, or (when allowed) a drawn shape
+// point of a drawn link. A drawn node on a layer the view hides ends the test at this
+// position. A deleted element is never the result.
+bool TestPoints(const TModelWindow& view, const TNodeList& list, std::int32_t i, std::int32_t k,
+                bool shapePointsAllowed, TNode*& node, TShapePoint*& shapePoint) {
+    for (const std::int32_t count = list.Count(); i < count && list.KeyAt(i) == k; ++i) {
+        TNetworkPoint* p = list[i];
+        if (!p->IsDrawnN) continue;
+        if (TShapePoint* s = p->AsShapePoint()) {
+            if (shapePointsAllowed && s->MyLink && s->MyLink->LinkData && s->MyLink->LinkData->IsDrawnL) {
+                shapePoint = s;
+                return true;
+            }
+            continue;
+        }
+        TNode* n = p->AsNode();
+        if (!n->ValidLayer(view)) return false;
+        node = n;
+        return true;
+    }
+    return false;
 }
 
 // Whether the box (64-bit, never overflowing) overlaps the rectangle, edges inclusive.
@@ -81,12 +165,35 @@ void THashEntry::updatelonglat(const TNetworkPoint& p) {
 
 // --- Table ---------------------------------------------------------------------------------
 
+// The name tables: nodes, and A ends of links, in filing order with their labels'
+// buckets as of the build, and the chains of equal labels.
+struct THashTable::TNameTables {
+    std::vector<TNode*> nodes;
+    std::vector<TLink*> links;
+    std::vector<std::uint8_t> nodeBuckets, linkBuckets;
+    TLabelChains nodeChains, linkChains;
+};
+
+// The label searches' index: nodes, and A ends of links, in filing order (deleted ones
+// too: the search checks what it finds), chained by label.
+struct THashTable::TLabelIndex {
+    std::int32_t openScopes = 0;
+    bool built = false;
+    // A search walked the network since the last change.
+    bool scanned = false;
+    std::vector<TNode*> nodes;
+    std::vector<TLink*> links;
+    TLabelChains nodeChains, linkChains;
+};
+
+THashTable::~THashTable() = default;
+
 THashTable::THashTable(TElementStore& store, TNetworkCounts& counts, const TEntityClass& NodeDef,
                        const TEntityClass& LinkDef, std::int32_t xCellSize, std::int32_t yCellSize)
     : TMySortedList<THashEntry, std::int32_t>(64, 64),
       MyXCellSize(std::clamp(xCellSize, kMinCellSize, kMaxCellSize)),
       MyYCellSize(std::clamp(yCellSize, kMinCellSize, kMaxCellSize)), store_(&store), counts_(&counts),
-      nodeDef_(&NodeDef), linkDef_(&LinkDef) {
+      nodeDef_(&NodeDef), linkDef_(&LinkDef), labels_(std::make_unique<TLabelIndex>()) {
     Duplicates = false;
 }
 
@@ -102,12 +209,66 @@ MyKeyRecord THashTable::key(std::int32_t x, std::int32_t y) const {
 
 THashEntry* THashTable::Address(std::int32_t x, std::int32_t y) const {
     if (!InPlane(x, y)) return nullptr;
-    // The hottest lookup of the model: the same binary search as Search, without the
-    // virtual key calls.
+    // The hottest lookup of the model: through the index, or (when there was no memory
+    // for it) the same binary search as Search, without the virtual key calls.
     const std::int32_t k = key(x, y).whole;
+    if (!cellIndex_.empty()) {
+        THashEntry* cell = IndexedCell(k);
+#ifndef NDEBUG
+        const auto it =
+            std::lower_bound(items_.begin(), items_.end(), k,
+                             [](const THashEntry* c, std::int32_t v) { return c->MyKey.whole < v; });
+        assert(cell == (it != items_.end() && (*it)->MyKey.whole == k ? *it : nullptr));
+#endif
+        return cell;
+    }
     const auto it = std::lower_bound(items_.begin(), items_.end(), k,
                                      [](const THashEntry* c, std::int32_t v) { return c->MyKey.whole < v; });
     return it != items_.end() && (*it)->MyKey.whole == k ? *it : nullptr;
+}
+
+void THashTable::ReindexCells() {
+    LabelsChanged();
+    const std::size_t n = static_cast<std::size_t>(Count());
+    // Refilled in place while large enough (undo and redo then never allocate); with no
+    // memory for a larger one the table does without and searches its list.
+    if (cellIndex_.size() < 2 * n || cellIndex_.empty()) {
+        std::size_t size = 64;
+        while (size < 4 * n)
+            size *= 2;
+        try {
+            std::vector<THashEntry*> slots(size, nullptr);
+            cellIndex_.swap(slots);
+        } catch (const std::bad_alloc&) {
+            cellIndex_.clear();
+            cellsIndexed_ = 0;
+            return;
+        }
+        cellMask_ = static_cast<std::uint32_t>(size - 1);
+        cellShift_ = 32u - static_cast<std::uint32_t>(std::countr_zero(size));
+    } else {
+        std::fill(cellIndex_.begin(), cellIndex_.end(), nullptr);
+    }
+    cellsIndexed_ = 0;
+    for (THashEntry* c : items_) {
+        std::uint32_t i = CellSlot(c->MyKey.whole);
+        while (cellIndex_[i])
+            i = (i + 1) & cellMask_;
+        cellIndex_[i] = c;
+        ++cellsIndexed_;
+    }
+}
+
+void THashTable::IndexCell(THashEntry* cell) {
+    if (2 * (cellsIndexed_ + 1) > cellIndex_.size()) {
+        ReindexCells();
+        return;
+    }
+    std::uint32_t i = CellSlot(cell->MyKey.whole);
+    while (cellIndex_[i])
+        i = (i + 1) & cellMask_;
+    cellIndex_[i] = cell;
+    ++cellsIndexed_;
 }
 
 bool THashTable::CanFile(std::int32_t x, std::int32_t y) const {
@@ -117,13 +278,18 @@ bool THashTable::CanFile(std::int32_t x, std::int32_t y) const {
 }
 
 THashEntry* THashTable::MakeCell(std::int32_t x, std::int32_t y) {
+    if (THashEntry* cell = Address(x, y)) return cell;
     const MyKeyRecord k = key(x, y);
-    std::int32_t i = 0;
-    if (Search(k.whole, i)) return At(i);
+    const std::int32_t i = static_cast<std::int32_t>(
+        std::lower_bound(items_.begin(), items_.end(), k.whole,
+                         [](const THashEntry* c, std::int32_t v) { return c->MyKey.whole < v; }) -
+        items_.begin());
     if (Journal) Journal->TouchTable();
     // Owned before it is listed: running out of memory leaves at most an unlisted cell.
     cells_.push_back(NewCell(k, MyXCellSize, MyYCellSize));
     Insert(i, cells_.back().get());
+    IndexCell(At(i));
+    LabelsChanged();
     return At(i);
 }
 
@@ -152,6 +318,7 @@ bool THashTable::FilePoint(TNetworkPoint& p) {
     p.setkey(p.x_cent, p.y_cent, cell->x1, cell->y1);
     cell->NodeList.InsertSort(&p);
     NoteCellCount(*cell);
+    LabelsChanged();
     return true;
 }
 
@@ -166,6 +333,7 @@ bool THashTable::RemovePoint(TNetworkPoint& p) {
     }
     if (cell->NodeList.Count() == maxCellPoints_) maxStale_ = true;
     cell->NodeList.Delete(i);
+    LabelsChanged();
     return true;
 }
 
@@ -188,6 +356,7 @@ TNode* THashTable::InsertNode(std::int32_t x, std::int32_t y, std::int32_t NumAt
     ++counts_->NumberOfNodes;
     counts_->NoNodes = false;
     NoteCellCount(*cell);
+    LabelsChanged();
     if (cellOut) *cellOut = cell;
     return &node;
 }
@@ -296,6 +465,7 @@ TLinkValues* THashTable::InsertLink(TNode* A, TNode* B, TLink** aEnd, TLink** bE
         cell->xdist = std::max(cell->xdist, std::abs(A->x_cent - B->x_cent));
         cell->ydist = std::max(cell->ydist, std::abs(A->y_cent - B->y_cent));
     }
+    LabelsChanged();
     if (aEnd) *aEnd = &a;
     if (bEnd) *bEnd = &b;
     return &rec;
@@ -373,48 +543,85 @@ bool THashTable::TestPosition(const TModelWindow& view, std::int32_t a, std::int
                               bool shapePointsAllowed, TNode*& node, TShapePoint*& shapePoint) const {
     const THashEntry* cell = Address(a, b);
     if (!cell) return false;
-    std::int32_t i = 0;
     const std::int32_t k = MyKeyRecord::Make(a - cell->x1, b - cell->y1).whole;
-    if (!cell->NodeList.Search(k, i)) return false;
-    // Points at one position share their key and so follow each other in the cell.
-    // The first usable one counts: a drawn node, or (when allowed) a drawn shape
-    // point of a drawn link. A deleted element is never the result.
-    const TNodeList& list = cell->NodeList;
-    for (; i < list.Count() && list[i]->MyKey.whole == k; ++i) {
-        TNetworkPoint* p = list[i];
-        if (!p->IsDrawnN) continue;
-        if (TShapePoint* s = p->AsShapePoint()) {
-            if (shapePointsAllowed && s->MyLink && s->MyLink->LinkData && s->MyLink->LinkData->IsDrawnL) {
-                shapePoint = s;
-                return true;
-            }
-            continue;
-        }
-        TNode* n = p->AsNode();
-        if (!n->ValidLayer(view)) return false;
-        node = n;
-        return true;
-    }
-    return false;
+    return TestPoints(view, cell->NodeList, cell->NodeList.LowerIndex(k), k, shapePointsAllowed, node,
+                      shapePoint);
 }
 
 bool THashTable::SearchMe(const TModelWindow& view, TNode*& node, TShapePoint*& shapePoint, std::int32_t x,
                           std::int32_t y, bool once, bool shapePointsAllowed) const {
     node = nullptr;
     shapePoint = nullptr;
-    bool found = TestPosition(view, x, y, shapePointsAllowed, node, shapePoint);
+    // The rings mostly lie in the cell of (x, y): a position in the cell last found
+    // takes it without computing its key again.
+    const THashEntry* near = Address(x, y);
+    bool found = false;
+    if (near) {
+        const std::int32_t k = MyKeyRecord::Make(x - near->x1, y - near->y1).whole;
+        found = TestPoints(view, near->NodeList, near->NodeList.LowerIndex(k), k, shapePointsAllowed, node,
+                           shapePoint);
+    }
+    // The rings are walked position by position in the order below, but a stretch of a
+    // row or column that lies in one cell is searched in that cell alone: along a row
+    // the in-cell keys of consecutive positions follow each other, so one search finds
+    // the first point of the stretch and the points after it come in position order;
+    // down a column each position's search starts where the last one ended.
+    auto cellAt = [&](std::int32_t px, std::int32_t py) -> const THashEntry* {
+        if (near && px >= near->x1 && px <= near->x2 && py >= near->y1 && py <= near->y2) return near;
+        const THashEntry* cell = Address(px, py);
+        if (cell) near = cell;
+        return cell;
+    };
+    auto row = [&](std::int32_t py, std::int32_t from, std::int32_t to) {
+        if (py < -kCoordinateLimit || py > kCoordinateLimit) return false;
+        from = std::max(from, -kCoordinateLimit);
+        to = std::min(to, kCoordinateLimit);
+        for (std::int32_t px = from; px <= to;) {
+            const std::int32_t cellRight = (CellIndex(px, MyXCellSize) + 1) * MyXCellSize - 1;
+            const std::int32_t last = std::min(to, cellRight);
+            if (const THashEntry* cell = cellAt(px, py)) {
+                const TNodeList& list = cell->NodeList;
+                const std::int32_t k1 = MyKeyRecord::Make(last - cell->x1, py - cell->y1).whole;
+                const std::int32_t n = list.Count();
+                std::int32_t i = list.LowerIndex(MyKeyRecord::Make(px - cell->x1, py - cell->y1).whole);
+                while (i < n && list.KeyAt(i) <= k1) {
+                    const std::int32_t k = list.KeyAt(i);
+                    if (TestPoints(view, list, i, k, shapePointsAllowed, node, shapePoint)) return true;
+                    while (i < n && list.KeyAt(i) == k)
+                        ++i;
+                }
+            }
+            if (last == to) break;
+            px = last + 1;
+        }
+        return false;
+    };
+    auto column = [&](std::int32_t px, std::int32_t from, std::int32_t to) {
+        if (px < -kCoordinateLimit || px > kCoordinateLimit) return false;
+        from = std::max(from, -kCoordinateLimit);
+        to = std::min(to, kCoordinateLimit);
+        for (std::int32_t py = from; py <= to;) {
+            const std::int32_t cellBottom = (CellIndex(py, MyYCellSize) + 1) * MyYCellSize - 1;
+            const std::int32_t last = std::min(to, cellBottom);
+            if (const THashEntry* cell = cellAt(px, py)) {
+                const TNodeList& list = cell->NodeList;
+                std::int32_t i = 0;
+                for (std::int32_t q = py; q <= last && i < list.Count(); ++q) {
+                    const std::int32_t k = MyKeyRecord::Make(px - cell->x1, q - cell->y1).whole;
+                    i = list.LowerIndex(k, i);
+                    if (TestPoints(view, list, i, k, shapePointsAllowed, node, shapePoint)) return true;
+                }
+            }
+            if (last == to) break;
+            py = last + 1;
+        }
+        return false;
+    };
     if (!once) {
         const std::int32_t extent = std::max<std::int32_t>(1, view.NodeExtent);
-        for (std::int32_t r = 1; !found && r <= extent; ++r) {
-            for (std::int32_t px = x - r; !found && px <= x + r; ++px)
-                found = TestPosition(view, px, y - r, shapePointsAllowed, node, shapePoint);
-            for (std::int32_t px = x - r; !found && px <= x + r; ++px)
-                found = TestPosition(view, px, y + r, shapePointsAllowed, node, shapePoint);
-            for (std::int32_t py = y - r + 1; !found && py <= y + r - 1; ++py)
-                found = TestPosition(view, x - r, py, shapePointsAllowed, node, shapePoint);
-            for (std::int32_t py = y - r + 1; !found && py <= y + r - 1; ++py)
-                found = TestPosition(view, x + r, py, shapePointsAllowed, node, shapePoint);
-        }
+        for (std::int32_t r = 1; !found && r <= extent; ++r)
+            found = row(y - r, x - r, x + r) || row(y + r, x - r, x + r) ||
+                    column(x - r, y - r + 1, y + r - 1) || column(x + r, y - r + 1, y + r - 1);
     }
     return shapePointsAllowed ? (node || shapePoint) : node != nullptr;
 }
@@ -665,30 +872,90 @@ bool THashTable::LabelMatches(std::string_view pattern, std::string_view label) 
     return true;
 }
 
+void THashTable::LabelsChanged() const {
+    labels_->built = false;
+    labels_->scanned = false;
+}
+
+void THashTable::EditScope(bool open) const {
+    labels_->openScopes += open ? 1 : -1;
+    LabelsChanged();
+}
+
+const THashTable::TLabelIndex* THashTable::LabelIndex() const {
+    TLabelIndex& x = *labels_;
+    if (x.openScopes > 0) return nullptr;
+    if (x.built) return &x;
+    // The first search after a change walks the network; the second builds the index,
+    // so that a change between every two searches costs no more than the walks did.
+    if (!x.scanned) {
+        x.scanned = true;
+        return nullptr;
+    }
+    try {
+        x.nodes.clear();
+        x.links.clear();
+        ForEachNode([&](const THashEntry&, TNode& n) {
+            x.nodes.push_back(&n);
+            for (TLink* l : n.LinkList)
+                if (l->IsAEnd && l->LinkData) x.links.push_back(l);
+        });
+        x.nodeChains.Build(x.nodes.size(), [&](std::size_t i) { return LabelHash(x.nodes[i]->alabel); });
+        x.linkChains.Build(x.links.size(),
+                           [&](std::size_t i) { return LabelHash(x.links[i]->LinkData->alabel); });
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    x.built = true;
+    return &x;
+}
+
 TNode* THashTable::FindNodeByLabel(std::string_view text, bool restrictTypes, const TSearchFilter* f) const {
     const std::string pattern = MakeLabelPattern(text);
+    auto passes = [&](const TNode* n) {
+        if (!n->IsDrawnN) return false;
+        if (restrictTypes && (n->NType == 0 || (f && !f->TypeSelected(true, n->NType)))) return false;
+        return LabelMatches(pattern, n->alabel);
+    };
+    // A pattern without wildcards matches only its own text.
+    if (pattern.find('?') == std::string::npos)
+        if (const TLabelIndex* index = LabelIndex()) {
+            for (std::int32_t i = index->nodeChains.First(LabelHash(pattern)); i >= 0;
+                 i = index->nodeChains.Next(i))
+                if (passes(index->nodes[static_cast<std::size_t>(i)]))
+                    return index->nodes[static_cast<std::size_t>(i)];
+            return nullptr;
+        }
     for (THashEntry* c : *this)
         for (TNetworkPoint* p : c->NodeList) {
             TNode* n = p->AsNode();
-            if (!n || !n->IsDrawnN) continue;
-            if (restrictTypes && (n->NType == 0 || (f && !f->TypeSelected(true, n->NType)))) continue;
-            if (LabelMatches(pattern, n->alabel)) return n;
+            if (n && passes(n)) return n;
         }
     return nullptr;
 }
 
 TLink* THashTable::FindLinkByLabel(std::string_view text, bool restrictTypes, const TSearchFilter* f) const {
     const std::string pattern = MakeLabelPattern(text);
+    auto passes = [&](const TLink* l) {
+        const TLinkValues* d = l->LinkData;
+        if (!l->IsAEnd || !d || !d->IsDrawnL) return false;
+        if (restrictTypes && (d->LType == 0 || (f && !f->TypeSelected(false, d->LType)))) return false;
+        return LabelMatches(pattern, d->alabel);
+    };
+    if (pattern.find('?') == std::string::npos)
+        if (const TLabelIndex* index = LabelIndex()) {
+            for (std::int32_t i = index->linkChains.First(LabelHash(pattern)); i >= 0;
+                 i = index->linkChains.Next(i))
+                if (passes(index->links[static_cast<std::size_t>(i)]))
+                    return index->links[static_cast<std::size_t>(i)];
+            return nullptr;
+        }
     for (THashEntry* c : *this)
         for (TNetworkPoint* p : c->NodeList) {
             TNode* n = p->AsNode();
             if (!n) continue;
-            for (TLink* l : n->LinkList) {
-                const TLinkValues* d = l->LinkData;
-                if (!l->IsAEnd || !d || !d->IsDrawnL) continue;
-                if (restrictTypes && (d->LType == 0 || (f && !f->TypeSelected(false, d->LType)))) continue;
-                if (LabelMatches(pattern, d->alabel)) return l;
-            }
+            for (TLink* l : n->LinkList)
+                if (passes(l)) return l;
         }
     return nullptr;
 }
@@ -721,39 +988,71 @@ int THashTable::totalascii(std::string_view text) {
     return static_cast<int>(sum % kNameBuckets);
 }
 
+// A name is looked for among the elements whose label, as the table was built, has
+// the name's character sum (its bucket), in filing order; of those the first drawn one
+// whose label matches the name counts. Without wildcards only the elements of the same
+// label can match, and the chains give them directly; a name with wildcards walks the
+// elements of its bucket.
 void THashTable::BuildNameTables() {
-    nodeNames_ = std::make_unique<std::array<std::vector<TNode*>, 128>>();
-    linkNames_ = std::make_unique<std::array<std::vector<TLink*>, 128>>();
+    auto t = std::make_unique<TNameTables>();
     ForEachNode([&](const THashEntry&, TNode& n) {
-        (*nodeNames_)[static_cast<std::size_t>(totalascii(n.alabel))].push_back(&n);
+        t->nodes.push_back(&n);
         for (TLink* l : n.LinkList)
-            if (l->IsAEnd && l->LinkData)
-                (*linkNames_)[static_cast<std::size_t>(totalascii(l->LinkData->alabel))].push_back(l);
+            if (l->IsAEnd && l->LinkData) t->links.push_back(l);
     });
+    t->nodeBuckets.resize(t->nodes.size());
+    for (std::size_t i = 0; i < t->nodes.size(); ++i)
+        t->nodeBuckets[i] = static_cast<std::uint8_t>(totalascii(t->nodes[i]->alabel));
+    t->linkBuckets.resize(t->links.size());
+    for (std::size_t i = 0; i < t->links.size(); ++i)
+        t->linkBuckets[i] = static_cast<std::uint8_t>(totalascii(t->links[i]->LinkData->alabel));
+    t->nodeChains.Build(t->nodes.size(), [&](std::size_t i) { return LabelHash(t->nodes[i]->alabel); });
+    t->linkChains.Build(t->links.size(),
+                        [&](std::size_t i) { return LabelHash(t->links[i]->LinkData->alabel); });
+    names_ = std::move(t);
 }
 
-TNode* THashTable::GetTabledNodeName(std::string_view text) const {
-    if (!nodeNames_) return nullptr;
-    for (TNode* n : (*nodeNames_)[static_cast<std::size_t>(totalascii(text))])
-        if (n->IsDrawnN && LabelMatches(text, n->alabel)) return n;
+namespace {
+
+template <typename E, typename Matches>
+E* TabledName(std::string_view text, const std::vector<E*>& items, const std::vector<std::uint8_t>& buckets,
+              const TLabelChains& chains, Matches matches) {
+    const auto bucket = static_cast<std::uint8_t>(THashTable::totalascii(text));
+    if (text.find('?') == std::string_view::npos) {
+        for (std::int32_t i = chains.First(LabelHash(text)); i >= 0; i = chains.Next(i)) {
+            const auto at = static_cast<std::size_t>(i);
+            if (buckets[at] == bucket && matches(*items[at])) return items[at];
+        }
+        return nullptr;
+    }
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (buckets[i] == bucket && matches(*items[i])) return items[i];
     return nullptr;
+}
+
+} // namespace
+
+TNode* THashTable::GetTabledNodeName(std::string_view text) const {
+    if (!names_) return nullptr;
+    return TabledName(text, names_->nodes, names_->nodeBuckets, names_->nodeChains,
+                      [&](const TNode& n) { return n.IsDrawnN && LabelMatches(text, n.alabel); });
 }
 
 TLink* THashTable::GetTabledLinkName(std::string_view text) const {
-    if (!linkNames_) return nullptr;
-    for (TLink* l : (*linkNames_)[static_cast<std::size_t>(totalascii(text))])
-        if (l->LinkData->IsDrawnL && LabelMatches(text, l->LinkData->alabel)) return l;
-    return nullptr;
+    if (!names_) return nullptr;
+    return TabledName(text, names_->links, names_->linkBuckets, names_->linkChains, [&](const TLink& l) {
+        return l.LinkData->IsDrawnL && LabelMatches(text, l.LinkData->alabel);
+    });
 }
 
 void THashTable::DestroyNameTables() {
-    nodeNames_.reset();
-    linkNames_.reset();
+    names_.reset();
 }
 
 std::int32_t THashTable::ReplaceNames(std::string_view from, std::string_view to, bool nodes) {
     if (Journal && !from.empty()) Journal->TouchEverything();
     if (from.empty()) return 0;
+    LabelsChanged();
     std::int32_t changed = 0;
     auto replace = [&](TShortText& label) {
         const std::string_view old = label.view();
@@ -835,6 +1134,9 @@ void THashTable::RebuildCells(std::int32_t xSize, std::int32_t ySize) {
     MyYCellSize = ySize;
     for (const Refiled& r : points)
         r.point->MyKey = r.inCell;
+    for (const auto& cell : cells_)
+        cell->NodeList.Rekey();
+    ReindexCells();
     ResetDistances();
     fixrectangles();
     fixlonglat();

@@ -45,7 +45,11 @@ constexpr std::int32_t kEmptyLatMin = 900000001, kEmptyLatMax = -900000001;
 constexpr std::int32_t kEmptyLongMin = 1800000001, kEmptyLongMax = -1800000001;
 
 // A cell's points, sorted by in-cell key; a point inserted at an occupied position
-// goes in front of the points already there.
+// goes in front of the points already there. The keys are kept in a flat array beside
+// the points, in step with every change of the list, so that searches compare keys
+// without visiting the points. A point's key changes only while it is out of every
+// list (moved) or together with its list (re-celling, undo and redo): those re-read
+// the keys through Rekey or SwapItems.
 class TNodeList : public TMySortedList<TNetworkPoint, std::int32_t> {
 public:
     TNodeList() : TMySortedList<TNetworkPoint, std::int32_t>(4, 4) { Duplicates = true; }
@@ -54,33 +58,92 @@ public:
     }
     std::int32_t KeyOf(TNetworkPoint* p) const override { return p->MyKey.whole; }
     void FreeItem(TNetworkPoint*) override {}
+
+    void Insert(std::int32_t Index, TNetworkPoint* p) override {
+        const std::size_t before = items_.size();
+        // Room for the key first: once the point is listed nothing can fail.
+        if (keys_.capacity() <= before)
+            keys_.reserve(std::max<std::size_t>(before + 1, 2 * keys_.capacity()));
+        TMyList::Insert(Index, p);
+        if (items_.size() != before) keys_.insert(keys_.begin() + Index, p->MyKey.whole);
+    }
+    void Delete(std::int32_t Index) override {
+        const std::size_t before = items_.size();
+        TMyList::Delete(Index);
+        if (items_.size() != before) keys_.erase(keys_.begin() + Index);
+    }
+    void Clear() override {
+        TMyList::Clear();
+        keys_.clear();
+    }
+    void Put(std::int32_t index, TNetworkPoint* p) override {
+        TMyList::Put(index, p);
+        keys_[static_cast<std::size_t>(index)] = p ? p->MyKey.whole : 0;
+    }
+    // The images the history exchanges were lists of this cell, so the key array has
+    // held as many keys before and re-reading them does not allocate.
+    void SwapItems(std::vector<TNetworkPoint*>& other) noexcept override {
+        TMyList::SwapItems(other);
+        Rekey();
+    }
+    // Re-reads every key from its point.
+    void Rekey() noexcept {
+        keys_.resize(items_.size());
+        for (std::size_t i = 0; i < items_.size(); ++i)
+            keys_[i] = items_[i]->MyKey.whole;
+    }
+    // Whether every key matches its point (for the network check).
+    bool KeysMatch() const {
+        if (keys_.size() != items_.size()) return false;
+        for (std::size_t i = 0; i < items_.size(); ++i)
+            if (!items_[i] || keys_[i] != items_[i]->MyKey.whole) return false;
+        return true;
+    }
+
+    std::int32_t KeyAt(std::int32_t i) const { return keys_[static_cast<std::size_t>(i)]; }
+    bool Search(const std::int32_t& k, std::int32_t& Index) const override {
+        Index = LowerIndex(k);
+        return Index < Count() && KeyAt(Index) == k;
+    }
     // The first of the points filed under key `k` (the leftmost of stacked points), or
-    // null: the same answer as Search, without its virtual calls.
+    // null: the same answer as Search.
     TNetworkPoint* FirstAt(std::int32_t k) const {
         const std::int32_t i = LowerIndex(k);
-        return i < Count() && items_[i]->MyKey.whole == k ? items_[i] : nullptr;
+        return i < Count() && KeyAt(i) == k ? items_[static_cast<std::size_t>(i)] : nullptr;
     }
     // Files a point in front of the points already at its position, as the sorted
     // list's InsertSort does.
-    void InsertSort(TNetworkPoint* p) override { this->Insert(LowerIndex(p->MyKey.whole), p); }
+    void InsertSort(TNetworkPoint* p) override { Insert(LowerIndex(p->MyKey.whole), p); }
     // Files a point behind the points already at its position (re-filing keeps the
     // order of stacked points).
-    void InsertBehind(TNetworkPoint* p) {
-        const std::int32_t k = p->MyKey.whole;
-        const auto at =
-            std::upper_bound(items_.begin(), items_.end(), k,
-                             [](std::int32_t v, const TNetworkPoint* q) { return v < q->MyKey.whole; });
-        this->Insert(static_cast<std::int32_t>(at - items_.begin()), p);
+    void InsertBehind(TNetworkPoint* p) { Insert(UpperIndex(p->MyKey.whole), p); }
+
+    // The index of the first key, from `from` on, that is not below k (binary search
+    // without branches over the key array).
+    std::int32_t LowerIndex(std::int32_t k, std::int32_t from = 0) const {
+        return Bound(k, from, [](std::int32_t a, std::int32_t b) { return a < b; });
+    }
+    // The index of the first key above k.
+    std::int32_t UpperIndex(std::int32_t k) const {
+        return Bound(k, 0, [](std::int32_t a, std::int32_t b) { return a <= b; });
     }
 
 private:
-    // The index of the first entry whose key is not below k.
-    std::int32_t LowerIndex(std::int32_t k) const {
-        const auto at =
-            std::lower_bound(items_.begin(), items_.end(), k,
-                             [](const TNetworkPoint* q, std::int32_t v) { return q->MyKey.whole < v; });
-        return static_cast<std::int32_t>(at - items_.begin());
+    template <typename Before> std::int32_t Bound(std::int32_t k, std::int32_t from, Before before) const {
+        const std::int32_t* first = keys_.data() + from;
+        std::size_t n = keys_.size() - static_cast<std::size_t>(from);
+        if (n == 0) return from;
+        const std::int32_t* p = first;
+        while (n > 1) {
+            const std::size_t half = n / 2;
+            p += before(p[half - 1], k) ? half : 0;
+            n -= half;
+        }
+        p += before(*p, k) ? 1 : 0;
+        return static_cast<std::int32_t>(p - keys_.data());
     }
+
+    std::vector<std::int32_t> keys_;
 };
 
 class THashEntry {
@@ -188,6 +251,7 @@ public:
                std::int32_t yCellSize = kDefaultCellSize);
     THashTable(const THashTable&) = delete;
     THashTable& operator=(const THashTable&) = delete;
+    ~THashTable() override;
 
     int Compare(const std::int32_t& a, const std::int32_t& b) const override {
         return a < b ? -1 : a > b ? 1 : 0;
@@ -214,6 +278,9 @@ public:
     THashEntry* Address(std::int32_t x, std::int32_t y) const;
     // The cell of a point (null if the point is not filed).
     THashEntry* CellOf(const TNetworkPoint& p) const { return Address(p.x_cent, p.y_cent); }
+    // Re-reads the index from cell key to cell after the cell list was exchanged whole
+    // (undo and redo give the table back its earlier list).
+    void ReindexCells();
 
     // New points go behind the points already at their position instead of in front
     // (the file reader sets this, so that stacked points keep their file order).
@@ -309,6 +376,13 @@ public:
     TNode* FindNodeByLabel(std::string_view text, bool restrictTypes, const TSearchFilter* search) const;
     TLink* FindLinkByLabel(std::string_view text, bool restrictTypes, const TSearchFilter* search) const;
     TLink* FindLinkBySerial(std::int32_t serial, std::int32_t x, std::int32_t y) const;
+    // Labels, drawn flags, types or the filing order may have changed (code changing
+    // labels outside an edit scope says so): the label searches forget what they
+    // indexed.
+    void LabelsChanged() const;
+    // An edit scope opened (true) or closed (false). While one is open the label
+    // searches walk the network; after the last one closed they index it anew.
+    void EditScope(bool open) const;
 
     // --- Name tables (transient, for reading reports back) --------------------------------------
     static int totalascii(std::string_view text);
@@ -385,8 +459,34 @@ private:
     // Largest point count of any cell; exact unless a point was removed since.
     mutable std::int32_t maxCellPoints_ = 0;
     mutable bool maxStale_ = false;
-    std::unique_ptr<std::array<std::vector<TNode*>, 128>> nodeNames_;
-    std::unique_ptr<std::array<std::vector<TLink*>, 128>> linkNames_;
+    // The cell holding cell key k, or null, found through cellIndex_.
+    THashEntry* IndexedCell(std::int32_t k) const {
+        if (cellIndex_.empty()) return nullptr;
+        for (std::uint32_t i = CellSlot(k);; i = (i + 1) & cellMask_) {
+            THashEntry* c = cellIndex_[i];
+            if (!c || c->MyKey.whole == k) return c;
+        }
+    }
+    std::uint32_t CellSlot(std::int32_t k) const {
+        return ((static_cast<std::uint32_t>(k) * 0x9E3779B1u) >> cellShift_) & cellMask_;
+    }
+    // Enters a new cell in the index, growing it to stay at most half full.
+    void IndexCell(THashEntry* cell);
+
+    // Open addressing from cell key to cell, beside the sorted list (the list keeps the
+    // order, the index finds a position's cell without searching it). Cells are never
+    // taken out of a list one by one, so entries are only ever added or rebuilt.
+    std::vector<THashEntry*> cellIndex_;
+    std::uint32_t cellMask_ = 0;
+    std::uint32_t cellShift_ = 0;
+    std::size_t cellsIndexed_ = 0;
+
+    struct TNameTables;
+    std::unique_ptr<TNameTables> names_;
+    struct TLabelIndex;
+    std::unique_ptr<TLabelIndex> labels_;
+    // The label index, built when worth it; null while the searches walk the network.
+    const TLabelIndex* LabelIndex() const;
 };
 
 } // namespace zr

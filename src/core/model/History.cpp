@@ -419,6 +419,7 @@ void THistoryCommand::SwapImages() {
         h.SwapItems(table_->cells);
         std::swap(h.MyXCellSize, table_->MyXCellSize);
         std::swap(h.MyYCellSize, table_->MyYCellSize);
+        h.ReindexCells();
     }
     for (TCellImage& m : cells_)
         SwapCell(m);
@@ -431,6 +432,7 @@ void THistoryCommand::SwapImages() {
     }
     SwapScalars();
     h.ForgetLargestCell();
+    h.LabelsChanged();
     const std::vector<TNetworkView*>& attached = doc_.Views();
     for (auto& [view, box] : views_) {
         // A view closed since has nothing to give back.

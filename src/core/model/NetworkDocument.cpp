@@ -227,10 +227,12 @@ TScopedEdit::TScopedEdit(TNetworkDocument& doc, bool marksChanged) : doc_(doc) {
         doc_.Stacks.Log = &command->Steps();
     }
     doc_.scopes_.push_back(this);
+    doc_.Hash.EditScope(true);
 }
 
 TScopedEdit::~TScopedEdit() {
     doc_.scopes_.pop_back();
+    doc_.Hash.EditScope(false);
     if (doc_.recordingScope_ == this) {
         doc_.recordingScope_ = nullptr;
         doc_.Hash.Journal = nullptr;
