@@ -74,7 +74,7 @@ Generated& Network(std::int64_t links, bool linksOnly) {
                 n->pixels.emplace_back(from, to);
                 from = to;
             }
-            n->pixels.emplace_back(from, px(*end->OppEndNode));
+            n->pixels.emplace_back(from, px(*end->OppEndNode()));
         }
     });
     return *n;

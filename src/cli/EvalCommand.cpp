@@ -138,8 +138,8 @@ int RunEval(const std::vector<std::string>& args, CliIo& io) {
             window.Document().Hash.ForEachNode([&](const THashEntry&, const TNode& n) {
                 for (const TLink* l : n.LinkList)
                     if (!found && l->IsAEnd && l->LinkData && l->LinkData->IsDrawnL &&
-                        n.snumb == request.link->first && l->OppEndNode &&
-                        l->OppEndNode->snumb == request.link->second)
+                        n.snumb == request.link->first && l->OppEndNode() &&
+                        l->OppEndNode()->snumb == request.link->second)
                         found = l->LinkData;
             });
             if (!found) {

@@ -105,14 +105,14 @@ private slots:
             });
             db->PropertiesButton()->click();
             // Nothing is written before this dialog's OK.
-            QCOMPARE(owner->XOffset, 0);
+            QCOMPARE(owner->Format().XOffset, 0);
             db->accept();
         });
         window.SetButtons(nodeopenmode, pad, true);
         Click(pad, 150, 150);
         QCOMPARE(w.Edit.EditingNode, nullptr);
-        QCOMPARE(owner->XOffset, 12);
-        QCOMPARE(owner->Place, 7);
+        QCOMPARE(owner->Format().XOffset, 12);
+        QCOMPARE(owner->Format().Place, 7);
 
         // Link Entity: widths, Elevations (its lock written by the link's OK),
         // Properties and Format.

@@ -115,11 +115,11 @@ private slots:
             if (!named && n.IsDrawnN) named = &n;
         });
         QVERIFY(named);
-        named->selectlabel = {std::uint8_t(kLabelName), 0};
-        named->Place = 3;
+        named->EditFormat()->selectlabel = {std::uint8_t(kLabelName), 0};
+        named->EditFormat()->Place = 3;
         shell.ToolButton(MainWindow::BarLabels, "Reset All Entity Labels")->trigger();
-        QCOMPARE(int(named->selectlabel[0]), 0);
-        QCOMPARE(int(named->Place), 0);
+        QCOMPARE(int(named->Format().selectlabel[0]), 0);
+        QCOMPARE(int(named->Format().Place), 0);
         shell.ToolButton(MainWindow::BarLabels, "Clear Labels")->trigger();
         QCOMPARE(w.Settings.Labels, TLabelSettings());
     }

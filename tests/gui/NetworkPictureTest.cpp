@@ -269,7 +269,7 @@ private slots:
             nodes.Type(t).ecolor = t;
             Node(w, 40 * t, 30, static_cast<std::uint8_t>(t));
             TNode* b = Node(w, 40 * t, 80, 1);
-            b->BitmapOverride = static_cast<std::uint8_t>(t);
+            b->EditFormat()->BitmapOverride = static_cast<std::uint8_t>(t);
         }
         for (int s = 1; s <= 10; ++s) {
             TPolygonStyle& st = w.Settings.polygonstyles[static_cast<std::size_t>(s)];
@@ -279,7 +279,7 @@ private slots:
             st.penwidth = s == 9 ? 3 : 1;
             const std::int32_t x = 40 * s - 15, y = 120;
             TNode* owner = Node(w, x, y, 0);
-            owner->PolygonStyle = static_cast<std::uint8_t>(s);
+            owner->EditFormat()->PolygonStyle = static_cast<std::uint8_t>(s);
             TNode* c1 = Node(w, x + 30, y, 0);
             TNode* c2 = Node(w, x + 30, y + 30, 0);
             TNode* c3 = Node(w, x, y + 30, 0);
@@ -295,7 +295,7 @@ private slots:
         links.Type(2).hasarrow = true;
         for (int t = 1; t <= 10; ++t) {
             TLinkValues* l = Link(w, Node(w, 40 * t - 15, 190, 0), Node(w, 40 * t + 15, 240, 0), 1);
-            l->BitmapOverride = static_cast<std::uint8_t>(t);
+            l->EditFormat()->BitmapOverride = static_cast<std::uint8_t>(t);
             Link(w, Node(w, 40 * t - 15, 300, 0), Node(w, 40 * t + 15, 270 + 6 * t, 0), 2);
         }
         const QString problem = Compare(Picture(w, RenderLayout(w, 13, 0, 0), &bitmaps), "sheet.png");

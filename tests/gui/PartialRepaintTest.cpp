@@ -102,9 +102,9 @@ private slots:
             });
         }
         // This node's label is carried away to the upper right, below its anchor.
-        w.Templates.InitialNode.XOffset = 60;
-        w.Templates.InitialNode.YOffset = -40;
-        w.Templates.InitialNode.Place = 4;
+        w.Templates.InitialNode.EditFormat()->XOffset = 60;
+        w.Templates.InitialNode.EditFormat()->YOffset = -40;
+        w.Templates.InitialNode.EditFormat()->Place = 4;
         step("plot a node whose label lies far from it", [&] {
             Click(pad, 380, 320);
             Click(pad, 380, 320, Qt::RightButton);

@@ -60,7 +60,8 @@ std::string ModelDump(const TNetworkDocument& doc) {
                 const TLink* e = n->LinkList[i];
                 o << ' ' << (n->LinkList.IsAEndAt(i) ? 'A' : 'B')
                   << (e->LinkData ? e->LinkData->serial : -1) << (e->LinkData && e->LinkData->IsDrawnL ? "" : "~")
-                  << (e->LinkData && e->LinkData->IsNodeDelete ? "d" : "") << '>' << PointName(e->OppEndNode);
+                  << (e->LinkData && e->LinkData->IsNodeDelete ? "d" : "") << '>'
+                  << PointName(e->OppEndNode());
                 if (e->LinkData && n->LinkList.IsAEndAt(i))
                     o << " t" << int{e->LinkData->LType} << " v" << e->LinkData->LValue.Count() << ' '
                       << e->LinkData->alabel.view() << " sp" << e->LinkData->ShapePoints.Count();

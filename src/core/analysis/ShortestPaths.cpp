@@ -119,7 +119,7 @@ TPathGraph BuildPathGraph(const TNetworkDocument& doc, TLinkCosts& costs,
         g.first.push_back(static_cast<std::uint32_t>(g.target.size()));
         for (TLink* end : n->LinkList) {
             const TLinkValues* d = end->LinkData;
-            const TNode* far = end->OppEndNode;
+            const TNode* far = end->OppEndNode();
             // A loop leads back to a node that is already permanent when it is expanded.
             if (!d || !d->IsDrawnL || !far || far == n) continue;
             const auto at = static_cast<std::size_t>(far->NInteger);

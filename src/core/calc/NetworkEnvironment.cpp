@@ -181,15 +181,15 @@ double TNetworkEnvironment::ElementNumber(char code) const {
 
 std::string_view TNetworkEnvironment::ElementText(char code) const {
     const TShortText* label = node_ ? &node_->alabel : link_ ? &link_->alabel : nullptr;
-    const TShortText* notes = node_ ? &node_->notes : link_ ? &link_->notes : nullptr;
+    const std::string_view notes = node_ ? node_->Notes() : link_ ? link_->Notes() : std::string_view();
     if (!label) return {};
     switch (code) {
     case 'B':
         return label->view();
     case '(':
-        return NoteLine(notes->view(), 1);
+        return NoteLine(notes, 1);
     case ')':
-        return NoteLine(notes->view(), 2);
+        return NoteLine(notes, 2);
     default:
         return {};
     }

@@ -236,7 +236,7 @@ public:
             TNode* n = p->AsNode();
             if (!n) return;
             TScopedEdit edit(c.w.Document(), false);
-            edit.Damage(n->PolygonRectangle);
+            edit.Damage(n->PolygonRect());
             n->SetActivePolygon(true);
             s.currentpolygon = n;
             s.polyinsertion = 0;

@@ -18,7 +18,7 @@ void killdaisy(TSketchPadWindow& window) {
     if (TNode* owner = s.currentpolygon) {
         // Only the highlight changes: the network is not marked changed.
         TScopedEdit edit(window.Document(), false);
-        edit.Damage(owner->PolygonRectangle);
+        edit.Damage(owner->PolygonRect());
         owner->SetActivePolygon(false);
         s.currentpolygon = nullptr;
     }

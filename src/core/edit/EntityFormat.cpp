@@ -37,36 +37,41 @@ std::optional<std::int32_t> ReadWhole(const std::string& text, std::int32_t low,
 } // namespace
 
 TEntityFormat TEntityFormat::Of(const TNode& n) {
-    return {n.Font,    n.Place,          n.selectlabel,  n.XOffset,
-            n.YOffset, n.BitmapOverride, n.PolygonStyle, n.Suppress};
+    const TElementFormat& f = n.Format();
+    return {f.Font,    f.Place,          f.selectlabel,  f.XOffset,
+            f.YOffset, f.BitmapOverride, f.PolygonStyle, n.Suppress};
 }
 
 TEntityFormat TEntityFormat::Of(const TLinkValues& l) {
-    return {l.Font, l.Place, l.selectlabel, l.XOffset, l.YOffset, l.BitmapOverride, 0, l.Suppress};
+    const TElementFormat& f = l.Format();
+    return {f.Font, f.Place, f.selectlabel, f.XOffset, f.YOffset, f.BitmapOverride, 0, l.Suppress};
 }
 
 namespace {
 
-// The fields nodes and links share.
-template <typename Element> void StoreShared(const TEntityFormat& f, Element& e) {
+// The element format this one stands for; a link has no polygon style.
+TElementFormat Stored(const TEntityFormat& f, bool node) {
+    TElementFormat e;
     e.Font = Byte(f.Font);
     e.Place = Byte(f.Place);
     e.selectlabel = f.selectlabel;
     e.XOffset = Short(f.XOffset);
     e.YOffset = Short(f.YOffset);
     e.BitmapOverride = Byte(f.BitmapOverride);
-    e.Suppress = f.Suppress;
+    e.PolygonStyle = node ? Byte(f.PolygonStyle) : std::uint8_t{0};
+    return e;
 }
 
 } // namespace
 
 void TEntityFormat::StoreIn(TNode& n) const {
-    StoreShared(*this, n);
-    n.PolygonStyle = Byte(PolygonStyle);
+    n.SetFormat(Stored(*this, true));
+    n.Suppress = Suppress;
 }
 
 void TEntityFormat::StoreIn(TLinkValues& l) const {
-    StoreShared(*this, l);
+    l.SetFormat(Stored(*this, false));
+    l.Suppress = Suppress;
 }
 
 TEntityFormatModel::TEntityFormatModel(const TSketchPadWindow& w, bool node, int type, const TEntityFormat& f)

@@ -18,21 +18,16 @@ namespace {
 // points, ends and rectangle.
 void CopyLinkRecord(TLinkValues& to, const TLinkValues& from) {
     to.alabel = from.alabel;
-    to.notes = from.notes;
+    to.SetNotes(from.Notes());
     to.IsFeature = from.IsFeature;
     to.Suppress = from.Suppress;
-    to.Font = from.Font;
-    to.Place = from.Place;
-    to.BitmapOverride = from.BitmapOverride;
-    to.selectlabel = from.selectlabel;
-    to.XOffset = from.XOffset;
-    to.YOffset = from.YOffset;
+    to.SetFormat(from.Format());
 }
 
 // The end object of the link's other node.
 TLink* OtherEnd(const TLink& end) {
-    if (!end.OppEndNode) return nullptr;
-    for (TLink* e : end.OppEndNode->LinkList)
+    if (!end.OppEndNode()) return nullptr;
+    for (TLink* e : end.OppEndNode()->LinkList)
         if (e != &end && e->LinkData == end.LinkData) return e;
     return nullptr;
 }
@@ -55,7 +50,7 @@ TLink* LinkEnd(const TNode& from, const TNode& to) {
     // the link between them, a deleted one only when none is drawn.
     TLink* deleted = nullptr;
     for (TLink* l : from.LinkList) {
-        if (l->OppEndNode != &to || !l->LinkData) continue;
+        if (l->OppEndNode() != &to || !l->LinkData) continue;
         if (l->LinkData->IsDrawnL) return l;
         if (!deleted) deleted = l;
     }
@@ -117,8 +112,8 @@ void SetLinkDirection(TSketchPadWindow& w, TLink& end) {
     TLinkValues* rec = end.LinkData;
     TLink* other = OtherEnd(end);
     if (!rec || !other || end.IsAEnd) return;
-    TNode* newA = other->OppEndNode; // the node holding `end`
-    TNode* newB = end.OppEndNode;
+    TNode* newA = other->OppEndNode(); // the node holding `end`
+    TNode* newB = end.OppEndNode();
     if (!newA || !newB) return;
     TNetworkDocument& doc = w.Document();
     TScopedEdit edit(doc);
@@ -393,7 +388,7 @@ struct TSplicedLink {
 TSplicedLink Keep(const TLinkValues& l) {
     TSplicedLink was{&l, l.LType, {l.LValue.data(), l.LValue.data() + l.LValue.Count()}, {}};
     for (std::int32_t i = 0; i < l.AttString.Count(); ++i)
-        was.strings.push_back(l.AttString[i]);
+        was.strings.emplace_back(l.AttString[i]);
     return was;
 }
 
@@ -549,13 +544,8 @@ void LinkReinitializeAction(TSketchPadWindow& w, TLinkValues& link) {
     if (!w.Edit.ExemptNames) link.alabel = t->alabel;
     link.Suppress = t->Suppress;
     link.IsFeature = t->IsFeature;
-    link.Place = t->Place;
-    link.Font = t->Font;
-    link.selectlabel = t->selectlabel;
-    link.XOffset = t->XOffset;
-    link.YOffset = t->YOffset;
-    link.BitmapOverride = t->BitmapOverride;
-    link.notes = t->notes;
+    link.SetFormat(t->Format());
+    link.SetNotes(t->Notes());
     doc.Counts.LinkLabels.Take(link);
 }
 

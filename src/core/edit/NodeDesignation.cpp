@@ -17,7 +17,7 @@ namespace {
 std::vector<std::string> StringsOf(const TAttStrings& s) {
     std::vector<std::string> out;
     for (std::int32_t i = 0; i < s.Count(); ++i)
-        out.push_back(s[i]);
+        out.emplace_back(s[i]);
     return out;
 }
 
@@ -157,7 +157,7 @@ TNodeDesignationModel::TNodeDesignationModel(TSketchPadWindow& w, TNode& node)
     Y = FormatGeneral(node_.yreal, 15);
     hasPolygon_ = node_.PolygonCount() > 0;
     initiallyClockwise_ = Clockwise = node_.PolygonIsClockwise();
-    Notes = NotesText(node_.notes.view());
+    Notes = NotesText(node_.Notes());
     LongLat = {node_.long_, node_.lat, node_.elev, node_.IsFeature};
     Format = TEntityFormat::Of(node_);
 }
@@ -218,13 +218,13 @@ void TNodeDesignationModel::Ok() {
     // A window's template is no part of the network.
     if (THashEntry* cell = doc.Hash.CellOf(node_); cell && cell->NodeList.IndexOf(&node_) >= 0) edit.Around(node_);
     edit.Damage(TRect::Point(node_.x_cent, node_.y_cent));
-    edit.Damage(node_.PolygonRectangle);
+    edit.Damage(node_.PolygonRect());
     const int type = std::clamp(Type, 0, kEntityTypes - 1);
     SetType(node_, type, doc.NodeDef);
     work_.Store(node_.NValue, node_.AttString, doc.NodeDef, type);
     node_.alabel = Name;
     node_.Layer = static_cast<std::uint8_t>(std::clamp(Layer, 0, 9) + 1);
-    node_.notes = NotesOf(Notes);
+    node_.SetNotes(NotesOf(Notes));
     node_.long_ = LongLat.long_;
     node_.lat = LongLat.lat;
     node_.elev = LongLat.elev;
@@ -234,7 +234,7 @@ void TNodeDesignationModel::Ok() {
     if (THashEntry* cell = doc.Hash.CellOf(node_)) cell->updatelonglat(node_);
     if (hasPolygon_ && Clockwise != initiallyClockwise_) node_.ReversePolygon();
     if (hasPolygon_) node_.UpdateRectangle(doc.Hash);
-    edit.Damage(node_.PolygonRectangle);
+    edit.Damage(node_.PolygonRect());
 }
 
 std::unique_ptr<TValuesEdit> EditNodeValues(TSketchPadWindow& w, TNode& node) {
@@ -265,7 +265,7 @@ TLinkDesignationModel::TLinkDesignationModel(TSketchPadWindow& w, TLink& end)
     Name = rec_.alabel.str();
     X = rec_.AEnd && rec_.BEnd ? FormatGeneral((rec_.AEnd->xreal + rec_.BEnd->xreal) / 2, 15) : "0";
     Y = rec_.AEnd && rec_.BEnd ? FormatGeneral((rec_.AEnd->yreal + rec_.BEnd->yreal) / 2, 15) : "0";
-    Notes = NotesText(rec_.notes.view());
+    Notes = NotesText(rec_.Notes());
     Format = TEntityFormat::Of(rec_);
     Lock = rec_.IsFeature;
 }
@@ -319,7 +319,7 @@ void TLinkDesignationModel::Ok() {
     SetType(rec_, type, doc.LinkDef);
     work_.Store(rec_.LValue, rec_.AttString, doc.LinkDef, type);
     rec_.alabel = Name;
-    rec_.notes = NotesOf(Notes);
+    rec_.SetNotes(NotesOf(Notes));
     Format.StoreIn(rec_);
     doc.Counts.LinkLabels.Take(rec_);
     rec_.IsFeature = Lock;

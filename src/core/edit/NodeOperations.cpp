@@ -18,10 +18,10 @@ TRect NodeArea(const TNode& n) {
     TRect r = TRect::Point(n.x_cent, n.y_cent);
     for (const TLink* l : n.LinkList)
         if (l->LinkData && l->LinkData->AEnd && l->LinkData->BEnd) r.Union(l->LinkData->Bounds());
-    r.Union(n.PolygonRectangle);
+    r.Union(n.PolygonRect());
     if (n.YourPolygonList)
         for (std::int32_t i = 0; i < n.YourPolygonList->Count(); ++i)
-            r.Union(n.YourPolygonList->Owner(i)->PolygonRectangle);
+            r.Union(n.YourPolygonList->Owner(i)->PolygonRect());
     return r;
 }
 
@@ -30,9 +30,9 @@ void UpdateOwners(THashTable& hash, TNetworkPoint& p, TScopedEdit& edit) {
     if (!p.YourPolygonList) return;
     for (std::int32_t i = 0; i < p.YourPolygonList->Count(); ++i) {
         TNode* owner = p.YourPolygonList->Owner(i);
-        edit.Damage(owner->PolygonRectangle);
+        edit.Damage(owner->PolygonRect());
         owner->UpdateRectangle(hash);
-        edit.Damage(owner->PolygonRectangle);
+        edit.Damage(owner->PolygonRect());
     }
 }
 
@@ -71,11 +71,11 @@ void TakePlaceInPolygons(THashTable& hash, TNetworkPoint& from, TNetworkPoint& t
     for (TNode* owner : owners) {
         const std::int32_t at = PositionIn(owner->MyPolygons(), &from);
         const bool had = PositionIn(owner->MyPolygons(), &to) >= 0;
-        edit.Damage(owner->PolygonRectangle);
+        edit.Damage(owner->PolygonRect());
         RemovePolygonPoint(*owner, from);
         if (!had && at >= 0) AddPolygonPoint(*owner, to, at);
         owner->UpdateRectangle(hash);
-        edit.Damage(owner->PolygonRectangle);
+        edit.Damage(owner->PolygonRect());
     }
 }
 
@@ -93,15 +93,13 @@ void Retype(TValueSlots& values, TAttStrings& attStrings, std::uint8_t& type, in
     const TEntityType& after = schema.Type(t);
     std::vector<std::string> strings;
     for (std::int32_t i = 0; i < attStrings.Count(); ++i)
-        strings.push_back(attStrings[i]);
+        strings.emplace_back(std::as_const(attStrings)[i]);
     // Strings stay with their attribute number, as the values do.
     if (type != t) RemapStrings(strings, before, after);
     strings.resize(after.numstrings);
     type = static_cast<std::uint8_t>(t);
     values.Resize(std::clamp(after.atcount, 0, kMaxAttributes));
-    attStrings.Resize(static_cast<std::int32_t>(strings.size()));
-    for (std::size_t i = 0; i < strings.size(); ++i)
-        attStrings[static_cast<std::int32_t>(i)] = strings[i];
+    attStrings.Assign(strings);
 }
 
 void SetType(TNode& node, int type, const TEntityClass& NodeDef) {
@@ -293,12 +291,10 @@ bool MergeNodes(TSketchPadWindow& w, TNode& removed, TNode& survivor) {
     std::vector<TLink*> moved;
     for (TLink* l : removed.LinkList) {
         TLinkValues* rec = l->LinkData;
-        TNode* other = l->OppEndNode;
+        TNode* other = l->OppEndNode();
         if (!rec || !other || other == &survivor) continue;
         TLink* toSurvivor = nullptr;
         if (other->LinkList.FindLink(&survivor, toSurvivor)) continue;
-        for (TLink* e : other->LinkList)
-            if (e->LinkData == rec && e->OppEndNode == &removed) e->OppEndNode = &survivor;
         survivor.LinkList.Add(l);
         if (rec->AEnd == &removed) rec->AEnd = &survivor;
         if (rec->BEnd == &removed) rec->BEnd = &survivor;
@@ -312,7 +308,7 @@ bool MergeNodes(TSketchPadWindow& w, TNode& removed, TNode& survivor) {
     TakePlaceInPolygons(hash, removed, survivor, edit);
     const bool merged = mergepolygons(hash, removed, survivor);
     survivor.UpdateRectangle(hash);
-    edit.Damage(survivor.PolygonRectangle);
+    edit.Damage(survivor.PolygonRect());
     if (THashEntry* cell = hash.CellOf(survivor)) cell->updatelinkrectangle();
     DoNodeDelete(w, removed);
     edit.Damage(NodeArea(survivor));
@@ -346,20 +342,14 @@ void NodeReinitializeAction(TSketchPadWindow& w, TNode& node) {
 
     const std::int32_t before = node.NValue.Count();
     SetType(node, t.NType, doc.NodeDef);
-    node.Font = t.Font;
+    node.SetFormat(t.Format());
     node.Suppress = t.Suppress;
-    node.Place = t.Place;
-    node.selectlabel = t.selectlabel;
-    node.PolygonStyle = t.PolygonStyle;
     if (!options.ExemptNames) node.alabel = t.alabel;
     node.IsFeature = t.IsFeature;
-    node.XOffset = t.XOffset;
-    node.YOffset = t.YOffset;
-    node.notes = t.notes;
+    node.SetNotes(t.Notes());
     node.long_ = t.long_;
     node.lat = t.lat;
     node.elev = t.elev;
-    node.BitmapOverride = t.BitmapOverride;
     doc.Counts.NodeLabels.Take(node);
     for (std::int32_t i = 0; i < node.NValue.Count(); ++i) {
         if (options.ExemptAttributes)
@@ -438,7 +428,7 @@ void un_delete_node(TSketchPadWindow& w, TNode& node) {
     node.IsDrawnN = true;
     for (TLink* l : node.LinkList) {
         TLinkValues* rec = l->LinkData;
-        if (rec && !rec->IsDrawnL && l->OppEndNode && l->OppEndNode->IsDrawnN && rec->IsNodeDelete)
+        if (rec && !rec->IsDrawnL && l->OppEndNode() && l->OppEndNode()->IsDrawnN && rec->IsNodeDelete)
             RestoreLink(hash, *rec, edit);
     }
     node.UpdateRectangle(hash);

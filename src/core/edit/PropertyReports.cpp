@@ -138,7 +138,7 @@ void NodeLines(const TSketchPadWindow& w, const TNode& node, std::vector<std::st
         if (l->LinkData) out.push_back("   " + l->LinkData->alabel.str());
     out.push_back("Names of Nodes Connected through One Link:");
     for (const TLink* l : node.LinkList)
-        if (l->OppEndNode) out.push_back("   " + l->OppEndNode->alabel.str());
+        if (l->OppEndNode()) out.push_back("   " + l->OppEndNode()->alabel.str());
     if (n > 0) {
         const TOutline own(node);
         const int where =

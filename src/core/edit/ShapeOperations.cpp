@@ -111,7 +111,7 @@ bool ShapePointRemove(TSketchPadWindow& w, TShapePoint& p) {
         std::int32_t pos = 0;
         owner->MyPolygons().IsInList(&p, pos);
         undo.polygons.emplace_back(owner, pos);
-        edit.Damage(owner->PolygonRectangle);
+        edit.Damage(owner->PolygonRect());
         RemovePolygonPoint(*owner, p);
         owner->UpdateRectangle(doc.Hash);
     }
@@ -154,7 +154,7 @@ bool UndoShapeRemove(TSketchPadWindow& w) {
     for (const auto& [owner, pos] : u.polygons) {
         AddPolygonPoint(*owner, p, pos <= owner->PolygonCount() ? pos : -1);
         owner->UpdateRectangle(doc.Hash);
-        edit.Damage(owner->PolygonRectangle);
+        edit.Damage(owner->PolygonRect());
     }
     u.TheLink->ResetRectangle(doc.Hash);
     edit.Damage(rec.Bounds());
@@ -170,11 +170,11 @@ bool PolygonInsert(TSketchPadWindow& w, TNode& owner, TNetworkPoint& point, std:
     edit.Name("Polygon Insert");
     edit.Around(owner);
     edit.Around(point);
-    edit.Damage(owner.PolygonRectangle);
+    edit.Damage(owner.PolygonRect());
     AddPolygonPoint(owner, point, at >= owner.PolygonCount() ? -1 : at);
     point.IsActivePolygonCorner = owner.IsActivePolygonOwner;
     owner.UpdateRectangle(doc.Hash);
-    edit.Damage(owner.PolygonRectangle);
+    edit.Damage(owner.PolygonRect());
     edit.Damage(TRect::Point(point.x_cent, point.y_cent));
     return true;
 }
@@ -186,7 +186,7 @@ bool PolygonDelete(TSketchPadWindow& w, TNode& owner, std::int32_t index, bool a
     TScopedEdit edit(doc);
     edit.Name("Polygon Delete");
     edit.Around(owner);
-    edit.Damage(owner.PolygonRectangle);
+    edit.Damage(owner.PolygonRect());
     std::vector<TNetworkPoint*> gone;
     for (std::int32_t i = index; i < (all ? n : index + 1); ++i)
         gone.push_back(owner.MyPolygons().At(i));
@@ -206,7 +206,7 @@ bool PolygonMove(TSketchPadWindow& w, TNode& from, TNode& to) {
     edit.Name("Polygon Move");
     edit.Around(from);
     edit.Around(to);
-    edit.Damage(from.PolygonRectangle);
+    edit.Damage(from.PolygonRect());
     std::vector<TNetworkPoint*> chain(from.MyPolygons().begin(), from.MyPolygons().end());
     for (TNetworkPoint* p : chain)
         RemovePolygonPoint(from, *p);
@@ -215,7 +215,7 @@ bool PolygonMove(TSketchPadWindow& w, TNode& from, TNode& to) {
     from.SetActivePolygon(false);
     from.UpdateRectangle(doc.Hash);
     to.UpdateRectangle(doc.Hash);
-    edit.Damage(to.PolygonRectangle);
+    edit.Damage(to.PolygonRect());
     return true;
 }
 

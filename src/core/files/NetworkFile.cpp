@@ -218,14 +218,14 @@ public:
     void WriteValues(const TEntityClass& cls, int type, std::int32_t n, const TValueSlots& values,
                      const TAttStrings& strings) {
         const TEntityType* et = type >= 0 && type < kEntityTypes ? &cls.Type(type) : nullptr;
-        static const std::string kEmpty;
         for (std::int32_t i = 1; i <= n; ++i) {
             const TAttrib fallback;
             const TAttrib* a = et ? et->Att(i) : nullptr;
             if (!a) a = &fallback;
             const TValueCell cell = i <= values.Count() ? values.data()[i - 1] : TValueCell{};
-            const std::string& text =
-                a->aformat == 'S' && a->stringloc < strings.Count() ? strings[a->stringloc] : kEmpty;
+            const std::string_view text = a->aformat == 'S' && a->stringloc < strings.Count()
+                                              ? strings[a->stringloc]
+                                              : std::string_view();
             WriteValueLine(w_, cell, text, *a, v_);
         }
     }
@@ -245,19 +245,21 @@ public:
     // Judged by what the version writes, so that a record is never written that
     // would read back as the default (and be missing from the next save).
     bool NodeFormatNotDefault(const TNode& n, std::size_t vertexLines) const {
-        if (n.Font || n.Place || c_.WrittenSelection(n.selectlabel[0]) ||
-            c_.WrittenSelection(n.selectlabel[1]) || n.Suppress || vertexLines > 0)
+        const TElementFormat& f = n.Format();
+        if (f.Font || f.Place || c_.WrittenSelection(f.selectlabel[0]) ||
+            c_.WrittenSelection(f.selectlabel[1]) || n.Suppress || vertexLines > 0)
             return true;
         if (c_.lockFlags && n.IsFeature) return true;
-        return c_.formatNotes && (HasNotes(n.notes.view()) || n.XOffset || n.YOffset || n.BitmapOverride);
+        return c_.formatNotes && (HasNotes(n.Notes()) || f.XOffset || f.YOffset || f.BitmapOverride);
     }
 
     bool LinkFormatNotDefault(const TLinkValues& l) const {
-        if (l.Font || l.Place || c_.WrittenSelection(l.selectlabel[0]) ||
-            c_.WrittenSelection(l.selectlabel[1]) || l.Suppress)
+        const TElementFormat& f = l.Format();
+        if (f.Font || f.Place || c_.WrittenSelection(f.selectlabel[0]) ||
+            c_.WrittenSelection(f.selectlabel[1]) || l.Suppress)
             return true;
         if (c_.lockFlags && l.IsFeature) return true;
-        return c_.formatNotes && (HasNotes(l.notes.view()) || l.XOffset || l.YOffset || l.BitmapOverride);
+        return c_.formatNotes && (HasNotes(l.Notes()) || f.XOffset || f.YOffset || f.BitmapOverride);
     }
 
     // Which shape-point vertices VertexLines gives: all it writes, only those on
@@ -298,41 +300,43 @@ public:
 
     void WriteNodeFormat(const TNode& n, std::int32_t serial, std::int32_t x, std::int32_t y,
                          const std::vector<std::string>& vertices) {
-        const bool notes = c_.formatNotes && HasNotes(n.notes.view());
-        const std::int32_t style = std::min<std::int32_t>(n.PolygonStyle, c_.maxPolygonStyle);
-        w_.Int(serial).Blank().Int(x).Blank().Int(y).Blank().Int(n.Font).Blank().Int(n.Place).Blank();
-        w_.Int(c_.WrittenSelection(n.selectlabel[0]))
+        const TElementFormat& f = n.Format();
+        const bool notes = c_.formatNotes && HasNotes(n.Notes());
+        const std::int32_t style = std::min<std::int32_t>(f.PolygonStyle, c_.maxPolygonStyle);
+        w_.Int(serial).Blank().Int(x).Blank().Int(y).Blank().Int(f.Font).Blank().Int(f.Place).Blank();
+        w_.Int(c_.WrittenSelection(f.selectlabel[0]))
             .Blank()
-            .Int(c_.WrittenSelection(n.selectlabel[1]))
+            .Int(c_.WrittenSelection(f.selectlabel[1]))
             .Blank();
         w_.Bool(n.Suppress).Blank().Int(style).Blank().Int(static_cast<std::int64_t>(vertices.size()));
         if (c_.formatNotes) {
-            w_.Blank().Bool(notes).Blank().Int(n.XOffset).Blank().Int(n.YOffset).Blank().Int(
-                n.BitmapOverride);
+            w_.Blank().Bool(notes).Blank().Int(f.XOffset).Blank().Int(f.YOffset).Blank().Int(
+                f.BitmapOverride);
         }
         if (c_.lockFlags) w_.Blank().Bool(n.IsFeature);
         w_.EndLine();
         for (const std::string& line : vertices)
             w_.Line(line);
-        if (notes) w_.Line(n.notes.view());
+        if (notes) w_.Line(n.Notes());
     }
 
     void WriteLinkFormatFields(const TLinkValues& l) {
-        const bool notes = c_.formatNotes && HasNotes(l.notes.view());
+        const TElementFormat& f = l.Format();
+        const bool notes = c_.formatNotes && HasNotes(l.Notes());
         w_.Blank()
-            .Int(l.Font)
+            .Int(f.Font)
             .Blank()
-            .Int(l.Place)
+            .Int(f.Place)
             .Blank()
-            .Int(c_.WrittenSelection(l.selectlabel[0]))
+            .Int(c_.WrittenSelection(f.selectlabel[0]))
             .Blank();
-        w_.Int(c_.WrittenSelection(l.selectlabel[1])).Blank().Bool(l.Suppress);
+        w_.Int(c_.WrittenSelection(f.selectlabel[1])).Blank().Bool(l.Suppress);
         if (c_.formatNotes)
-            w_.Blank().Bool(notes).Blank().Int(l.XOffset).Blank().Int(l.YOffset).Blank().Int(
-                l.BitmapOverride);
+            w_.Blank().Bool(notes).Blank().Int(f.XOffset).Blank().Int(f.YOffset).Blank().Int(
+                f.BitmapOverride);
         if (c_.lockFlags) w_.Blank().Bool(l.IsFeature);
         w_.EndLine();
-        if (notes) w_.Line(l.notes.view());
+        if (notes) w_.Line(l.Notes());
     }
 
 private:
@@ -450,7 +454,10 @@ private:
                     TAttStrings& strings) {
         const TEntityType& et = cls.Type(type);
         values.Resize(et.atcount);
-        strings.Resize(et.numstrings);
+        // The strings are gathered first and stored in one go: the element keeps them
+        // in a single block.
+        texts_.assign(static_cast<std::size_t>(et.numstrings), std::string());
+        const auto store = [&] { strings.Assign(texts_); };
         for (std::int32_t i = 1; i <= n; ++i) {
             const TAttrib* a = i <= et.atcount ? et.Att(i) : nullptr;
             TValueCell cell;
@@ -458,9 +465,14 @@ private:
             ReadValueLine(r_, a ? a->aformat : 0, v_, o_.today, cell, text);
             if (!a) continue;
             values.data()[i - 1] = cell;
-            if (a->aformat == 'S' && a->stringloc < strings.Count()) strings[a->stringloc] = std::move(text);
-            if (r_.EndSeen()) return false;
+            if (a->aformat == 'S' && static_cast<std::size_t>(a->stringloc) < texts_.size())
+                texts_[static_cast<std::size_t>(a->stringloc)] = std::move(text);
+            if (r_.EndSeen()) {
+                store();
+                return false;
+            }
         }
+        store();
         return Ok();
     }
 
@@ -640,14 +652,18 @@ private:
         if (c_.lockFlags) f.lock = r_.ReadInteger();
         r_.SkipLine();
     }
-    template <typename Element> void ApplyFormat(Element& e, const FormatFields& f) const {
-        e.Font = static_cast<std::uint8_t>(Clamp(f.font, 0, kFontSlots - 1, 0));
-        e.Place = static_cast<std::uint8_t>(Clamp(f.place, 0, 7, 0));
-        e.selectlabel = {ReadSelection(f.sel1, c_), ReadSelection(f.sel2, c_)};
+    template <typename Element>
+    void ApplyFormat(Element& e, const FormatFields& f, std::uint8_t polygonStyle = 0) const {
+        TElementFormat to;
+        to.Font = static_cast<std::uint8_t>(Clamp(f.font, 0, kFontSlots - 1, 0));
+        to.Place = static_cast<std::uint8_t>(Clamp(f.place, 0, 7, 0));
+        to.selectlabel = {ReadSelection(f.sel1, c_), ReadSelection(f.sel2, c_)};
+        to.XOffset = static_cast<std::int16_t>(Clamp(f.xoff, -32768, 32767, 0));
+        to.YOffset = static_cast<std::int16_t>(Clamp(f.yoff, -32768, 32767, 0));
+        to.BitmapOverride = static_cast<std::uint8_t>(Clamp(f.override, 0, 250, 0));
+        to.PolygonStyle = polygonStyle;
+        e.SetFormat(to);
         e.Suppress = f.suppress != 0;
-        e.XOffset = static_cast<std::int16_t>(Clamp(f.xoff, -32768, 32767, 0));
-        e.YOffset = static_cast<std::int16_t>(Clamp(f.yoff, -32768, 32767, 0));
-        e.BitmapOverride = static_cast<std::uint8_t>(Clamp(f.override, 0, 250, 0));
         e.IsFeature = f.lock != 0;
     }
 
@@ -670,10 +686,8 @@ private:
                 node = &win_.Templates.InitialNode;
             else
                 hash_.SearchInput(node, x, y, serial);
-            if (node) {
-                ApplyFormat(*node, f);
-                node->PolygonStyle = static_cast<std::uint8_t>(Clamp(style, 0, kPolygonStyles - 1, 0));
-            }
+            if (node)
+                ApplyFormat(*node, f, static_cast<std::uint8_t>(Clamp(style, 0, kPolygonStyles - 1, 0)));
             for (std::int32_t i = 0; i < p; ++i) {
                 if (!ReadVertex(serial == -1 ? nullptr : node)) return Fail("polygon vertices");
             }
@@ -681,7 +695,7 @@ private:
             if (f.notes != 0) {
                 std::string text = r_.ReadLine();
                 if (r_.EndSeen()) return Fail("node notes");
-                if (node) node->notes = text;
+                if (node) node->SetNotes(text);
             }
         }
     }
@@ -740,7 +754,7 @@ private:
             if (f.notes != 0) {
                 std::string text = r_.ReadLine();
                 if (r_.EndSeen()) return Fail("link notes");
-                if (link) link->notes = text;
+                if (link) link->SetNotes(text);
             }
         }
     }
@@ -769,6 +783,8 @@ private:
         std::int32_t x, y, lon, lat, elev;
     };
     std::vector<ShapeLine> shapes_;
+    // The string values of the element being read, before they go to it together.
+    std::vector<std::string> texts_;
 
     TTextReader& r_;
     TNetworkDocument& doc_;
@@ -830,38 +846,45 @@ private:
     }
 
     template <typename Element> static bool FormatAtDefault(const Element& e) {
-        return e.Font == 0 && e.Place == 0 && e.selectlabel[0] == 0 && e.selectlabel[1] == 0 && !e.Suppress &&
-               !e.IsFeature && e.XOffset == 0 && e.YOffset == 0 && e.BitmapOverride == 0 &&
-               !HasNotes(e.notes.view());
+        TElementFormat f = e.Format();
+        f.PolygonStyle = 0;
+        return f.IsDefault() && !e.Suppress && !e.IsFeature && !HasNotes(e.Notes());
     }
 
     // The format fields as the reader leaves them after reading what this version
     // writes of `e` (the record is written).
-    template <typename Element> void ReduceFormat(const Element& e, Element& to) const {
-        to.Font = static_cast<std::uint8_t>(Clamp(e.Font, 0, kFontSlots - 1, 0));
-        to.Place = static_cast<std::uint8_t>(Clamp(e.Place, 0, 7, 0));
-        to.selectlabel = {ReadSelection(c_.WrittenSelection(e.selectlabel[0]), c_),
-                          ReadSelection(c_.WrittenSelection(e.selectlabel[1]), c_)};
+    // (a node's polygon style as given).
+    template <typename Element>
+    void ReduceFormat(const Element& e, Element& to, std::uint8_t polygonStyle = 0) const {
+        const TElementFormat& from = e.Format();
+        TElementFormat f;
+        f.Font = static_cast<std::uint8_t>(Clamp(from.Font, 0, kFontSlots - 1, 0));
+        f.Place = static_cast<std::uint8_t>(Clamp(from.Place, 0, 7, 0));
+        f.selectlabel = {ReadSelection(c_.WrittenSelection(from.selectlabel[0]), c_),
+                         ReadSelection(c_.WrittenSelection(from.selectlabel[1]), c_)};
+        f.XOffset = c_.formatNotes ? from.XOffset : std::int16_t{0};
+        f.YOffset = c_.formatNotes ? from.YOffset : std::int16_t{0};
+        f.BitmapOverride = c_.formatNotes ? static_cast<std::uint8_t>(Clamp(from.BitmapOverride, 0, 250, 0))
+                                          : std::uint8_t{0};
+        f.PolygonStyle = polygonStyle;
+        to.SetFormat(f);
         to.Suppress = e.Suppress;
-        to.XOffset = c_.formatNotes ? e.XOffset : std::int16_t{0};
-        to.YOffset = c_.formatNotes ? e.YOffset : std::int16_t{0};
-        to.BitmapOverride =
-            c_.formatNotes ? static_cast<std::uint8_t>(Clamp(e.BitmapOverride, 0, 250, 0)) : std::uint8_t{0};
         to.IsFeature = c_.lockFlags && e.IsFeature;
-        to.notes = c_.formatNotes && HasNotes(e.notes.view()) ? e.notes : TShortText();
+        to.SetNotes(c_.formatNotes && HasNotes(e.Notes()) ? e.Notes() : std::string_view());
     }
     std::int32_t ReducedStyle(const TNode& n) const {
-        return Clamp(std::min<std::int32_t>(n.PolygonStyle, c_.maxPolygonStyle), 0, kPolygonStyles - 1, 0);
+        return Clamp(std::min<std::int32_t>(n.Format().PolygonStyle, c_.maxPolygonStyle), 0,
+                     kPolygonStyles - 1, 0);
     }
 
     // The value line the current version writes, as text.
-    std::string Line9(const TAttrib& a, const TValueCell& cell, const std::string& text) {
+    std::string Line9(const TAttrib& a, const TValueCell& cell, std::string_view text) {
         TTextWriter w;
         WriteValueLine(w, cell, text, a, kCurrentVersion);
         return w.TakeContent();
     }
     // What the reader makes of the value line this version writes.
-    void ReadBack(const TAttrib& a, const TValueCell& cell, const std::string& text, TValueCell& back,
+    void ReadBack(const TAttrib& a, const TValueCell& cell, std::string_view text, TValueCell& back,
                   std::string& backText) const {
         TTextWriter w;
         WriteValueLine(w, cell, text, a, c_.version);
@@ -884,7 +907,7 @@ private:
     // Whether one value would be written differently by the current version after the
     // round trip through this one.
     bool ValueLoses(const TEntityType& et, std::int32_t i, bool written, const TValueCell& cell,
-                    const std::string& text) {
+                    std::string_view text) {
         static const TAttrib kFallback;
         const TAttrib* a = et.Att(i);
         const TAttrib& wa = a ? *a : kFallback;
@@ -919,12 +942,12 @@ private:
         if (type < 0 || type >= kEntityTypes) return false;
         const TEntityType& et = cls.Type(type);
         const std::int32_t n9 = w9_.ValueCount(cls, type), nv = wv_.ValueCount(cls, type);
-        static const std::string kEmpty;
         for (std::int32_t i = 1; i <= n9; ++i) {
             const TAttrib* a = et.Att(i);
             const TValueCell cell = i <= values.Count() ? values.data()[i - 1] : TValueCell{};
-            const std::string& text =
-                a && a->aformat == 'S' && a->stringloc < strings.Count() ? strings[a->stringloc] : kEmpty;
+            const std::string_view text = a && a->aformat == 'S' && a->stringloc < strings.Count()
+                                              ? strings[a->stringloc]
+                                              : std::string_view();
             if (ValueLoses(et, i, i <= nv, cell, text)) return true;
         }
         return false;
@@ -937,13 +960,13 @@ private:
         backValues.Resize(et.atcount);
         backStrings.Resize(et.numstrings);
         const std::int32_t nv = wv_.ValueCount(cls, type);
-        static const std::string kEmpty;
         for (std::int32_t i = 1; i <= nv; ++i) {
             const TAttrib* a = et.Att(i);
             if (!a) continue;
             const TValueCell cell = i <= values.Count() ? values.data()[i - 1] : TValueCell{};
-            const std::string& text =
-                a->aformat == 'S' && a->stringloc < strings.Count() ? strings[a->stringloc] : kEmpty;
+            const std::string_view text = a->aformat == 'S' && a->stringloc < strings.Count()
+                                              ? strings[a->stringloc]
+                                              : std::string_view();
             TValueCell back;
             std::string backText;
             ReadBack(*a, cell, text, back, backText);
@@ -987,8 +1010,7 @@ private:
         const std::string orig = NodeFormat9(n, n.snumb, n.x_cent, n.y_cent, w9_.VertexLines(n));
         std::string back;
         if (wv_.NodeFormatNotDefault(n, wv_.VertexLines(n).size())) {
-            ReduceFormat(n, node_);
-            node_.PolygonStyle = static_cast<std::uint8_t>(ReducedStyle(n));
+            ReduceFormat(n, node_, static_cast<std::uint8_t>(ReducedStyle(n)));
             back = NodeFormat9(node_, n.snumb, n.x_cent, n.y_cent,
                                w9_.VertexLines(n, c_.shapePointVertices ? SV::OnWrittenLinks : SV::None));
         }
@@ -1027,7 +1049,7 @@ private:
         // nodes.
         if (&a == &b) return true;
         for (const TLink* end : a.LinkList)
-            if (end->LinkData != &l && end->OppEndNode == &b && Written(end->LinkData)) return true;
+            if (end->LinkData != &l && end->OppEndNode() == &b && Written(end->LinkData)) return true;
         if (!TypeKept(doc_.LinkDef, l.LType) || l.alabel.size() > LabelLimit(true)) return true;
         if (ValuesLose(doc_.LinkDef, l.LType, l.LValue, l.AttString)) return true;
         std::int32_t shapes = 0;
@@ -1077,8 +1099,7 @@ private:
         backNode.alabel = n.alabel.view().substr(0, 255);
         ReadBackValues(doc_.NodeDef, backNode.NType, n.NValue, n.AttString, backNode.NValue,
                        backNode.AttString);
-        ReduceFormat(n, backNode);
-        backNode.PolygonStyle = static_cast<std::uint8_t>(ReducedStyle(n));
+        ReduceFormat(n, backNode, static_cast<std::uint8_t>(ReducedStyle(n)));
         TLinkValues backLink;
         backLink.LType = static_cast<std::uint8_t>(TypeKept(doc_.LinkDef, l.LType) ? l.LType : 0);
         backLink.alabel = l.alabel.view().substr(0, LabelLimit(true));
@@ -1209,13 +1230,8 @@ namespace {
 
 // The label format fields nodes and links share.
 template <typename Element> void CopyLabelFormat(const Element& from, Element& to) {
-    to.Font = from.Font;
-    to.Place = from.Place;
-    to.selectlabel = from.selectlabel;
+    to.SetFormat(from.Format());
     to.Suppress = from.Suppress;
-    to.XOffset = from.XOffset;
-    to.YOffset = from.YOffset;
-    to.BitmapOverride = from.BitmapOverride;
     to.IsFeature = from.IsFeature;
 }
 
@@ -1225,14 +1241,13 @@ void MoveNodeContent(TNode& from, TNode& to) {
     to.NValue = std::move(from.NValue);
     to.AttString = std::move(from.AttString);
     to.alabel = from.alabel;
-    to.notes = from.notes;
+    to.SetNotes(from.Notes());
     to.xreal = from.xreal;
     to.yreal = from.yreal;
     to.long_ = from.long_;
     to.lat = from.lat;
     to.elev = from.elev;
     to.Layer = from.Layer;
-    to.PolygonStyle = from.PolygonStyle;
     CopyLabelFormat(from, to);
 }
 
@@ -1241,7 +1256,7 @@ void MoveLinkContent(TLinkValues& from, TLinkValues& to) {
     to.LValue = std::move(from.LValue);
     to.AttString = std::move(from.AttString);
     to.alabel = from.alabel;
-    to.notes = from.notes;
+    to.SetNotes(from.Notes());
     CopyLabelFormat(from, to);
     to.HasALabel = from.HasALabel;
 }

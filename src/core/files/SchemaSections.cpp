@@ -234,8 +234,7 @@ TValueCell ParseFileDate(std::string_view text, char format, const CivilTime& to
 
 } // namespace
 
-void WriteValueLine(TTextWriter& w, const TValueCell& cell, const std::string& text, const TAttrib& a,
-                    int v) {
+void WriteValueLine(TTextWriter& w, const TValueCell& cell, std::string_view text, const TAttrib& a, int v) {
     const TVersionCaps& c = VersionCaps(v);
     switch (a.aformat) {
     case 'C':
@@ -256,7 +255,7 @@ void WriteValueLine(TTextWriter& w, const TValueCell& cell, const std::string& t
         if (!c.Holds('S'))
             w.Text("0.0");
         else
-            w.Text(std::string_view(text).substr(0, std::min<std::size_t>(text.size(), 30)));
+            w.Text(text.substr(0, std::min<std::size_t>(text.size(), 30)));
         break;
     default:
         WriteNumber(w, cell.Real());

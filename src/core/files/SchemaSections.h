@@ -30,7 +30,7 @@ int ReadSystemAttributes(TTextReader& r, TEntityClass& SystemDef, TSystemValues&
                          const CivilTime& today);
 
 // One attribute value line. `text` is the element's string for string attributes.
-void WriteValueLine(TTextWriter& w, const TValueCell& cell, const std::string& text, const TAttrib& attrib,
+void WriteValueLine(TTextWriter& w, const TValueCell& cell, std::string_view text, const TAttrib& attrib,
                     int v);
 // Reads one value line for an attribute of format `format` (0: a line for a position
 // the type does not define, skipped). The string value goes to `text`.

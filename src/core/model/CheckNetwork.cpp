@@ -115,10 +115,7 @@ private:
                 continue;
             }
             const TNode* self = l->IsAEnd ? d->AEnd : d->BEnd;
-            const TNode* other = l->IsAEnd ? d->BEnd : d->AEnd;
             if (self != &n) Problem(Describe(*d) + " has an end object in the list of " + Describe(n));
-            if (l->OppEndNode != other)
-                Problem(Describe(*d) + " has an end object pointing at the wrong node");
             if (l->IsAEnd) {
                 if (!aEnds_.emplace(d, l).second) Problem(Describe(*d) + " has two A-end objects");
                 links_.push_back(d);
@@ -146,9 +143,9 @@ private:
                             " but does not list its owner");
                 if (p->IsDrawnN) r.Include(p->x_cent, p->y_cent);
             }
-            if (!Contains(n.PolygonRectangle, r))
+            if (!Contains(n.PolygonRect(), r))
                 Problem("the polygon rectangle of " + Describe(n) + " misses a vertex");
-            if (n.IsDrawnN && n.OwnsPolygon() && !Contains(cell.compositerectangle, n.PolygonRectangle))
+            if (n.IsDrawnN && n.OwnsPolygon() && !Contains(cell.compositerectangle, n.PolygonRect()))
                 Problem("the polygon rectangle of cell " + At(cell.x1, cell.y1) + " misses the polygon of " +
                         Describe(n));
         }

@@ -59,7 +59,10 @@ TNode::TNode() = default;
 TNode::~TNode() = default;
 
 TMyPolygonList& TNode::MyPolygons() {
-    if (!MyPolygonList) MyPolygonList = std::make_unique<TMyPolygonList>();
+    if (!MyPolygonList) {
+        KeepExtras();
+        MyPolygonList = std::make_unique<TMyPolygonList>();
+    }
     return *MyPolygonList;
 }
 
@@ -95,26 +98,20 @@ void TNode::Create(std::int32_t x, std::int32_t y, std::int32_t NumAttributes, s
     TNetworkPoint::Create(x, y, cellLeft, cellTop);
     IsActivePolygonOwner = false;
     Flag = false;
-    PolyId = 0;
+    SetPolyId(0);
     if (complete) {
         snumb = serial;
         NValue.Resize(NumAttributes);
-        PolygonRectangle = TRect::Empty();
+        SetPolygonRect(TRect::Empty());
         static const TNode cleared;
         const TNode& t = from ? *from : cleared;
         alabel = t.alabel;
         Suppress = t.Suppress;
         IsFeature = t.IsFeature;
         NType = t.NType < kEntityTypes ? t.NType : 0; // never a shape point's code
-        Font = t.Font;
-        Place = t.Place;
         Layer = t.Layer;
-        PolygonStyle = t.PolygonStyle;
-        XOffset = t.XOffset;
-        YOffset = t.YOffset;
-        BitmapOverride = t.BitmapOverride;
-        notes = t.notes;
-        selectlabel = t.selectlabel;
+        SetFormat(t.Format());
+        SetNotes(t.Notes());
         if (NeedsInitialize) {
             NValue.CopyFrom(t.NValue, NodeDef ? AttributeCount(NodeDef, NType) : t.NValue.Count());
             CopyStrings(AttString, t.AttString, StringCount(NodeDef, NType));
@@ -143,7 +140,7 @@ TRect TNode::PolygonBounds() const {
 
 void TNode::UpdateRectangle(THashTable& hash) {
     if (hash.Journal) hash.Journal->Touch(*this);
-    PolygonRectangle = PolygonBounds();
+    SetPolygonRect(PolygonBounds());
     if (THashEntry* cell = hash.CellOf(*this)) cell->updatenoderectangle();
 }
 
@@ -193,7 +190,7 @@ void TNode::ReversePolygon() {
 
 bool TLinkList::FindLink(const TNode* node, TLink*& link) const {
     for (TLink* l : *this)
-        if (l->OppEndNode == node && l->LinkData) {
+        if (l->LinkData && l->OppEndNode() == node) {
             link = l;
             return true;
         }
@@ -203,7 +200,7 @@ bool TLinkList::FindLink(const TNode* node, TLink*& link) const {
 
 bool TLinkList::FindLinkSerial(std::int32_t serial, TLink*& link) const {
     for (TLink* l : *this)
-        if (l->OppEndNode && l->OppEndNode->snumb == serial) {
+        if (const TNode* far = l->OppEndNode(); far && far->snumb == serial) {
             link = l;
             return true;
         }
@@ -224,9 +221,9 @@ bool TLinkList::ValidCount(TNode*& nodeOne, TNode*& nodeTwo, TLinkValues*& dataO
         (l->IsAEnd ? leaving : arriving) = l;
     }
     if (drawn != 2 || !arriving || !leaving) return false;
-    nodeOne = arriving->OppEndNode;
+    nodeOne = arriving->OppEndNode();
     dataOne = arriving->LinkData;
-    nodeTwo = leaving->OppEndNode;
+    nodeTwo = leaving->OppEndNode();
     dataTwo = leaving->LinkData;
     return true;
 }
@@ -324,30 +321,20 @@ namespace {
 // The fields nodes and link records share, copied into and out of a snapshot.
 template <typename Element> void TakeShared(TReinitializeData& r, const Element& e) {
     r.alabel = e.alabel.str();
-    r.notes = e.notes.str();
-    r.XOffset = e.XOffset;
-    r.YOffset = e.YOffset;
+    r.notes = std::string(e.Notes());
+    r.format = e.Format();
     r.Suppress = e.Suppress;
     r.IsFeature = e.IsFeature;
     r.AttString = e.AttString;
-    r.Font = e.Font;
-    r.Place = e.Place;
-    r.selectlabel = e.selectlabel;
-    r.BitmapOverride = e.BitmapOverride;
 }
 
 template <typename Element> void GiveShared(const TReinitializeData& r, Element& e) {
     e.alabel = r.alabel;
-    e.notes = r.notes;
-    e.XOffset = r.XOffset;
-    e.YOffset = r.YOffset;
+    e.SetNotes(r.notes);
+    e.SetFormat(r.format);
     e.Suppress = r.Suppress;
     e.IsFeature = r.IsFeature;
     e.AttString = r.AttString;
-    e.Font = r.Font;
-    e.Place = r.Place;
-    e.selectlabel = r.selectlabel;
-    e.BitmapOverride = static_cast<std::uint8_t>(r.BitmapOverride);
 }
 
 } // namespace
@@ -365,7 +352,6 @@ TReinitializeData TReinitializeData::Create(TNode* node, TLinkValues* link, cons
         TakeShared(r, *node);
         values(node->NValue, node->NType);
         r.Layer = node->Layer;
-        r.PolygonStyle = node->PolygonStyle;
         r.long_ = node->long_;
         r.lat = node->lat;
         r.elev = node->elev;
@@ -389,7 +375,6 @@ void TReinitializeData::restoredata(const TEntityClass& schema) const {
         n.NType = NLType;
         values(n.NValue);
         n.Layer = Layer;
-        n.PolygonStyle = static_cast<std::uint8_t>(PolygonStyle);
         n.long_ = long_;
         n.lat = lat;
         n.elev = elev;

@@ -11,13 +11,17 @@
 // Elements live in the network document's object store (TElementStore) at stable
 // addresses; every list and cell holds plain non-owning pointers. Per-element memory
 // matters (networks of a million links are opened), so optional parts are allocated
-// only when used: the polygon lists, the string-attribute list, labels and notes.
+// only when used: the polygon lists, the string values (one block an element), labels
+// longer than seven characters, and the fields most elements leave at their default
+// (format, notes, polygon rectangle: TElementExtras). Lists that are usually short or
+// empty cost one pointer, and an end object holds only its record and its side.
 
 #include "model/Collect.h"
 #include "schema/EntityClasses.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -25,6 +29,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zr {
@@ -93,7 +98,9 @@ struct MyKeyRecord {
     bool operator==(const MyKeyRecord&) const = default;
 };
 
-// A short text that costs one pointer while empty (labels, notes, census ids).
+// A short text in 8 bytes (labels, notes, census ids). Up to 7 characters are kept in
+// place, so short labels such as node numbers cost nothing beyond the element; a longer
+// text is one block holding its length and characters. All zero is empty.
 class TShortText {
 public:
     TShortText() = default;
@@ -103,85 +110,128 @@ public:
         if (this != &o) assign(o.view());
         return *this;
     }
-    TShortText(TShortText&&) noexcept = default;
-    TShortText& operator=(TShortText&&) noexcept = default;
+    TShortText(TShortText&& o) noexcept {
+        std::memcpy(bytes_, o.bytes_, sizeof bytes_);
+        std::memset(o.bytes_, 0, sizeof o.bytes_);
+    }
+    TShortText& operator=(TShortText&& o) noexcept {
+        if (this != &o) {
+            release();
+            std::memcpy(bytes_, o.bytes_, sizeof bytes_);
+            std::memset(o.bytes_, 0, sizeof o.bytes_);
+        }
+        return *this;
+    }
     TShortText& operator=(std::string_view s) {
         assign(s);
         return *this;
     }
+    ~TShortText() { release(); }
 
     std::string_view view() const {
-        if (!data_) return {};
+        if (IsInline())
+            return {bytes_ + 1, static_cast<std::size_t>(static_cast<unsigned char>(bytes_[0]) >> 1)};
+        const char* block = Block();
+        if (!block) return {};
         std::uint32_t n;
-        std::memcpy(&n, data_.get(), sizeof n);
-        return {data_.get() + sizeof n, n};
+        std::memcpy(&n, block, sizeof n);
+        return {block + sizeof n, n};
     }
     operator std::string_view() const { return view(); }
     std::string str() const { return std::string(view()); }
-    bool empty() const { return !data_; }
+    bool empty() const { return bytes_[0] == 0 && !Block(); }
     std::size_t size() const { return view().size(); }
     bool operator==(std::string_view s) const { return view() == s; }
+    // Whether the text took a block of its own.
+    bool OnHeap() const { return Block() != nullptr; }
 
 private:
+    static constexpr std::size_t kInline = 7;
+    static_assert(std::endian::native == std::endian::little,
+                  "the inline mark is the block address's low byte");
+    // A block's address is even, so an odd first byte marks an inline text.
+    bool IsInline() const { return (bytes_[0] & 1) != 0; }
+    char* Block() const {
+        if (IsInline()) return nullptr;
+        char* p;
+        std::memcpy(&p, bytes_, sizeof p);
+        return p;
+    }
+    void release() {
+        delete[] Block();
+        std::memset(bytes_, 0, sizeof bytes_);
+    }
     void assign(std::string_view s) {
-        if (s.empty()) {
-            data_.reset();
+        if (s.size() <= kInline) {
+            char in[8] = {};
+            in[0] = static_cast<char>((s.size() << 1) | 1u);
+            if (!s.empty()) std::memcpy(in + 1, s.data(), s.size());
+            if (s.empty()) in[0] = 0;
+            release();
+            std::memcpy(bytes_, in, sizeof bytes_);
             return;
         }
         const auto n = static_cast<std::uint32_t>(s.size());
-        auto block = std::make_unique<char[]>(sizeof n + s.size());
-        std::memcpy(block.get(), &n, sizeof n);
-        std::memcpy(block.get() + sizeof n, s.data(), s.size());
-        data_ = std::move(block);
+        char* block = new char[sizeof n + s.size()];
+        std::memcpy(block, &n, sizeof n);
+        std::memcpy(block + sizeof n, s.data(), s.size());
+        release();
+        std::memcpy(bytes_, &block, sizeof block);
     }
-    std::unique_ptr<char[]> data_;
+    alignas(8) char bytes_[8] = {};
 };
+static_assert(sizeof(TShortText) == 8);
 
-// A growable list of plain pointers in 16 bytes (no allocation while empty).
+// A growable list of plain pointers in one pointer (no allocation while empty): the
+// count and the room live in front of the items, in the same block.
 template <typename T> class TPtrVector {
 public:
     TPtrVector() = default;
     TPtrVector(const TPtrVector&) = delete;
     TPtrVector& operator=(const TPtrVector&) = delete;
-    ~TPtrVector() { delete[] items_; }
+    ~TPtrVector() { Free(block_); }
 
-    std::int32_t Count() const { return static_cast<std::int32_t>(count_); }
-    bool empty() const { return count_ == 0; }
-    T* At(std::int32_t i) const { return items_[i]; }
-    T* operator[](std::int32_t i) const { return items_[i]; }
-    T* const* begin() const { return items_; }
-    T* const* end() const { return items_ + count_; }
+    std::int32_t Count() const { return block_ ? static_cast<std::int32_t>(block_->count) : 0; }
+    bool empty() const { return Count() == 0; }
+    T* At(std::int32_t i) const { return Items()[i]; }
+    T* operator[](std::int32_t i) const { return Items()[i]; }
+    T* const* begin() const { return Items(); }
+    T* const* end() const { return Items() + Count(); }
 
     void Add(T* item) { Insert(Count(), item); }
     // Room for n items, so that inserting up to n cannot run out of memory. Either
     // grows or, when memory runs out, leaves the list as it was.
     void Reserve(std::int32_t n) {
-        if (n <= 0 || static_cast<std::uint32_t>(n) <= cap_) return;
-        const std::uint32_t cap = std::max(static_cast<std::uint32_t>(n), cap_ * 2);
-        T** grown = new T*[cap];
-        std::copy(items_, items_ + count_, grown);
-        delete[] items_;
-        items_ = grown;
-        cap_ = cap;
+        if (n <= 0 || static_cast<std::uint32_t>(n) <= Capacity()) return;
+        const std::uint32_t cap = std::max(static_cast<std::uint32_t>(n), Capacity() * 2);
+        Block* grown = static_cast<Block*>(::operator new(sizeof(Block) + sizeof(T*) * cap));
+        grown->count = static_cast<std::uint32_t>(Count());
+        grown->cap = cap;
+        std::copy(begin(), end(), grown->items());
+        Free(block_);
+        block_ = grown;
     }
     // Inserts at 0 <= index <= Count; returns false for any other index.
     bool Insert(std::int32_t index, T* item) {
         if (index < 0 || index > Count()) return false;
-        if (count_ == cap_) Reserve(cap_ == 0 ? 2 : static_cast<std::int32_t>(cap_ * 2));
-        std::copy_backward(items_ + index, items_ + count_, items_ + count_ + 1);
-        items_[index] = item;
-        ++count_;
+        if (static_cast<std::uint32_t>(Count()) == Capacity())
+            Reserve(Capacity() == 0 ? 2 : static_cast<std::int32_t>(Capacity() * 2));
+        T** items = block_->items();
+        std::copy_backward(items + index, items + block_->count, items + block_->count + 1);
+        items[index] = item;
+        ++block_->count;
         return true;
     }
     std::int32_t IndexOf(const T* item) const {
-        for (std::uint32_t i = 0; i < count_; ++i)
-            if (items_[i] == item) return static_cast<std::int32_t>(i);
+        for (std::int32_t i = 0; i < Count(); ++i)
+            if (Items()[i] == item) return i;
         return -1;
     }
     void Delete(std::int32_t index) {
         if (index < 0 || index >= Count()) return;
-        std::copy(items_ + index + 1, items_ + count_, items_ + index);
-        --count_;
+        T** items = block_->items();
+        std::copy(items + index + 1, items + block_->count, items + index);
+        --block_->count;
     }
     bool Remove(const T* item) {
         const std::int32_t i = IndexOf(item);
@@ -189,60 +239,158 @@ public:
         Delete(i);
         return true;
     }
-    void Clear() { count_ = 0; }
-    void Swap(TPtrVector& o) noexcept {
-        std::swap(items_, o.items_);
-        std::swap(count_, o.count_);
-        std::swap(cap_, o.cap_);
+    void Clear() {
+        if (block_) block_->count = 0;
     }
+    void Swap(TPtrVector& o) noexcept { std::swap(block_, o.block_); }
     // Becomes a copy of `o` (its items in its order).
     void CopyFrom(const TPtrVector& o) {
         if (&o == this) return;
         Reserve(o.Count());
-        std::copy(o.items_, o.items_ + o.count_, items_);
-        count_ = o.count_;
+        if (!block_) return;
+        std::copy(o.begin(), o.end(), block_->items());
+        block_->count = static_cast<std::uint32_t>(o.Count());
     }
 
 private:
-    T** items_ = nullptr;
-    std::uint32_t count_ = 0;
-    std::uint32_t cap_ = 0;
+    struct Block {
+        std::uint32_t count;
+        std::uint32_t cap;
+        T** items() { return reinterpret_cast<T**>(this + 1); }
+    };
+    static_assert(sizeof(Block) % alignof(T*) == 0);
+    static void Free(Block* b) {
+        if (b) ::operator delete(b);
+    }
+    std::uint32_t Capacity() const { return block_ ? block_->cap : 0; }
+    T* const* Items() const { return block_ ? block_->items() : nullptr; }
+    Block* block_ = nullptr;
 };
 
 // The values of an element's string attributes, in the order of their string
-// positions. Costs one pointer while the element has none.
+// positions, all in one block: the count, the end of each string, then the
+// characters. Costs one pointer while the element has none.
 class TAttStrings {
 public:
+    // One string of the list, assignable in place.
+    class Ref {
+    public:
+        Ref(TAttStrings& owner, std::int32_t i) : owner_(owner), i_(i) {}
+        Ref(const Ref&) = default;
+        Ref& operator=(std::string_view s) {
+            owner_.Set(i_, s);
+            return *this;
+        }
+        Ref& operator=(const Ref& o) { return *this = o.view(); }
+        std::string_view view() const { return std::as_const(owner_)[i_]; }
+        operator std::string_view() const { return view(); }
+        std::string str() const { return std::string(view()); }
+        std::size_t size() const { return view().size(); }
+        bool empty() const { return view().empty(); }
+        bool operator==(std::string_view s) const { return view() == s; }
+
+    private:
+        TAttStrings& owner_;
+        std::int32_t i_;
+    };
+
     TAttStrings() = default;
     TAttStrings(const TAttStrings& o) { *this = o; }
-    TAttStrings& operator=(const TAttStrings& o) {
-        if (this != &o) list_ = o.list_ ? std::make_unique<std::vector<std::string>>(*o.list_) : nullptr;
+    TAttStrings& operator=(const TAttStrings& o);
+    TAttStrings(TAttStrings&& o) noexcept : block_(std::exchange(o.block_, nullptr)) {}
+    TAttStrings& operator=(TAttStrings&& o) noexcept {
+        if (this != &o) {
+            delete[] block_;
+            block_ = std::exchange(o.block_, nullptr);
+        }
         return *this;
     }
-    TAttStrings(TAttStrings&&) noexcept = default;
-    TAttStrings& operator=(TAttStrings&&) noexcept = default;
+    ~TAttStrings() { delete[] block_; }
 
-    std::int32_t Count() const { return list_ ? static_cast<std::int32_t>(list_->size()) : 0; }
-    const std::string& operator[](std::int32_t i) const { return (*list_)[static_cast<std::size_t>(i)]; }
-    std::string& operator[](std::int32_t i) { return (*list_)[static_cast<std::size_t>(i)]; }
+    std::int32_t Count() const { return static_cast<std::int32_t>(Word(0)); }
+    std::string_view operator[](std::int32_t i) const {
+        const std::uint32_t from = i == 0 ? 0 : Word(static_cast<std::size_t>(i));
+        const std::uint32_t to = Word(static_cast<std::size_t>(i) + 1);
+        return {Chars() + from, to - from};
+    }
+    Ref operator[](std::int32_t i) { return Ref(*this, i); }
     // Drops strings from the end or adds empty ones at the end.
-    void Resize(std::int32_t n) {
-        if (n <= 0) {
-            list_.reset();
-            return;
-        }
-        if (!list_) list_ = std::make_unique<std::vector<std::string>>();
-        list_->resize(static_cast<std::size_t>(n));
+    void Resize(std::int32_t n);
+    // Becomes the list of `texts` (anything whose items view as text), in one block.
+    template <typename Texts> void Assign(const Texts& texts) {
+        Rebuild(static_cast<std::int32_t>(std::size(texts)),
+                [&](std::int32_t i) { return std::string_view(texts[static_cast<std::size_t>(i)]); });
     }
-    void Add(std::string s) {
-        if (!list_) list_ = std::make_unique<std::vector<std::string>>();
-        list_->push_back(std::move(s));
+    void Add(std::string_view s);
+    void Set(std::int32_t i, std::string_view s);
+    void Clear() {
+        delete[] block_;
+        block_ = nullptr;
     }
-    void Clear() { list_.reset(); }
+    void Swap(TAttStrings& o) noexcept { std::swap(block_, o.block_); }
+    // The characters of every string together.
+    std::size_t CharCount() const { return Count() > 0 ? Word(static_cast<std::size_t>(Count())) : 0; }
 
 private:
-    std::unique_ptr<std::vector<std::string>> list_;
+    std::uint32_t Word(std::size_t k) const {
+        if (!block_) return 0;
+        std::uint32_t w;
+        std::memcpy(&w, block_ + 4 * k, sizeof w);
+        return w;
+    }
+    const char* Chars() const { return block_ + 4 * (1 + static_cast<std::size_t>(Count())); }
+    // Rebuilds the block with `count` strings, string i taken from `at(i)`.
+    template <typename At> void Rebuild(std::int32_t count, At at);
+    char* block_ = nullptr;
 };
+
+template <typename At> void TAttStrings::Rebuild(std::int32_t count, At at) {
+    if (count <= 0) {
+        Clear();
+        return;
+    }
+    const auto n = static_cast<std::size_t>(count);
+    std::size_t chars = 0;
+    for (std::int32_t i = 0; i < count; ++i)
+        chars += at(i).size();
+    char* block = new char[4 * (1 + n) + chars];
+    const auto put = [&](std::size_t k, std::size_t w) {
+        const auto v = static_cast<std::uint32_t>(w);
+        std::memcpy(block + 4 * k, &v, sizeof v);
+    };
+    put(0, n);
+    std::size_t end = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::string_view s = at(i);
+        if (!s.empty()) std::memcpy(block + 4 * (1 + n) + end, s.data(), s.size());
+        end += s.size();
+        put(static_cast<std::size_t>(i) + 1, end);
+    }
+    delete[] block_;
+    block_ = block;
+}
+
+inline TAttStrings& TAttStrings::operator=(const TAttStrings& o) {
+    if (this != &o) Rebuild(o.Count(), [&](std::int32_t i) { return o[i]; });
+    return *this;
+}
+
+inline void TAttStrings::Resize(std::int32_t n) {
+    const std::int32_t had = Count();
+    if (n == had) return;
+    Rebuild(n, [&](std::int32_t i) { return i < had ? std::as_const(*this)[i] : std::string_view(); });
+}
+
+inline void TAttStrings::Add(std::string_view s) {
+    const std::int32_t had = Count();
+    Rebuild(had + 1, [&](std::int32_t i) { return i < had ? std::as_const(*this)[i] : s; });
+}
+
+inline void TAttStrings::Set(std::int32_t i, std::string_view s) {
+    if (i < 0 || i >= Count()) return;
+    if (std::as_const(*this)[i] == s) return;
+    Rebuild(Count(), [&](std::int32_t k) { return k == i ? s : std::as_const(*this)[k]; });
+}
 
 // A value array: one 8-byte cell per attribute of the element's type, null when the
 // type has none. The count is kept in a header cell in front of the values, so an
@@ -278,6 +426,112 @@ private:
 
 // Two label content selections.
 using entitylabelarray = std::array<std::uint8_t, 2>;
+
+// How one element's label and symbol differ from its type's and the network's
+// settings; zero everywhere means "as the type says".
+struct TElementFormat {
+    std::uint8_t Font = 0;
+    std::uint8_t Place = 0;
+    std::uint8_t BitmapOverride = 0;
+    std::uint8_t PolygonStyle = 0; // nodes only
+    entitylabelarray selectlabel{};
+    std::int16_t XOffset = 0;
+    std::int16_t YOffset = 0;
+
+    bool operator==(const TElementFormat&) const = default;
+    bool IsDefault() const { return *this == TElementFormat{}; }
+};
+
+// What most nodes and links leave at its default: kept apart, in a block made when one
+// of them is first set to something else, so that an element without any pays one
+// pointer. Every read goes through the accessors, which give the default when there
+// is no block.
+class TElementExtras {
+public:
+    TElementExtras() = default;
+    TElementExtras(const TElementExtras&) = delete;
+    TElementExtras& operator=(const TElementExtras&) = delete;
+
+    const TElementFormat& Format() const { return block_ ? block_->format : kDefaultFormat; }
+    void SetFormat(const TElementFormat& f) {
+        if (block_ || !f.IsDefault()) Edit().format = f;
+        Trim();
+    }
+    std::string_view Notes() const { return block_ ? block_->notes.view() : std::string_view(); }
+    void SetNotes(std::string_view s) {
+        if (block_ || !s.empty()) Edit().notes = s;
+        Trim();
+    }
+    // The census id and polygon id a zone node was read with.
+    std::string_view CensusId() const { return block_ ? block_->CENID.view() : std::string_view(); }
+    void SetCensusId(std::string_view s) {
+        if (block_ || !s.empty()) Edit().CENID = s;
+        Trim();
+    }
+    // The bounding box of the polygon a node owns (empty when none).
+    const TRect& PolygonRect() const { return block_ ? block_->PolygonRectangle : kEmptyRect; }
+    void SetPolygonRect(const TRect& r) {
+        if (block_ || r != TRect{}) Edit().PolygonRectangle = r;
+        Trim();
+    }
+    std::int32_t PolyId() const { return block_ ? block_->PolyId : 0; }
+    void SetPolyId(std::int32_t id) {
+        if (block_ || id != 0) Edit().PolyId = id;
+        Trim();
+    }
+    bool HasExtras() const { return block_ != nullptr; }
+    // Makes the block now and keeps it even at the defaults: a polygon owner's
+    // rectangle then changes without allocating (as when a read that ran out of
+    // memory mends the rectangles).
+    void KeepExtras() { Edit().kept = true; }
+
+    // Changes single format fields in one statement, `e.EditFormat()->Font = 2;`: the
+    // format is stored back when the statement ends.
+    class TFormatEdit {
+    public:
+        explicit TFormatEdit(TElementExtras& e) : e_(e), f_(e.Format()) {}
+        TFormatEdit(const TFormatEdit&) = delete;
+        TFormatEdit& operator=(const TFormatEdit&) = delete;
+        ~TFormatEdit() { e_.SetFormat(f_); }
+        TElementFormat* operator->() { return &f_; }
+
+    private:
+        TElementExtras& e_;
+        TElementFormat f_;
+    };
+    TFormatEdit EditFormat() { return TFormatEdit(*this); }
+
+    // For element images: a deep copy, and an exchange of blocks (no allocation).
+    void CopyExtrasFrom(const TElementExtras& o) {
+        block_ = o.block_ ? std::make_unique<Block>(*o.block_) : nullptr;
+    }
+    void SwapExtras(TElementExtras& o) noexcept { block_.swap(o.block_); }
+
+private:
+    struct Block {
+        TElementFormat format;
+        std::int32_t PolyId = 0;
+        TRect PolygonRectangle;
+        TShortText notes;
+        TShortText CENID;
+        bool kept = false;
+        bool IsDefault() const {
+            if (kept) return false;
+            return format.IsDefault() && PolyId == 0 && PolygonRectangle == TRect{} && notes.empty() &&
+                   CENID.empty();
+        }
+    };
+    static constexpr TElementFormat kDefaultFormat{};
+    static constexpr TRect kEmptyRect{};
+    Block& Edit() {
+        if (!block_) block_ = std::make_unique<Block>();
+        return *block_;
+    }
+    void Trim() {
+        if (block_ && block_->IsDefault()) block_.reset();
+    }
+    std::unique_ptr<Block> block_;
+};
 
 class TNetworkPoint {
 public:
@@ -406,34 +660,23 @@ private:
     TPtrVector<TLink> items_;
 };
 
-class TNode : public TNetworkPoint {
+class TNode : public TNetworkPoint, public TElementExtras {
 public:
     std::int32_t snumb = 0;
+    std::int32_t NInteger = 0;
     TValueSlots NValue; // NValue.size() is ValueSize
     TLinkList LinkList;
     // The vertex chain of the polygon this node owns; null or empty when none.
     std::unique_ptr<TMyPolygonList> MyPolygonList;
     TShortText alabel;
-    TShortText notes;
-    TShortText CENID;
     TAttStrings AttString;
-    std::uint8_t Font = 0;
-    std::uint8_t Place = 0;
+    double NReal = 0;
+    TLink* NLink = nullptr;
     std::uint8_t Layer = 1;
-    std::uint8_t PolygonStyle = 0;
-    std::uint8_t BitmapOverride = 0;
     bool HasALabel = false;
     bool Suppress = false;
     bool IsFeature = false;
     bool IsActivePolygonOwner = false;
-    entitylabelarray selectlabel{};
-    std::int16_t XOffset = 0;
-    std::int16_t YOffset = 0;
-    std::int32_t PolyId = 0;
-    std::int32_t NInteger = 0;
-    double NReal = 0;
-    TLink* NLink = nullptr;
-    TRect PolygonRectangle;
 
     TNode();
     ~TNode();
@@ -459,7 +702,7 @@ public:
     bool ValidLayer(const TModelWindow& view) const;
     // Marks this node as the owner of the polygon being edited, and its corners.
     void SetActivePolygon(bool state);
-    // Recomputes PolygonRectangle from the chain's drawn points, then the node
+    // Recomputes PolygonRect from the chain's drawn points, then the node
     // rectangle of the cell holding the node.
     void UpdateRectangle(THashTable& hash);
     // The bounding box of the chain's drawn points (empty when none).
@@ -471,10 +714,9 @@ public:
 };
 
 // Everything about one link, shared by its two end objects.
-struct TLinkValues {
+struct TLinkValues : public TElementExtras {
     TValueSlots LValue; // LValue.size() is ValueSize
     TShortText alabel;
-    TShortText notes;
     TAttStrings AttString;
     TPtrVector<TShapePoint> ShapePoints; // from the A end towards the B end
     TNode* AEnd = nullptr;
@@ -488,24 +730,24 @@ struct TLinkValues {
     bool IsNodeDelete = false;
     bool HasALabel = false;
     std::uint8_t LType = 0;
-    std::uint8_t Font = 0;
-    std::uint8_t Place = 0;
-    std::uint8_t BitmapOverride = 0;
-    entitylabelarray selectlabel{};
-    std::int16_t XOffset = 0;
-    std::int16_t YOffset = 0;
 
     std::int16_t ValueSize() const { return LValue.size(); }
     // The bounding box of the A node, the B node and every shape point.
     TRect Bounds() const;
 };
 
-// One end of a link.
+// One end of a link: its record and its side. The node at the other end is the
+// record's, so an end object holds nothing that could disagree with the record.
 class TLink {
 public:
     TLinkValues* LinkData = nullptr;
-    TNode* OppEndNode = nullptr;
     bool IsAEnd = false;
+
+    // The node at the far end (null while the end has no record).
+    TNode* OppEndNode() const {
+        if (!LinkData) return nullptr;
+        return IsAEnd ? LinkData->BEnd : LinkData->AEnd;
+    }
 
     // Compass bearing 0 <= b < 360 of the line from A to B (0 towards smaller y,
     // 90 towards larger x).
@@ -562,18 +804,12 @@ struct TReinitializeData {
     std::uint8_t NLType = 0;
     std::string alabel;
     std::string notes;
-    std::int16_t XOffset = 0;
-    std::int16_t YOffset = 0;
+    TElementFormat format;
     bool Suppress = false;
     bool IsFeature = false;
     std::vector<TValueCell> NLValues; // as many as the element's type has (at most 100)
     TAttStrings AttString;
-    std::uint8_t Font = 0;
-    std::uint8_t Place = 0;
     std::uint8_t Layer = 0;
-    entitylabelarray selectlabel{};
-    std::int32_t PolygonStyle = 0;
-    std::int32_t BitmapOverride = 0;
     TNode* ChangedNode = nullptr;
     TLinkValues* ChangedLink = nullptr;
     std::int32_t long_ = 0;

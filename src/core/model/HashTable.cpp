@@ -127,7 +127,7 @@ void THashEntry::CollectPolygons() {
     for (const TNetworkPoint* p : NodeList) {
         const TNode* n = p->AsNode();
         if (!n || !n->IsDrawnN || !n->OwnsPolygon()) continue;
-        compositerectangle.Union(n->PolygonRectangle);
+        compositerectangle.Union(n->PolygonRect());
         HasPolygons = true;
     }
 }
@@ -391,16 +391,11 @@ void THashTable::CopyTemplateLink(TLinkValues& rec, const TLinkValues& t, std::i
                                   bool NeedsInitialize) {
     rec.LType = t.LType < kEntityTypes ? t.LType : 0;
     rec.alabel = t.alabel;
-    rec.notes = t.notes;
+    rec.SetNotes(t.Notes());
     rec.IsFeature = t.IsFeature;
     rec.Suppress = t.Suppress;
-    rec.Font = t.Font;
-    rec.Place = t.Place;
-    rec.BitmapOverride = t.BitmapOverride;
+    rec.SetFormat(t.Format());
     rec.HasALabel = t.HasALabel;
-    rec.selectlabel = t.selectlabel;
-    rec.XOffset = t.XOffset;
-    rec.YOffset = t.YOffset;
     rec.IsDrawnL = true;
     rec.Mark = false;
     rec.IsNodeDelete = false;
@@ -453,11 +448,9 @@ TLinkValues* THashTable::InsertLink(TNode* A, TNode* B, TLink** aEnd, TLink** bE
 
     b.LinkData = &rec;
     b.IsAEnd = false;
-    b.OppEndNode = A;
     B->LinkList.Add(&b);
     a.LinkData = &rec;
     a.IsAEnd = true;
-    a.OppEndNode = B;
     A->LinkList.Add(&a);
     THashEntry* cell = CellOf(*A);
     a.ExtendRectangle(*B, cell);
@@ -529,7 +522,7 @@ bool THashTable::SearchNodePoly(std::int32_t polyId, std::string_view censusId, 
     for (THashEntry* c : *this)
         for (TNetworkPoint* p : c->NodeList) {
             TNode* n = p->AsNode();
-            if (n && n->IsDrawnN && n->PolyId == polyId && n->CENID.view() == censusId) {
+            if (n && n->IsDrawnN && n->PolyId() == polyId && n->CensusId() == censusId) {
                 node = n;
                 return true;
             }
@@ -716,7 +709,7 @@ void THashTable::fixrectangles() {
             // The element rectangles first; the cells' unions once each below.
             for (TLink* l : n->LinkList)
                 if (l->IsAEnd && l->LinkData) l->LinkData->LinkRect = l->LinkData->Bounds();
-            n->PolygonRectangle = n->PolygonBounds();
+            n->SetPolygonRect(n->PolygonBounds());
             NodeXMin = std::min(NodeXMin, n->x_cent);
             NodeYMin = std::min(NodeYMin, n->y_cent);
             NodeXMax = std::max(NodeXMax, n->x_cent);

@@ -185,10 +185,11 @@ struct TLabelReach {
     bool text = false, font = false, place = false;
 
     template <typename Element> void Take(const Element& e) {
-        offset = std::max({offset, std::abs(std::int32_t{e.XOffset}), std::abs(std::int32_t{e.YOffset})});
-        text = text || e.selectlabel[0] != 0 || e.selectlabel[1] != 0;
-        font = font || e.Font != 0;
-        place = place || e.Place != 0;
+        const TElementFormat& f = e.Format();
+        offset = std::max({offset, std::abs(std::int32_t{f.XOffset}), std::abs(std::int32_t{f.YOffset})});
+        text = text || f.selectlabel[0] != 0 || f.selectlabel[1] != 0;
+        font = font || f.Font != 0;
+        place = place || f.Place != 0;
     }
     void Take(const TLabelReach& o) {
         offset = std::max(offset, o.offset);

@@ -4,6 +4,7 @@
 #include "model/PolygonList.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 namespace zr {
@@ -25,171 +26,136 @@ template <typename List> std::unique_ptr<List> CopyOwned(const std::unique_ptr<L
 }
 
 std::size_t StringBytes(const TAttStrings& s) {
-    std::size_t n = 0;
-    for (std::int32_t i = 0; i < s.Count(); ++i)
-        n += sizeof(std::string) + s[i].size();
-    return n;
+    return s.Count() > 0 ? 4 * static_cast<std::size_t>(s.Count() + 1) + s.CharCount() : 0;
 }
 
 } // namespace
 
 // --- Element state ------------------------------------------------------------------------------
 
-void CopyPointState(const TNetworkPoint& f, TNetworkPoint& t) {
-    t.x_cent = f.x_cent;
-    t.y_cent = f.y_cent;
-    t.long_ = f.long_;
-    t.lat = f.lat;
-    t.elev = f.elev;
-    t.MyKey = f.MyKey;
-    t.xreal = f.xreal;
-    t.yreal = f.yreal;
-    t.YourPolygonList = CopyOwned(f.YourPolygonList);
-    t.NType = f.NType;
-    t.IsDrawnN = f.IsDrawnN;
-    t.Flag = f.Flag;
-    t.IsActivePolygonCorner = f.IsActivePolygonCorner;
-}
-
-void CopyNodeState(const TNode& f, TNode& t) {
-    CopyPointState(f, t);
-    t.snumb = f.snumb;
-    t.NValue.CopyFrom(f.NValue, f.NValue.Count());
-    t.LinkList.CopyFrom(f.LinkList);
-    t.MyPolygonList = CopyOwned(f.MyPolygonList);
-    t.alabel = f.alabel;
-    t.notes = f.notes;
-    t.CENID = f.CENID;
-    t.AttString = f.AttString;
-    t.Font = f.Font;
-    t.Place = f.Place;
-    t.Layer = f.Layer;
-    t.PolygonStyle = f.PolygonStyle;
-    t.BitmapOverride = f.BitmapOverride;
-    t.HasALabel = f.HasALabel;
-    t.Suppress = f.Suppress;
-    t.IsFeature = f.IsFeature;
-    t.IsActivePolygonOwner = f.IsActivePolygonOwner;
-    t.selectlabel = f.selectlabel;
-    t.XOffset = f.XOffset;
-    t.YOffset = f.YOffset;
-    t.PolyId = f.PolyId;
-    t.NInteger = f.NInteger;
-    t.NReal = f.NReal;
-    t.NLink = f.NLink;
-    t.PolygonRectangle = f.PolygonRectangle;
-}
-
-void CopyShapeState(const TShapePoint& f, TShapePoint& t) {
-    CopyPointState(f, t);
-    t.MyLink = f.MyLink;
-}
-
-void CopyRecordState(const TLinkValues& f, TLinkValues& t) {
-    t.LValue.CopyFrom(f.LValue, f.LValue.Count());
-    t.alabel = f.alabel;
-    t.notes = f.notes;
-    t.AttString = f.AttString;
-    t.ShapePoints.CopyFrom(f.ShapePoints);
-    t.AEnd = f.AEnd;
-    t.BEnd = f.BEnd;
-    t.LinkRect = f.LinkRect;
-    t.serial = f.serial;
-    t.IsDrawnL = f.IsDrawnL;
-    t.IsFeature = f.IsFeature;
-    t.Mark = f.Mark;
-    t.Suppress = f.Suppress;
-    t.IsNodeDelete = f.IsNodeDelete;
-    t.HasALabel = f.HasALabel;
-    t.LType = f.LType;
-    t.Font = f.Font;
-    t.Place = f.Place;
-    t.BitmapOverride = f.BitmapOverride;
-    t.selectlabel = f.selectlabel;
-    t.XOffset = f.XOffset;
-    t.YOffset = f.YOffset;
-}
-
 namespace {
 
-// Every field but the transient marks (Flag, IsActivePolygonCorner), which belong to
-// whatever runs now.
-void SwapPointState(TNetworkPoint& a, TNetworkPoint& b) noexcept {
-    using std::swap;
-    swap(a.x_cent, b.x_cent);
-    swap(a.y_cent, b.y_cent);
-    swap(a.long_, b.long_);
-    swap(a.lat, b.lat);
-    swap(a.elev, b.elev);
-    swap(a.MyKey, b.MyKey);
-    swap(a.xreal, b.xreal);
-    swap(a.yreal, b.yreal);
-    swap(a.YourPolygonList, b.YourPolygonList);
-    swap(a.NType, b.NType);
-    swap(a.IsDrawnN, b.IsDrawnN);
+// The images of an element are made and restored by one walk over its fields per
+// record type, given an operation: TCopyField makes `to` a deep copy of `from`,
+// TSwapField exchanges the two without allocating (owned lists and out-of-line blocks
+// trade pointers). A field listed in a walk is thus copied and swapped alike.
+struct TCopyField {
+    template <typename T> void operator()(const T& from, T& to) const { to = from; }
+    void operator()(const TValueSlots& from, TValueSlots& to) const { to.CopyFrom(from, from.Count()); }
+    void operator()(const TLinkList& from, TLinkList& to) const { to.CopyFrom(from); }
+    template <typename T> void operator()(const TPtrVector<T>& from, TPtrVector<T>& to) const {
+        to.CopyFrom(from);
+    }
+    template <typename List>
+    void operator()(const std::unique_ptr<List>& from, std::unique_ptr<List>& to) const {
+        to = CopyOwned(from);
+    }
+    void Extras(const TElementExtras& from, TElementExtras& to) const { to.CopyExtrasFrom(from); }
+    // Marks that belong to whatever runs now are copied into a new image but stay
+    // where they are on undo and redo.
+    template <typename T> void Transient(const T& from, T& to) const { to = from; }
+};
+
+struct TSwapField {
+    template <typename T> void operator()(T& a, T& b) const noexcept {
+        using std::swap;
+        swap(a, b);
+    }
+    void operator()(TLinkList& a, TLinkList& b) const noexcept { a.Swap(b); }
+    template <typename T> void operator()(TPtrVector<T>& a, TPtrVector<T>& b) const noexcept { a.Swap(b); }
+    void operator()(TAttStrings& a, TAttStrings& b) const noexcept { a.Swap(b); }
+    void Extras(TElementExtras& a, TElementExtras& b) const noexcept { a.SwapExtras(b); }
+    template <typename T> void Transient(T&, T&) const noexcept {}
+};
+
+template <typename Point, typename Op> void WalkPoint(Point& a, std::remove_const_t<Point>& b, const Op& op) {
+    op(a.x_cent, b.x_cent);
+    op(a.y_cent, b.y_cent);
+    op(a.long_, b.long_);
+    op(a.lat, b.lat);
+    op(a.elev, b.elev);
+    op(a.MyKey, b.MyKey);
+    op(a.xreal, b.xreal);
+    op(a.yreal, b.yreal);
+    op(a.YourPolygonList, b.YourPolygonList);
+    op(a.NType, b.NType);
+    op(a.IsDrawnN, b.IsDrawnN);
+    op.Transient(a.Flag, b.Flag);
+    op.Transient(a.IsActivePolygonCorner, b.IsActivePolygonCorner);
+}
+
+template <typename Node, typename Op> void WalkNode(Node& a, std::remove_const_t<Node>& b, const Op& op) {
+    WalkPoint(a, b, op);
+    op.Extras(a, b);
+    op(a.snumb, b.snumb);
+    op(a.NInteger, b.NInteger);
+    op(a.NValue, b.NValue);
+    op(a.LinkList, b.LinkList);
+    op(a.MyPolygonList, b.MyPolygonList);
+    op(a.alabel, b.alabel);
+    op(a.AttString, b.AttString);
+    op(a.NReal, b.NReal);
+    op(a.NLink, b.NLink);
+    op(a.Layer, b.Layer);
+    op(a.HasALabel, b.HasALabel);
+    op(a.Suppress, b.Suppress);
+    op(a.IsFeature, b.IsFeature);
+    op.Transient(a.IsActivePolygonOwner, b.IsActivePolygonOwner);
+}
+
+template <typename Shape, typename Op> void WalkShape(Shape& a, std::remove_const_t<Shape>& b, const Op& op) {
+    WalkPoint(a, b, op);
+    op(a.MyLink, b.MyLink);
+}
+
+template <typename Record, typename Op>
+void WalkRecord(Record& a, std::remove_const_t<Record>& b, const Op& op) {
+    op.Extras(a, b);
+    op(a.LValue, b.LValue);
+    op(a.alabel, b.alabel);
+    op(a.AttString, b.AttString);
+    op(a.ShapePoints, b.ShapePoints);
+    op(a.AEnd, b.AEnd);
+    op(a.BEnd, b.BEnd);
+    op(a.LinkRect, b.LinkRect);
+    op(a.serial, b.serial);
+    op(a.IsDrawnL, b.IsDrawnL);
+    op(a.IsFeature, b.IsFeature);
+    op(a.Mark, b.Mark);
+    op(a.Suppress, b.Suppress);
+    op(a.IsNodeDelete, b.IsNodeDelete);
+    op(a.HasALabel, b.HasALabel);
+    op(a.LType, b.LType);
 }
 
 } // namespace
 
+void CopyPointState(const TNetworkPoint& f, TNetworkPoint& t) {
+    WalkPoint(f, t, TCopyField{});
+}
+
+void CopyNodeState(const TNode& f, TNode& t) {
+    WalkNode(f, t, TCopyField{});
+}
+
+void CopyShapeState(const TShapePoint& f, TShapePoint& t) {
+    WalkShape(f, t, TCopyField{});
+}
+
+void CopyRecordState(const TLinkValues& f, TLinkValues& t) {
+    WalkRecord(f, t, TCopyField{});
+}
+
 void SwapNodeState(TNode& a, TNode& b) noexcept {
-    using std::swap;
-    SwapPointState(a, b);
-    swap(a.snumb, b.snumb);
-    swap(a.NValue, b.NValue);
-    a.LinkList.Swap(b.LinkList);
-    swap(a.MyPolygonList, b.MyPolygonList);
-    swap(a.alabel, b.alabel);
-    swap(a.notes, b.notes);
-    swap(a.CENID, b.CENID);
-    swap(a.AttString, b.AttString);
-    swap(a.Font, b.Font);
-    swap(a.Place, b.Place);
-    swap(a.Layer, b.Layer);
-    swap(a.PolygonStyle, b.PolygonStyle);
-    swap(a.BitmapOverride, b.BitmapOverride);
-    swap(a.HasALabel, b.HasALabel);
-    swap(a.Suppress, b.Suppress);
-    swap(a.IsFeature, b.IsFeature);
-    swap(a.selectlabel, b.selectlabel);
-    swap(a.XOffset, b.XOffset);
-    swap(a.YOffset, b.YOffset);
-    swap(a.PolyId, b.PolyId);
-    swap(a.NInteger, b.NInteger);
-    swap(a.NReal, b.NReal);
-    swap(a.NLink, b.NLink);
-    swap(a.PolygonRectangle, b.PolygonRectangle);
-    // IsActivePolygonOwner is a transient mark like the point's.
+    WalkNode(a, b, TSwapField{});
 }
 
 void SwapShapeState(TShapePoint& a, TShapePoint& b) noexcept {
-    SwapPointState(a, b);
-    std::swap(a.MyLink, b.MyLink);
+    WalkShape(a, b, TSwapField{});
 }
 
 void SwapRecordState(TLinkValues& a, TLinkValues& b) noexcept {
-    using std::swap;
-    swap(a.LValue, b.LValue);
-    swap(a.alabel, b.alabel);
-    swap(a.notes, b.notes);
-    swap(a.AttString, b.AttString);
-    a.ShapePoints.Swap(b.ShapePoints);
-    swap(a.AEnd, b.AEnd);
-    swap(a.BEnd, b.BEnd);
-    swap(a.LinkRect, b.LinkRect);
-    swap(a.serial, b.serial);
-    swap(a.IsDrawnL, b.IsDrawnL);
-    swap(a.IsFeature, b.IsFeature);
-    swap(a.Mark, b.Mark);
-    swap(a.Suppress, b.Suppress);
-    swap(a.IsNodeDelete, b.IsNodeDelete);
-    swap(a.HasALabel, b.HasALabel);
-    swap(a.LType, b.LType);
-    swap(a.Font, b.Font);
-    swap(a.Place, b.Place);
-    swap(a.BitmapOverride, b.BitmapOverride);
-    swap(a.selectlabel, b.selectlabel);
-    swap(a.XOffset, b.XOffset);
-    swap(a.YOffset, b.YOffset);
+    WalkRecord(a, b, TSwapField{});
 }
 
 // --- Command ------------------------------------------------------------------------------------
@@ -217,7 +183,7 @@ void THistoryCommand::Touch(TNode& node) {
     auto image = std::make_unique<TNode>();
     CopyNodeState(node, *image);
     bytes_ += sizeof(TNode) + 64 + 8 * static_cast<std::size_t>(node.NValue.Count() + node.LinkList.Count()) +
-              node.alabel.size() + node.notes.size() + StringBytes(node.AttString) +
+              node.alabel.size() + node.Notes().size() + StringBytes(node.AttString) +
               8 * static_cast<std::size_t>(node.PolygonCount() + node.YourPolygonCount());
     nodes_.emplace_back(&node, std::move(image));
 }
@@ -248,7 +214,7 @@ void THistoryCommand::Touch(TLinkValues& link) {
         auto image = std::make_unique<TLinkValues>();
         CopyRecordState(link, *image);
         bytes_ += sizeof(TLinkValues) + 64 + 8 * static_cast<std::size_t>(link.LValue.Count()) +
-                  link.alabel.size() + link.notes.size() + StringBytes(link.AttString) +
+                  link.alabel.size() + link.Notes().size() + StringBytes(link.AttString) +
                   8 * static_cast<std::size_t>(link.ShapePoints.Count());
         records_.emplace_back(&link, std::move(image));
     }
@@ -372,7 +338,7 @@ void THistoryCommand::Damage(std::vector<TRect>& out, bool& all) const {
     }
     for (const auto& [n, image] : nodes_) {
         out.push_back(TRect::Point(n->x_cent, n->y_cent));
-        out.push_back(n->PolygonRectangle);
+        out.push_back(n->PolygonRect());
     }
     for (const auto& [s, image] : shapes_)
         out.push_back(TRect::Point(s->x_cent, s->y_cent));

@@ -43,11 +43,8 @@ std::vector<std::string> Remapped(const std::vector<std::string>& strings, const
 void RemapElement(TAttStrings& s, const std::vector<int>& before, const std::vector<int>& after) {
     std::vector<std::string> old(static_cast<std::size_t>(s.Count()));
     for (std::int32_t i = 0; i < s.Count(); ++i)
-        old[static_cast<std::size_t>(i)] = std::move(s[i]);
-    const std::vector<std::string> now = Remapped(old, before, after);
-    s.Resize(static_cast<std::int32_t>(now.size()));
-    for (std::size_t j = 0; j < now.size(); ++j)
-        s[static_cast<std::int32_t>(j)] = now[j];
+        old[static_cast<std::size_t>(i)] = std::as_const(s)[i];
+    s.Assign(Remapped(old, before, after));
 }
 
 } // namespace

@@ -58,7 +58,7 @@ std::string AttributeLabel(const TEntityType& type, int k, const TValueSlots& ce
     const TAttrib* a = type.Att(k);
     if (!a || k > type.atcount) return {};
     if (a->aformat == 'S') {
-        if (a->stringloc < strings.Count()) return strings[a->stringloc];
+        if (a->stringloc < strings.Count()) return std::string(strings[a->stringloc]);
         return {};
     }
     if (k > cells.Count()) return {};
@@ -91,14 +91,14 @@ std::string CutLabel(std::string text, std::int32_t length) {
 
 std::array<int, 2> NodeLabelCodes(const TLabelSettings& settings, const TNode& node) {
     const auto& type = At(settings.labelnodes, TypeIndex(node.NType));
-    return {node.selectlabel[0] != 0 ? node.selectlabel[0] : type[0],
-            node.selectlabel[1] != 0 ? node.selectlabel[1] : type[1]};
+    return {node.Format().selectlabel[0] != 0 ? node.Format().selectlabel[0] : type[0],
+            node.Format().selectlabel[1] != 0 ? node.Format().selectlabel[1] : type[1]};
 }
 
 std::array<int, 2> LinkLabelCodes(const TLabelSettings& settings, const TLinkValues& link) {
     const auto& type = At(settings.labellinks, TypeIndex(link.LType));
-    return {link.selectlabel[0] != 0 ? link.selectlabel[0] : type[0],
-            link.selectlabel[1] != 0 ? link.selectlabel[1] : type[1]};
+    return {link.Format().selectlabel[0] != 0 ? link.Format().selectlabel[0] : type[0],
+            link.Format().selectlabel[1] != 0 ? link.Format().selectlabel[1] : type[1]};
 }
 
 // --- Label text ------------------------------------------------------------------------------------
@@ -139,9 +139,9 @@ std::string TLabelText::NodeLine(const TNode& node, int code) {
     case kLabelNodeExpression2:
         return CriterionPart(s.wd.nodecriterion[static_cast<std::size_t>(t)], 1, &node, nullptr);
     case kLabelNote1:
-        return std::string(NoteLine(node.notes.view(), 1));
+        return std::string(NoteLine(node.Notes(), 1));
     case kLabelNote2:
-        return std::string(NoteLine(node.notes.view(), 2));
+        return std::string(NoteLine(node.Notes(), 2));
     case kLabelLongitude:
         return ScaledCoordinate(node.long_, 1e7);
     case kLabelLatitude:
@@ -167,9 +167,9 @@ std::string TLabelText::LinkLine(const TLinkValues& link, int code) {
     case kLabelLinkExpression2:
         return CriterionPart(s.wd.linkcriterion[static_cast<std::size_t>(t)], 1, nullptr, &link);
     case kLabelNote1:
-        return std::string(NoteLine(link.notes.view(), 1));
+        return std::string(NoteLine(link.Notes(), 1));
     case kLabelNote2:
-        return std::string(NoteLine(link.notes.view(), 2));
+        return std::string(NoteLine(link.Notes(), 2));
     default:
         return {};
     }
@@ -292,8 +292,8 @@ void TLabelDrawer::labelnode(Canvas& canvas, const TSketchPadWindow& window, con
     if (!penPlot && &node == window.Edit.EditingNode) return;
     const TLabelSettings& s = window.Settings.Labels;
     const int t = TypeIndex(node.NType);
-    const int slot = node.Font != 0 ? node.Font : At(s.NodeLabelFonts, t);
-    const int place = PlaceIndex(node.Place != 0 ? node.Place : s.NodeLabelPosition);
+    const int slot = node.Format().Font != 0 ? node.Format().Font : At(s.NodeLabelFonts, t);
+    const int place = PlaceIndex(node.Format().Place != 0 ? node.Format().Place : s.NodeLabelPosition);
     const std::int32_t g = window.Settings.wd.GlobalShape;
     std::int32_t clearance = 0;
     if (g == circle || g == dot || g == piegraph)
@@ -301,8 +301,8 @@ void TLabelDrawer::labelnode(Canvas& canvas, const TSketchPadWindow& window, con
     else if (g == entity && window.Settings.wd.nodewidthstatus == widthh)
         clearance = symbol;
     const std::array<std::string, 2> lines = Text(window).NodeLines(node);
-    SpillLabel(canvas, window, at.x + node.XOffset, at.y + node.YOffset, 0, slot, clearance, place, lines,
-               monochrome);
+    SpillLabel(canvas, window, at.x + node.Format().XOffset, at.y + node.Format().YOffset, 0, slot, clearance,
+               place, lines, monochrome);
 }
 
 void TLabelDrawer::labellink(Canvas& canvas, const TSketchPadWindow& window, const TLink& link, CanvasPoint a,
@@ -312,14 +312,14 @@ void TLabelDrawer::labellink(Canvas& canvas, const TSketchPadWindow& window, con
     if (!rec || (!penPlot && rec == window.Edit.EditingLink)) return;
     const TLabelSettings& s = window.Settings.Labels;
     const int t = TypeIndex(rec->LType);
-    const int slot = rec->Font != 0 ? rec->Font : At(s.LinkLabelFonts, t);
-    const int place = PlaceIndex(rec->Place != 0 ? rec->Place : s.LinkLabelPosition);
+    const int slot = rec->Format().Font != 0 ? rec->Format().Font : At(s.LinkLabelFonts, t);
+    const int place = PlaceIndex(rec->Format().Place != 0 ? rec->Format().Place : s.LinkLabelPosition);
     const std::int32_t angle = s.rotatelinklabels ? LinkLabelAngle(a.x, a.y, b.x, b.y) : 0;
     std::array<std::string, 2> lines = Text(window).LinkLines(*rec);
     if (s.rotatelinklabels && !lines[1].empty() && SwapLinkLines(s.firstlabel, a.x, a.y, b.x, b.y))
         std::swap(lines[0], lines[1]);
-    const std::int32_t x = Round((double(a.x) + b.x) / 2) + rec->XOffset;
-    const std::int32_t y = Round((double(a.y) + b.y) / 2) + rec->YOffset;
+    const std::int32_t x = Round((double(a.x) + b.x) / 2) + rec->Format().XOffset;
+    const std::int32_t y = Round((double(a.y) + b.y) / 2) + rec->Format().YOffset;
     SpillLabel(canvas, window, x, y, angle, slot, std::max(width, 0), place, lines, monochrome);
 }
 
@@ -495,20 +495,19 @@ std::int32_t ResetAllEntityLabels(TSketchPadWindow& window) {
         for (TNetworkPoint* p : cell->NodeList) {
             TNode* node = p->AsNode();
             if (!node || !node->IsDrawnN) continue;
-            node->Font = node->Place = node->BitmapOverride = 0;
-            node->selectlabel = {};
+            // The polygon style is no label setting and stays.
+            TElementFormat kept;
+            kept.PolygonStyle = node->Format().PolygonStyle;
+            node->SetFormat(kept);
             node->Suppress = false;
-            node->XOffset = node->YOffset = 0;
             ++count;
             const TLinkList& links = node->LinkList;
             for (std::int32_t i = 0; i < links.Count(); ++i) {
                 if (!links.IsAEndAt(i)) continue;
                 TLinkValues* rec = links[i]->LinkData;
                 if (!rec || !rec->IsDrawnL) continue;
-                rec->Font = rec->Place = rec->BitmapOverride = 0;
-                rec->selectlabel = {};
+                rec->SetFormat({});
                 rec->Suppress = false;
-                rec->XOffset = rec->YOffset = 0;
                 ++count;
             }
         }

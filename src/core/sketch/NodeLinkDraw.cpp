@@ -357,8 +357,8 @@ std::int32_t TNetworkPainter::drawthenode(const TNetworkPoint& point, bool multi
     if (multiple) colour = 20;
     if (monochrome_) colour = 1;
     if (point.IsActivePolygonCorner) colour = 17;
-    if (node && node->BitmapOverride != 0 && s_.wd.GlobalShape == entity)
-        shape = node->BitmapOverride + (s_.wd.nodewidthstatus == nonee ? 10 : 0);
+    if (node && node->Format().BitmapOverride != 0 && s_.wd.GlobalShape == entity)
+        shape = node->Format().BitmapOverride + (s_.wd.nodewidthstatus == nonee ? 10 : 0);
     if (colour == 0) return node ? shape : 0;
     const CanvasPoint at = ToCanvas(point.x_cent, point.y_cent);
     DrawNodeSymbol(at.x, at.y, colour, shape, window_.NodeExtent, true, node == nullptr, node, &look);
@@ -819,7 +819,8 @@ bool TNetworkPainter::HiddenMark(std::span<const CanvasPoint> chain, std::size_t
 
 void TNetworkPainter::drawpolygon(const TNode& node) {
     std::int32_t s = nodeshape(node).polygonStyle;
-    if (node.PolygonStyle != 0) s = std::min<std::int32_t>(node.PolygonStyle, kPolygonStyles - 2);
+    if (node.Format().PolygonStyle != 0)
+        s = std::min<std::int32_t>(node.Format().PolygonStyle, kPolygonStyles - 2);
     if (node.IsActivePolygonOwner) s = kPolygonStyles - 1;
     if (s < 0) return;
     const TPolygonStyle& style = s_.polygonstyles[static_cast<std::size_t>(s)];
@@ -900,21 +901,23 @@ bool TNetworkPainter::link_okay(const TRect& linkRect, int type, const TRect& re
 
 bool TNetworkPainter::nodelabelcheck(const TNode& node) const {
     const auto& codes = At(s_.Labels.labelnodes, TypeIndex(node.NType));
-    const bool shows = codes[0] != 0 || codes[1] != 0 || node.selectlabel[0] != 0 || node.selectlabel[1] != 0;
+    const bool shows = codes[0] != 0 || codes[1] != 0 || node.Format().selectlabel[0] != 0 ||
+                       node.Format().selectlabel[1] != 0;
     return shows && !node.Suppress && !s_.Labels.SuppressAllLabels;
 }
 
 bool TNetworkPainter::polygonlabelcheck(const TNode& node) const {
     const auto& codes = At(s_.Labels.labelnodes, TypeIndex(node.NType));
     const bool shows = codes[0] == kLabelPolygonVertices || codes[1] == kLabelPolygonVertices ||
-                       node.selectlabel[0] == kLabelPolygonVertices ||
-                       node.selectlabel[1] == kLabelPolygonVertices;
+                       node.Format().selectlabel[0] == kLabelPolygonVertices ||
+                       node.Format().selectlabel[1] == kLabelPolygonVertices;
     return shows && !node.Suppress && !s_.Labels.SuppressAllLabels;
 }
 
 bool TNetworkPainter::linklabelcheck(const TLinkValues& link) const {
     const auto& codes = At(s_.Labels.labellinks, TypeIndex(link.LType));
-    const bool shows = codes[0] != 0 || codes[1] != 0 || link.selectlabel[0] != 0 || link.selectlabel[1] != 0;
+    const bool shows = codes[0] != 0 || codes[1] != 0 || link.Format().selectlabel[0] != 0 ||
+                       link.Format().selectlabel[1] != 0;
     return shows && !link.Suppress && !s_.Labels.SuppressAllLabels;
 }
 
@@ -946,7 +949,7 @@ namespace {
     if (const TNode* a = node(i + 3 * kStep))
         ends(a, [](const TLink& end) {
             __builtin_prefetch(end.LinkData);
-            __builtin_prefetch(end.OppEndNode);
+            __builtin_prefetch(end.OppEndNode());
         });
     if (const TNode* a = node(i + 2 * kStep))
         ends(a, [](const TLink& end) {
@@ -970,7 +973,7 @@ bool TNetworkPainter::LinkPass(const TRect& rect, bool labelPass) {
         for (const TPaintScratch::TLinkLabel& l : scratch_.linkLabels) {
             if (ShouldStop()) return false;
             const TLinkValues* rec = l.end->LinkData;
-            const TNode* far = l.end->OppEndNode;
+            const TNode* far = l.end->OppEndNode();
             if (!rec || !rec->AEnd || !far) continue;
             labels->labellink(canvas_, window_, *l.end, ToCanvas(rec->AEnd->x_cent, rec->AEnd->y_cent),
                               ToCanvas(far->x_cent, far->y_cent), l.width, false, monochrome_, penPlot_);
@@ -996,7 +999,7 @@ bool TNetworkPainter::LinkPass(const TRect& rect, bool labelPass) {
                 TLink* end = links[i];
                 TLinkValues* rec = end->LinkData;
                 if (!rec || !rec->IsDrawnL) continue;
-                TNode* far = end->OppEndNode;
+                TNode* far = end->OppEndNode();
                 if (!far || !window_.LayerShown(far->Layer)) continue;
                 const CanvasPoint a = ToCanvas(node->x_cent, node->y_cent),
                                   b = ToCanvas(far->x_cent, far->y_cent);
@@ -1017,8 +1020,9 @@ bool TNetworkPainter::LinkPass(const TRect& rect, bool labelPass) {
                     continue;
                 }
                 if (monochrome_) look.colour = 1;
-                if (rec->BitmapOverride != 0 && (wd.linkwidthstatus != widthh || wd.showaend == linkbitmap))
-                    look.width = rec->BitmapOverride + (wd.linkwidthstatus == nonee ? 10 : 0);
+                if (rec->Format().BitmapOverride != 0 &&
+                    (wd.linkwidthstatus != widthh || wd.showaend == linkbitmap))
+                    look.width = rec->Format().BitmapOverride + (wd.linkwidthstatus == nonee ? 10 : 0);
                 const TEntityType& et = window_.Document().LinkDef.Type(TypeIndex(rec->LType));
                 DrawLinkStyle(
                     a, b, look.colour, look.width, look.secondWidth, true,
@@ -1089,7 +1093,7 @@ bool TNetworkPainter::PolygonPass(const TRect& rect) {
             TNode* node = p->AsNode();
             if (!node || !node->IsDrawnN || node->PolygonCount() <= 1 || !node->ValidLayer(window_)) continue;
             if (ranges && !window_.Search->NodePasses(*node)) continue;
-            if (!penPlot_ && !meets(node->PolygonRectangle)) continue;
+            if (!penPlot_ && !meets(node->PolygonRect())) continue;
             drawpolygon(*node);
             // Without node symbols the node pass finds no labels; a polygon still shows
             // its owner's label when that label counts the polygon's vertices.

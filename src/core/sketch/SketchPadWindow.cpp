@@ -185,24 +185,20 @@ void TSketchPadWindow::InitializeClear() {
     n.long_ = n.lat = n.elev = 0;
     n.NType = 0;
     n.alabel = "";
-    n.notes = "";
+    n.SetNotes({});
     n.NValue.Resize(0);
     n.AttString.Clear();
-    n.Font = n.Place = n.PolygonStyle = n.BitmapOverride = 0;
-    n.selectlabel = {};
+    n.SetFormat({});
     n.Suppress = n.IsFeature = false;
-    n.XOffset = n.YOffset = 0;
     n.Layer = 1;
     TLinkValues& t = Templates.InitialLinkRecord;
     t.LType = 0;
     t.LValue.Resize(0);
     t.alabel = "";
-    t.notes = "";
+    t.SetNotes({});
     t.AttString.Clear();
-    t.Font = t.Place = t.BitmapOverride = 0;
-    t.selectlabel = {};
+    t.SetFormat({});
     t.Suppress = t.IsFeature = false;
-    t.XOffset = t.YOffset = 0;
     Templates.InitialLink.LinkData = &Templates.InitialLinkRecord;
     Templates.InitialLink.IsAEnd = true;
 }

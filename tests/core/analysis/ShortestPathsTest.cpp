@@ -39,7 +39,7 @@ void LiteralSearch(PathNetwork& net) {
     std::vector<TNode*> candidates;
     const auto expand = [&](TNode* u) {
         for (TLink* l : u->LinkList) {
-            TNode* v = l->OppEndNode;
+            TNode* v = l->OppEndNode();
             if (v->Flag || !l->LinkData->IsDrawnL) continue;
             if (!v->NLink) candidates.push_back(v);
             const double c = cost(*l->LinkData, l->IsAEnd);

@@ -59,7 +59,7 @@ TEST(EditStateTest, ChangingTheModeEndsWhatTheOldModeCollected) {
     EXPECT_FALSE(corner->IsActivePolygonCorner);
     ASSERT_EQ(host.notices.size(), 1u);
     ASSERT_EQ(host.notices[0].damage.size(), 1u);
-    EXPECT_EQ(host.notices[0].damage[0], owner->PolygonRectangle);
+    EXPECT_EQ(host.notices[0].damage[0], owner->PolygonRect());
     EXPECT_FALSE(host.notices[0].changed);
     EXPECT_TRUE(w.File.AllowClose);
 

@@ -221,8 +221,8 @@ TEST_F(Entities, SizesAndWidthsFollowTheSelectedTypeLayerAndWorkingValues) {
 }
 
 TEST_F(Entities, EntityFormatWorksOnACopyThatOnlyTheElementsOkWrites) {
-    O->Font = 3;
-    O->XOffset = -5;
+    O->EditFormat()->Font = 3;
+    O->EditFormat()->XOffset = -5;
     TNodeDesignationModel m(w, *O);
     EXPECT_FALSE(m.IsTemplate());
     auto f = m.FormatDialog();
@@ -263,17 +263,17 @@ TEST_F(Entities, EntityFormatWorksOnACopyThatOnlyTheElementsOkWrites) {
     EXPECT_EQ(f->Invalid, (std::array<bool, 3>{}));
     m.Format = f->Result;
     // The format dialog's OK alone leaves the node as it was.
-    EXPECT_EQ(O->XOffset, -5);
-    EXPECT_EQ(O->Place, 0);
+    EXPECT_EQ(O->Format().XOffset, -5);
+    EXPECT_EQ(O->Format().Place, 0);
     notices.seen.clear();
     m.Ok();
-    EXPECT_EQ(O->Font, 3);
-    EXPECT_EQ(O->XOffset, 12);
-    EXPECT_EQ(O->YOffset, -32768);
-    EXPECT_EQ(O->BitmapOverride, 7);
-    EXPECT_EQ(O->Place, 7);
-    EXPECT_EQ(O->selectlabel, (entitylabelarray{kLabelName, 1}));
-    EXPECT_EQ(O->PolygonStyle, 40);
+    EXPECT_EQ(O->Format().Font, 3);
+    EXPECT_EQ(O->Format().XOffset, 12);
+    EXPECT_EQ(O->Format().YOffset, -32768);
+    EXPECT_EQ(O->Format().BitmapOverride, 7);
+    EXPECT_EQ(O->Format().Place, 7);
+    EXPECT_EQ(O->Format().selectlabel, (entitylabelarray{kLabelName, 1}));
+    EXPECT_EQ(O->Format().PolygonStyle, 40);
     EXPECT_TRUE(O->Suppress);
     ASSERT_FALSE(notices.seen.empty());
     EXPECT_TRUE(notices.seen.back().changed);
@@ -294,7 +294,7 @@ TEST_F(Entities, EntityFormatWorksOnACopyThatOnlyTheElementsOkWrites) {
     ASSERT_TRUE(lf->Ok().empty());
     lm.Format = lf->Result;
     lm.Ok();
-    EXPECT_EQ(spoke->LinkData->YOffset, 9);
+    EXPECT_EQ(spoke->LinkData->Format().YOffset, 9);
 
     // The templates have neither Format nor Properties.
     EXPECT_TRUE(TNodeDesignationModel(w, w.Templates.InitialNode).IsTemplate());

@@ -62,7 +62,7 @@ struct Edit : ::testing::Test {
     }
     static bool Linked(const TNode* a, const TNode* b) {
         for (const TLink* l : a->LinkList)
-            if (l->OppEndNode == b && l->LinkData->IsDrawnL) return true;
+            if (l->OppEndNode() == b && l->LinkData->IsDrawnL) return true;
         return false;
     }
 };
@@ -208,7 +208,7 @@ TEST_F(Edit, MergingKeepsOneLinkPerPairAndSymmetricPolygons) {
     EXPECT_FALSE(ab->LinkData->IsDrawnL); // the link between the two went with B
     int bc = 0;
     for (const TLink* l : c->LinkList)
-        bc += l->OppEndNode == b && l->LinkData->IsDrawnL ? 1 : 0;
+        bc += l->OppEndNode() == b && l->LinkData->IsDrawnL ? 1 : 0;
     EXPECT_EQ(bc, 0);
     // B left the chain; A was already in it and is not doubled.
     EXPECT_EQ(owner->PolygonCount(), 2);
@@ -231,9 +231,9 @@ TEST_F(Edit, ReinitializingCopiesTheTemplateAndCanBeTakenBack) {
     SetType(*n, 1, nodes);
     n->NValue[0] = TValueCell::FromReal(7);
     n->AttString[0] = "kept";
-    n->notes = "a note";
+    n->SetNotes("a note");
     n->elev = 12;
-    n->XOffset = 5;
+    n->EditFormat()->XOffset = 5;
     TNode& t = w.Templates.InitialNode;
     SetType(t, 2, nodes);
     t.NValue[4] = TValueCell::FromReal(9);
@@ -253,14 +253,14 @@ TEST_F(Edit, ReinitializingCopiesTheTemplateAndCanBeTakenBack) {
     EXPECT_EQ(n->AttString[0], "kept");
     EXPECT_EQ(n->elev, 300);
     EXPECT_EQ(n->alabel, "from template");
-    EXPECT_TRUE(n->notes.empty());
+    EXPECT_TRUE(n->Notes().empty());
 
     EXPECT_TRUE(ReinitializeUndo(w));
     EXPECT_EQ(n->NType, 1);
     EXPECT_EQ(n->NValue.Count(), 3);
     EXPECT_EQ(n->elev, 12);
-    EXPECT_EQ(n->notes, "a note");
-    EXPECT_EQ(n->XOffset, 5);
+    EXPECT_EQ(n->Notes(), "a note");
+    EXPECT_EQ(n->Format().XOffset, 5);
     EXPECT_EQ(n->AttString[0], "kept");
     EXPECT_FALSE(ReinitializeUndo(w));
 
@@ -451,7 +451,7 @@ TEST_F(LinkEdit, DesignationDialogsWriteOnlyOnOk) {
     SetType(*n, 1, nodes);
     n->NValue[0] = TValueCell::FromReal(3);
     n->AttString[0] = "one";
-    n->notes = "first&&second&&";
+    n->SetNotes("first&&second&&");
     {
         TNodeDesignationModel m(w, *n);
         EXPECT_EQ(m.TypeNames().size(), 3u);
@@ -480,7 +480,7 @@ TEST_F(LinkEdit, DesignationDialogsWriteOnlyOnOk) {
     m.Ok();
     EXPECT_EQ(n->NType, 2);
     EXPECT_EQ(n->alabel, "N1");
-    EXPECT_EQ(n->notes, "only&&");
+    EXPECT_EQ(n->Notes(), "only&&");
     EXPECT_EQ(n->Layer, 3);
     ASSERT_EQ(n->AttString.Count(), 2);
     EXPECT_EQ(n->AttString[0], "new");

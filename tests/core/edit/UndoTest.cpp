@@ -3,12 +3,16 @@
 #include "edit/NodeOperations.h"
 #include "edit/UndoRedo.h"
 #include "model/CheckNetwork.h"
+#include "model/History.h"
 #include "soak/EditSoak.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace zr {
 namespace {
@@ -94,6 +98,55 @@ TEST_F(Undo, TheHistoryKeepsAtMostItsLimit) {
 }
 
 // The edit soak, bounded for every test run (scripts/soak runs it at any length).
+// An image is a deep copy; undo and redo exchange the live element and its image
+// field by field, the out-of-line parts by their blocks (the same characters change
+// hands, nothing is copied).
+TEST(ElementImages, CopyThenSwapExchangesEveryFieldAndItsBlocks) {
+    TNode live;
+    live.alabel = "a label longer than seven";
+    live.SetNotes("first notes");
+    live.EditFormat()->Font = 3;
+    live.AttString.Assign(std::vector<std::string>{"one", "two"});
+    live.Layer = 4;
+    live.long_ = 17;
+    TNode image;
+    CopyNodeState(live, image);
+    EXPECT_NE(image.Notes().data(), live.Notes().data());
+    live.alabel = "B";
+    live.SetNotes("second notes");
+    live.EditFormat()->Font = 0;
+    live.AttString[1] = "three";
+    live.Layer = 1;
+    live.long_ = 0;
+    live.Flag = true; // a transient mark stays with the live node
+    const char* liveNotes = live.Notes().data();
+    const char* imageNotes = image.Notes().data();
+    SwapNodeState(live, image);
+    EXPECT_EQ(live.alabel, "a label longer than seven");
+    EXPECT_EQ(live.Notes(), "first notes");
+    EXPECT_EQ(live.Notes().data(), imageNotes);
+    EXPECT_EQ(image.Notes().data(), liveNotes);
+    EXPECT_EQ(live.Format().Font, 3);
+    EXPECT_EQ(std::as_const(live.AttString)[1], "two");
+    EXPECT_EQ(live.Layer, 4);
+    EXPECT_EQ(live.long_, 17);
+    EXPECT_TRUE(live.Flag);
+    EXPECT_EQ(image.alabel, "B");
+    EXPECT_EQ(std::as_const(image.AttString)[1], "three");
+
+    TLinkValues rec;
+    rec.SetNotes("link notes");
+    rec.LType = 2;
+    TLinkValues recImage;
+    CopyRecordState(rec, recImage);
+    rec.SetNotes("");
+    rec.LType = 0;
+    SwapRecordState(rec, recImage);
+    EXPECT_EQ(rec.Notes(), "link notes");
+    EXPECT_EQ(rec.LType, 2);
+    EXPECT_FALSE(recImage.HasExtras());
+}
+
 TEST(UndoSoak, RandomEditsUndosAndRedosKeepTheNetworkSound) {
     for (std::uint64_t seed : {1u, 2u, 3u}) {
         soak::TSoakOptions o;

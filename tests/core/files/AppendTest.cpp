@@ -54,7 +54,7 @@ protected:
         TNode* a = Node(src, 10000, 10000, "a");
         TNode* b = Node(src, 12000, 10000, "b");
         TNode* owner = Node(src, 11000, 11000, "owner");
-        a->notes = "appended notes";
+        a->SetNotes("appended notes");
         TLink* aEnd = nullptr;
         TLink* bEnd = nullptr;
         TLinkValues* l = src.Document().Hash.InsertLink(a, b, &aEnd, &bEnd, 0, false);
@@ -84,8 +84,8 @@ protected:
             if (!first) first = n;
         }
         w.Templates.InitialNode.alabel = "my template";
-        w.Templates.InitialNode.Font = 3;
-        w.Templates.InitialNode.notes = "template notes";
+        w.Templates.InitialNode.EditFormat()->Font = 3;
+        w.Templates.InitialNode.SetNotes("template notes");
         w.Templates.InitialNode.IsFeature = true;
         w.Settings.PolygonSearchString = "mine";
         w.PolygonSearchNode = first;
@@ -133,10 +133,10 @@ TEST_F(AppendTest, AppendedNodesFollowTheWindowsSerialsWithTheirPolygonsAndForma
         EXPECT_EQ(added["a"]->snumb, 101);
         EXPECT_EQ(added["owner"]->snumb, 102);
         EXPECT_EQ(added["b"]->snumb, 103);
-        EXPECT_EQ(added["a"]->notes.view(), "appended notes");
+        EXPECT_EQ(added["a"]->Notes(), "appended notes");
         // Elements without format records get the defaults, not the window's template.
-        EXPECT_EQ(added["b"]->Font, 0);
-        EXPECT_EQ(added["b"]->notes.view(), "");
+        EXPECT_EQ(added["b"]->Format().Font, 0);
+        EXPECT_EQ(added["b"]->Notes(), "");
         EXPECT_FALSE(added["b"]->IsFeature);
         const TNode& owner = *added["owner"];
         ASSERT_EQ(owner.PolygonCount(), 3);

@@ -140,13 +140,13 @@ TEST_F(EarlierVersionsTest, ReadBackWithExactlyTheVersionsLosses) {
         if (v >= 6) {
             EXPECT_EQ(f->ShapePoints[0]->long_, v >= 8 ? -1224000000 : 0);
         }
-        EXPECT_EQ(f->notes.view(), v >= 7 ? "Widened 2020" : "");
+        EXPECT_EQ(f->Notes(), v >= 7 ? "Widened 2020" : "");
         EXPECT_EQ(f->IsFeature, v >= 8);
         // Format records come with 4; code 101 travels as 11 before 6.
-        EXPECT_EQ(f->selectlabel[0], c.settings ? 101 : 0);
+        EXPECT_EQ(f->Format().selectlabel[0], c.settings ? 101 : 0);
         // A polygon keeps its shape-point vertex from 7; polygons need format records (4).
         EXPECT_EQ(z->PolygonCount(), !c.settings ? 0 : v >= 7 ? 5 : 4);
-        EXPECT_EQ(z->notes.view(), v >= 7 ? "Downtown&&core" : "");
+        EXPECT_EQ(z->Notes(), v >= 7 ? "Downtown&&core" : "");
 
         if (!c.settings) continue;
         const TWindowSettings& s = w.Settings;

@@ -173,13 +173,13 @@ TEST(HostileInputTest, ClampedValues) {
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->NType, 0);
     EXPECT_EQ(node->Layer, 1);
-    EXPECT_EQ(node->Font, 0);
-    EXPECT_EQ(node->Place, 0);
-    EXPECT_EQ(node->selectlabel[0], 0);
-    EXPECT_EQ(node->PolygonStyle, 0);
-    EXPECT_EQ(node->XOffset, 0);
-    EXPECT_EQ(node->BitmapOverride, 0);
-    EXPECT_EQ(node->notes.view(), "notes");
+    EXPECT_EQ(node->Format().Font, 0);
+    EXPECT_EQ(node->Format().Place, 0);
+    EXPECT_EQ(node->Format().selectlabel[0], 0);
+    EXPECT_EQ(node->Format().PolygonStyle, 0);
+    EXPECT_EQ(node->Format().XOffset, 0);
+    EXPECT_EQ(node->Format().BitmapOverride, 0);
+    EXPECT_EQ(node->Notes(), "notes");
 
     TSketchPadWindow labels;
     ASSERT_EQ(ReadNetworkText(find("label position out of range"), labels.Document(), labels, labels.Settings,

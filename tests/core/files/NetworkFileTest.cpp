@@ -33,7 +33,7 @@ std::string Cells(const TValueSlots& v) {
 std::string Strings(const TAttStrings& a) {
     std::string s;
     for (int i = 0; i < a.Count(); ++i)
-        s += "[" + a[i] + "]";
+        s += "[" + std::string(a[i]) + "]";
     return s;
 }
 
@@ -86,10 +86,11 @@ std::string Dump(TSketchPadWindow& w) {
         const TNode* n = p.AsNode();
         if (!n) return;
         out << "  type " << int(n->NType) << " layer " << int(n->Layer) << " label [" << n->alabel.view()
-            << "] notes [" << n->notes.view() << "] fmt " << int(n->Font) << int(n->Place) << ","
-            << int(n->selectlabel[0]) << "," << int(n->selectlabel[1]) << "," << n->Suppress << n->IsFeature
-            << "," << n->XOffset << "," << n->YOffset << "," << int(n->PolygonStyle) << ","
-            << int(n->BitmapOverride) << " values " << Cells(n->NValue) << Strings(n->AttString) << "\n";
+            << "] notes [" << n->Notes() << "] fmt " << int(n->Format().Font) << int(n->Format().Place) << ","
+            << int(n->Format().selectlabel[0]) << "," << int(n->Format().selectlabel[1]) << "," << n->Suppress
+            << n->IsFeature << "," << n->Format().XOffset << "," << n->Format().YOffset << ","
+            << int(n->Format().PolygonStyle) << "," << int(n->Format().BitmapOverride) << " values "
+            << Cells(n->NValue) << Strings(n->AttString) << "\n";
         if (n->MyPolygonList)
             for (const TNetworkPoint* v : *n->MyPolygonList)
                 out << "  vertex " << PointName(v) << "\n";
@@ -97,11 +98,12 @@ std::string Dump(TSketchPadWindow& w) {
         for (const TLink* l : n->LinkList) {
             if (!l->IsAEnd || !l->LinkData->IsDrawnL) continue;
             const TLinkValues& d = *l->LinkData;
-            out << "  link " << l->IsAEnd << " to " << PointName(l->OppEndNode) << " type " << int(d.LType)
-                << " drawn " << d.IsDrawnL << " label [" << d.alabel.view() << "] notes [" << d.notes.view()
-                << "] fmt " << int(d.Font) << int(d.Place) << "," << int(d.selectlabel[0]) << ","
-                << int(d.selectlabel[1]) << "," << d.Suppress << d.IsFeature << "," << d.XOffset << ","
-                << d.YOffset << " values " << Cells(d.LValue) << Strings(d.AttString) << " shapes";
+            out << "  link " << l->IsAEnd << " to " << PointName(l->OppEndNode()) << " type " << int(d.LType)
+                << " drawn " << d.IsDrawnL << " label [" << d.alabel.view() << "] notes [" << d.Notes()
+                << "] fmt " << int(d.Format().Font) << int(d.Format().Place) << ","
+                << int(d.Format().selectlabel[0]) << "," << int(d.Format().selectlabel[1]) << ","
+                << d.Suppress << d.IsFeature << "," << d.Format().XOffset << "," << d.Format().YOffset
+                << " values " << Cells(d.LValue) << Strings(d.AttString) << " shapes";
             for (const TShapePoint* s : d.ShapePoints)
                 out << " " << s->x_cent << "," << s->y_cent;
             out << "\n";
@@ -109,7 +111,7 @@ std::string Dump(TSketchPadWindow& w) {
     });
     const TNode& t = w.Templates.InitialNode;
     out << "template node " << int(t.NType) << " [" << t.alabel.view() << "] " << Cells(t.NValue)
-        << int(t.Font) << "\n";
+        << int(t.Format().Font) << "\n";
     const TLinkValues& tl = *w.Templates.InitialLink.LinkData;
     out << "template link " << int(tl.LType) << " [" << tl.alabel.view() << "] " << Cells(tl.LValue) << "\n";
     out << "extent " << w.XMin << " " << w.YMin << " " << w.XMax << " " << w.YMax << " scale "

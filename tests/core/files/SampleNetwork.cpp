@@ -169,8 +169,8 @@ void BuildSampleNetwork(TSketchPadWindow& w) {
         AddPolygonPoint(*z1, *p);
     for (TNode* p : {c2, c5, c6, c3})
         AddPolygonPoint(*z2, *p);
-    z1->PolygonStyle = 3;
-    z1->notes = "Downtown&&core";
+    z1->EditFormat()->PolygonStyle = 3;
+    z1->SetNotes("Downtown&&core");
     SetReal(z1->NValue, 1, 12500.5);
     SetReal(z1->NValue, 2, 8300);
     SetCategory(z1->NValue, 3, "CH3YAZ0P");
@@ -199,10 +199,10 @@ void BuildSampleNetwork(TSketchPadWindow& w) {
     s1->long_ = -1224000000;
     s1->lat = 377000000;
     (void)s2;
-    f1->notes = "Widened 2020";
-    f1->Font = 2;
-    f1->selectlabel = {101, 3};
-    f1->XOffset = -5;
+    f1->SetNotes("Widened 2020");
+    f1->EditFormat()->Font = 2;
+    f1->EditFormat()->selectlabel = {101, 3};
+    f1->EditFormat()->XOffset = -5;
     f1->IsFeature = true;
     AddPolygonPoint(*z1, *s1); // a zone vertex that is a shape point
     auto [f2, f2a] = link(n3, n4, 1, "I-5 South");
@@ -219,12 +219,12 @@ void BuildSampleNetwork(TSketchPadWindow& w) {
     z1->UpdateRectangle(h);
     z2->UpdateRectangle(h);
 
-    n2->Font = 3;
-    n2->Place = 7;
-    n2->selectlabel = {103, 0};
+    n2->EditFormat()->Font = 3;
+    n2->EditFormat()->Place = 7;
+    n2->EditFormat()->selectlabel = {103, 0};
     n4->Suppress = true;
-    n5->BitmapOverride = 12;
-    n5->notes = "Check signal";
+    n5->EditFormat()->BitmapOverride = 12;
+    n5->SetNotes("Check signal");
 
     w.XMin = -1601;
     w.YMin = -1600;
@@ -236,7 +236,7 @@ void BuildSampleNetwork(TSketchPadWindow& w) {
     w.Templates.InitialNode.alabel = "New node";
     w.Templates.InitialNode.NValue.Resize(1);
     SetReal(w.Templates.InitialNode.NValue, 1, 4);
-    w.Templates.InitialNode.Font = 1;
+    w.Templates.InitialNode.EditFormat()->Font = 1;
     w.Templates.InitialLink.LinkData->LType = 2;
     w.Templates.InitialLink.LinkData->LValue.Resize(1);
     SetReal(w.Templates.InitialLink.LinkData->LValue, 1, 1800);

@@ -112,7 +112,7 @@ TEST(VersionLossTest, AgreesWithReadingBackOnOneUnusualThingAtATime) {
         {"line ends inside a label and notes",
          [](Plain& p) {
              p.ab->alabel = "North\r\nSouth";
-             p.b->notes = "one\ntwo";
+             p.b->SetNotes("one\ntwo");
          }},
         {"a value that rounds onto a whole number",
          [](Plain& p) { p.a->NValue.data()[0] = TValueCell::FromReal(5.000000000000001); }},
@@ -143,18 +143,18 @@ TEST(VersionLossTest, AgreesWithReadingBackOnOneUnusualThingAtATime) {
              t.NValue.Resize(1);
              t.NValue.data()[0] = TValueCell::FromReal(7);
              t.alabel = "New node";
-             t.Font = 2;
-             t.notes = "template";
+             t.EditFormat()->Font = 2;
+             t.SetNotes("template");
              p.w.Templates.InitialLinkRecord.alabel = std::string(35, 'r');
          }},
-        {"a font beyond the slots", [](Plain& p) { p.ab->Font = 30; }},
+        {"a font beyond the slots", [](Plain& p) { p.ab->EditFormat()->Font = 30; }},
         {"label codes of the newest versions",
          [](Plain& p) {
-             p.a->selectlabel = {107, 15};
+             p.a->EditFormat()->selectlabel = {107, 15};
          }},
         {"a label code above 100",
          [](Plain& p) {
-             p.cd->selectlabel = {0, 101};
+             p.cd->EditFormat()->selectlabel = {0, 101};
          }},
         {"a long polygon search text",
          [](Plain& p) {
@@ -166,12 +166,12 @@ TEST(VersionLossTest, AgreesWithReadingBackOnOneUnusualThingAtATime) {
              p.w.Settings.PolygonSearchString = "Zone";
              p.w.PolygonSearchNode = p.d;
          }},
-        {"a picture override beyond 250", [](Plain& p) { p.b->BitmapOverride = 251; }},
-        {"notes that are only &&", [](Plain& p) { p.c->notes = "&&"; }},
-        {"a polygon style beyond 40", [](Plain& p) { p.d->PolygonStyle = 41; }},
+        {"a picture override beyond 250", [](Plain& p) { p.b->EditFormat()->BitmapOverride = 251; }},
+        {"notes that are only &&", [](Plain& p) { p.c->SetNotes("&&"); }},
+        {"a polygon style beyond 40", [](Plain& p) { p.d->EditFormat()->PolygonStyle = 41; }},
         {"offsets and a lock",
          [](Plain& p) {
-             p.bc->XOffset = -5;
+             p.bc->EditFormat()->XOffset = -5;
              p.a->IsFeature = true;
          }},
         {"a zone vertex on a link whose end is deleted", [](Plain& p) { p.c->IsDrawnN = false; }},

@@ -39,7 +39,7 @@ struct Sample {
         return aEnd;
     }
     TLink* BEnd(TLink* aEnd) {
-        for (TLink* l : aEnd->OppEndNode->LinkList)
+        for (TLink* l : aEnd->OppEndNode()->LinkList)
             if (l->LinkData == aEnd->LinkData && !l->IsAEnd) return l;
         return nullptr;
     }
@@ -93,7 +93,7 @@ TEST(CheckNetwork, FlagsBrokenNetworks) {
          "does not contain all its points"},
         {"polygon rectangle too small",
          [](Sample& x) {
-             x.a->PolygonRectangle = TRect{0, 0, 100, 100};
+             x.a->SetPolygonRect(TRect{0, 0, 100, 100});
          },
          "polygon rectangle of node"},
         {"cell link rectangle",
@@ -102,8 +102,6 @@ TEST(CheckNetwork, FlagsBrokenNetworks) {
         {"cell polygon rectangle",
          [](Sample& x) { x.net.hash.CellOf(*x.a)->compositerectangle = TRect::Empty(); },
          "polygon rectangle of cell"},
-        {"end object pointing elsewhere", [](Sample& x) { x.BEnd(x.bc)->OppEndNode = x.d; },
-         "pointing at the wrong node"},
         {"B end missing", [](Sample& x) { x.c->LinkList.Remove(x.BEnd(x.bc)); }, "in the list of its B node"},
         {"A end missing", [](Sample& x) { x.b->LinkList.Remove(x.bc); }, "in the list of its A node"},
         {"end turned round after listing", [](Sample& x) { x.bc->IsAEnd = false; }, "on the wrong side"},

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace zr {
 namespace {
@@ -154,7 +157,7 @@ TEST(Elements, NewElementsCopyTheirTemplate) {
     t.NType = 2;
     t.alabel = "Centroid";
     t.Layer = 4;
-    t.notes = "kept";
+    t.SetNotes("kept");
     // The template still has the value array of an older schema: one value, no strings.
     t.NValue.Resize(1);
     t.NValue.data()[0] = TValueCell::FromReal(7.5);
@@ -182,13 +185,13 @@ TEST(Elements, NewElementsCopyTheirTemplate) {
     TModelWindow view;
     view.Templates.InitialNode.alabel = "From the view";
     view.Templates.InitialLinkRecord.alabel = "View link";
-    view.Templates.InitialLinkRecord.Font = 3;
+    view.Templates.InitialLinkRecord.EditFormat()->Font = 3;
     TNode* viewed = net.hash.InsertNode(7, 7, 0, false, nullptr, &view);
     EXPECT_EQ(viewed->alabel, "From the view");
     EXPECT_EQ(viewed->snumb, 3);
     TLinkValues* link = net.hash.InsertLink(plain, viewed, nullptr, nullptr, 0, false, &view);
     EXPECT_EQ(link->alabel, "View link");
-    EXPECT_EQ(link->Font, 3);
+    EXPECT_EQ(link->Format().Font, 3);
     EXPECT_EQ(link->serial, 1);
     EXPECT_EQ(net.doc.Counts.NumberOfLinks, 1);
 }
@@ -214,10 +217,20 @@ TEST(Elements, ReinitializeSnapshotRestores) {
 TEST(Elements, ShortTextAndRectangle) {
     TShortText t;
     EXPECT_TRUE(t.empty());
-    t = "abc";
-    TShortText copy = t;
+    // Texts up to seven characters stay in place, longer ones take a block; copies,
+    // moves and reassignment across the boundary keep the text.
+    for (const std::string_view text : {"a", "N123456", "N1234567", "a longer label than fits", ""}) {
+        t = text;
+        EXPECT_EQ(t.view(), text);
+        EXPECT_EQ(t.OnHeap(), text.size() > 7) << text;
+        TShortText copy = t;
+        TShortText moved = std::move(copy);
+        EXPECT_EQ(moved.view(), text);
+        EXPECT_TRUE(copy.empty());
+        t = t.view().substr(0, text.size() / 2); // from its own characters
+        EXPECT_EQ(t.view(), text.substr(0, text.size() / 2));
+    }
     t = "";
-    EXPECT_EQ(copy, "abc");
     EXPECT_TRUE(t.empty());
 
     TRect r;
@@ -227,6 +240,52 @@ TEST(Elements, ShortTextAndRectangle) {
     r.Include(-3, 4);
     r.Include(5, -6);
     EXPECT_EQ(r, (TRect{-3, -6, 5, 4}));
+}
+
+TEST(Elements, StringValuesShareOneBlock) {
+    TAttStrings s;
+    EXPECT_EQ(s.Count(), 0);
+    s.Resize(3);
+    s[1] = "middle";
+    s[0] = "first";
+    s[2] = s[1]; // from a string of the same block
+    s.Add("");
+    s.Add("last");
+    ASSERT_EQ(s.Count(), 5);
+    const std::vector<std::string> want{"first", "middle", "middle", "", "last"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(std::as_const(s)[i], want[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(s.CharCount(), 21u);
+    s[1] = "m";
+    s.Resize(2);
+    EXPECT_EQ(std::as_const(s)[0], "first");
+    EXPECT_EQ(std::as_const(s)[1], "m");
+    TAttStrings copy = s;
+    s.Assign(std::vector<std::string>{"x"});
+    EXPECT_EQ(copy.Count(), 2);
+    EXPECT_EQ(std::as_const(copy)[1], "m");
+    EXPECT_EQ(s.Count(), 1);
+    s.Resize(0);
+    EXPECT_EQ(s.Count(), 0);
+}
+
+TEST(Elements, RareFieldsTakeABlockOnlyWhenSet) {
+    TNode n;
+    n.SetFormat({});
+    n.SetNotes("");
+    n.SetPolyId(0);
+    EXPECT_FALSE(n.HasExtras()); // defaults written by readers cost nothing
+    n.EditFormat()->XOffset = -5;
+    n.SetNotes("a note");
+    EXPECT_TRUE(n.HasExtras());
+    EXPECT_EQ(n.Format().XOffset, -5);
+    EXPECT_EQ(n.Notes(), "a note");
+    EXPECT_EQ(n.Format().Font, 0);
+    n.SetFormat({});
+    EXPECT_TRUE(n.HasExtras()); // the notes still need it
+    n.SetNotes("");
+    EXPECT_FALSE(n.HasExtras());
+    EXPECT_EQ(n.Format(), TElementFormat{});
 }
 
 TEST(MyKeyRecord, HalvesAreSigned16Bit) {

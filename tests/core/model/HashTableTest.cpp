@@ -184,8 +184,8 @@ TEST(SearchLongLat, OnlyInTheCellRangesAndByPolygonId) {
     EXPECT_FALSE(net.hash.SearchLongLat(500, 500, 123, 456, 2, found, s, false)); // deleted
     n->IsDrawnN = true;
 
-    n->PolyId = 77;
-    n->CENID = "060371234";
+    n->SetPolyId(77);
+    n->SetCensusId("060371234");
     ASSERT_TRUE(net.hash.SearchNodePoly(77, "060371234", found));
     EXPECT_EQ(found, n);
     EXPECT_FALSE(net.hash.SearchNodePoly(77, "06037123", found));

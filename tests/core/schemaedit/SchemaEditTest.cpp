@@ -69,7 +69,7 @@ TValueArray ValuesOf(const TNode& n) {
 std::vector<std::string> Strings(const TAttStrings& s) {
     std::vector<std::string> out;
     for (std::int32_t i = 0; i < s.Count(); ++i)
-        out.push_back(s[i]);
+        out.emplace_back(s[i]);
     return out;
 }
 

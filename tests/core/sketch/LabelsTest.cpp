@@ -81,7 +81,7 @@ TEST(Labels, NodeLineFollowsTheCode) {
     n->AttString.Resize(1);
     n->AttString[0] = "Main St";
     n->alabel = "Depot";
-    n->notes = "first note&&second note";
+    n->SetNotes("first note&&second note");
     n->long_ = -123456789;
     n->lat = 450000000;
     n->elev = 12345;
@@ -129,7 +129,7 @@ TEST(Labels, LinkLineFollowsTheCode) {
     TLinkValues* l = f.Link(f.Node(0, 0), f.Node(100, 0));
     l->LValue[1] = TValueCell::FromReal(7);
     l->alabel = "Main";
-    l->notes = "a&&b";
+    l->SetNotes("a&&b");
     f.win.Settings.wd.linkcriterion[1] = "A2:A2+1:A2+2";
     TLabelText text(f.win);
     EXPECT_EQ(text.LinkLine(*l, 2), "7");
@@ -144,7 +144,7 @@ TEST(Labels, LinesAreCutToTheLabelLengthAndNeverPastFifty) {
     LabelFixture f;
     TNode* n = f.Node(100, 100);
     n->alabel = std::string(60, 'x');
-    n->selectlabel = {kLabelName, kLabelName};
+    n->EditFormat()->selectlabel = {kLabelName, kLabelName};
     TLabelText text(f.win);
     for (auto [length, expected] : {std::pair{30, 30u}, {80, 50u}, {0, 0u}}) {
         f.labels().NodeLabelLength = length;
@@ -159,7 +159,7 @@ TEST(Labels, ElementSelectionOverridesTheTypeCodes) {
     TNode* n = f.Node(100, 100);
     f.labels().labelnodes[1] = {kLabelName, kLabelSerial};
     EXPECT_EQ(NodeLabelCodes(f.labels(), *n), (std::array<int, 2>{kLabelName, kLabelSerial}));
-    n->selectlabel = {0, kLabelNote1};
+    n->EditFormat()->selectlabel = {0, kLabelNote1};
     EXPECT_EQ(NodeLabelCodes(f.labels(), *n), (std::array<int, 2>{kLabelName, kLabelNote1}));
 }
 
@@ -260,10 +260,10 @@ TEST(Labels, PaintDrawsNodeAndLinkLabels) {
     // Per-element placement, font slot, offsets and suppression.
     f.labels().LogFontArray[2].Height = -20;
     f.labels().FontColorArray[2] = 0x0000FF;
-    a->Place = 3;
-    a->Font = 2;
-    a->XOffset = 10;
-    a->YOffset = -5;
+    a->EditFormat()->Place = 3;
+    a->EditFormat()->Font = 2;
+    a->EditFormat()->XOffset = 10;
+    a->EditFormat()->YOffset = -5;
     b->Suppress = true;
     f.Paint();
     ASSERT_EQ(f.Texts().size(), 2u);
@@ -312,7 +312,8 @@ TEST(Labels, RotatedTwoLineLinkLabelsPutLineOneOnTheChosenSide) {
     TLinkValues* forth = f.Link(f.Node(0, 200), f.Node(200, 0));
     TLinkValues* back = f.Link(f.Node(1200, 0), f.Node(1000, 200));
     forth->alabel = back->alabel = "one";
-    forth->notes = back->notes = "two";
+    forth->SetNotes("two");
+    back->SetNotes("two");
     f.Paint();
     const auto texts = f.Texts();
     ASSERT_EQ(texts.size(), 4u);
@@ -407,7 +408,7 @@ TEST(Labels, ExtentsFollowTheLabelSettingsOfSingleElements) {
     EXPECT_EQ(f.win.nodelabelxright, 0);
 
     TNode& t = f.win.Templates.InitialNode;
-    t.selectlabel = {kLabelSerial, 0};
+    t.EditFormat()->selectlabel = {kLabelSerial, 0};
     TNode* a = f.TemplateNode(0, 0); // takes the template's label settings
     EXPECT_TRUE(f.doc.Counts.NodeLabels.text);
     ComputeLabelExtents(f.win);
@@ -416,10 +417,10 @@ TEST(Labels, ExtentsFollowTheLabelSettingsOfSingleElements) {
     EXPECT_EQ(f.win.nodelabelytop, 37 + 9);
     EXPECT_EQ(f.win.nodelabelxleft, 9);
 
-    t.Font = 2;
-    t.Place = 6;
-    t.XOffset = -120;
-    t.YOffset = 40;
+    t.EditFormat()->Font = 2;
+    t.EditFormat()->Place = 6;
+    t.EditFormat()->XOffset = -120;
+    t.EditFormat()->YOffset = 40;
     f.labels().LogFontArray[2].Height = -40;
     f.TemplateNode(50, 50);
     ComputeLabelExtents(f.win);
@@ -437,7 +438,7 @@ TEST(Labels, ExtentsFollowTheLabelSettingsOfSingleElements) {
     EXPECT_EQ(reachProblems(), 0);
 
     // A reach that misses an element is a fault of the network.
-    a->YOffset = 500;
+    a->EditFormat()->YOffset = 500;
     EXPECT_EQ(reachProblems(), 1);
     // Reading a network takes in what its elements carry.
     f.doc.Hash.WidenLabelReach();
@@ -452,10 +453,10 @@ TEST(Labels, APieceWhereALabelWentDrawsIt) {
     f.labels().labelnodes[1] = {kLabelName, 0};
     TNode& t = f.win.Templates.InitialNode;
     t.alabel = "far";
-    t.XOffset = 400;
-    t.YOffset = 300;
+    t.EditFormat()->XOffset = 400;
+    t.EditFormat()->YOffset = 300;
     TNode* n = f.TemplateNode(100, 100);
-    ASSERT_EQ(n->XOffset, 400);
+    ASSERT_EQ(n->Format().XOffset, 400);
     const std::vector<TRect> label{{505, 380, 560, 405}};
     f.canvas.ClearLog();
     PaintPieces(f.canvas, f.win, label, 0, 0, 1.0, f.session);
@@ -502,26 +503,33 @@ TEST(Labels, ResetAllEntityLabelsClearsEveryOverride) {
     TLinkValues* l = f.Link(a, b);
     for (TNode* n : {a, b}) {
         n->IsDrawnN = true;
-        n->Font = 2, n->Place = 3, n->BitmapOverride = 4;
-        n->selectlabel = {1, 2};
+        n->EditFormat()->Font = 2;
+        n->EditFormat()->Place = 3;
+        n->EditFormat()->BitmapOverride = 4;
+        n->EditFormat()->selectlabel = {1, 2};
         n->Suppress = true;
-        n->XOffset = 5, n->YOffset = 6;
+        n->EditFormat()->XOffset = 5;
+        n->EditFormat()->YOffset = 6;
         n->alabel = "kept";
     }
     l->IsDrawnL = true;
-    l->Font = 2, l->Place = 3, l->Suppress = true, l->XOffset = -4;
-    l->selectlabel = {101, 0};
+    l->EditFormat()->Font = 2;
+    l->EditFormat()->Place = 3;
+    l->Suppress = true;
+    l->EditFormat()->XOffset = -4;
+    l->EditFormat()->selectlabel = {101, 0};
     EXPECT_EQ(ResetAllEntityLabels(f.win), 3);
     for (TNode* n : {a, b}) {
-        EXPECT_EQ(n->Font + n->Place + n->BitmapOverride + n->selectlabel[0] + n->selectlabel[1], 0);
+        const TElementFormat& fmt = n->Format();
+        EXPECT_EQ(fmt.Font + fmt.Place + fmt.BitmapOverride + fmt.selectlabel[0] + fmt.selectlabel[1], 0);
         EXPECT_FALSE(n->Suppress);
-        EXPECT_EQ(n->XOffset, 0);
-        EXPECT_EQ(n->YOffset, 0);
+        EXPECT_EQ(n->Format().XOffset, 0);
+        EXPECT_EQ(n->Format().YOffset, 0);
         EXPECT_EQ(n->alabel, "kept");
     }
-    EXPECT_EQ(l->Font + l->Place + l->selectlabel[0], 0);
+    EXPECT_EQ(l->Format().Font + l->Format().Place + l->Format().selectlabel[0], 0);
     EXPECT_FALSE(l->Suppress);
-    EXPECT_EQ(l->XOffset, 0);
+    EXPECT_EQ(l->Format().XOffset, 0);
     EXPECT_FALSE(f.win.File.AllowClose);
 }
 

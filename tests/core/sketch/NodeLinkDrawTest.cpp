@@ -343,13 +343,13 @@ TEST(NodeLinkDraw, PolygonsUseTheirStyleAndSkipNegativeOnes) {
     EXPECT_EQ(lines[0].substr(0, 45), "polyline 100,100 200,100 200,200 pen 0x0000FF");
     // A style from the file beyond the user styles is clamped to 40; the highlight
     // style 41 belongs to the polygon being edited.
-    owner->PolygonStyle = 200;
+    owner->EditFormat()->PolygonStyle = 200;
     f.win.Settings.polygonstyles[40].brushstyle = 0;
     f.canvas.ClearLog();
     f.Paint();
     EXPECT_EQ(f.Count("polygon "), 1u);
     f.win.Settings.entitypolygonstyles[1] = -1;
-    owner->PolygonStyle = 0;
+    owner->EditFormat()->PolygonStyle = 0;
     f.canvas.ClearLog();
     f.Paint();
     EXPECT_EQ(f.Count("polygon ") + f.Count("polyline "), 0u);
