@@ -212,19 +212,17 @@ THashEntry* THashTable::Address(std::int32_t x, std::int32_t y) const {
     // The hottest lookup of the model: through the index, or (when there was no memory
     // for it) the same binary search as Search, without the virtual key calls.
     const std::int32_t k = key(x, y).whole;
-    if (!cellIndex_.empty()) {
-        THashEntry* cell = IndexedCell(k);
-#ifndef NDEBUG
+    const auto searched = [&]() -> THashEntry* {
         const auto it =
             std::lower_bound(items_.begin(), items_.end(), k,
                              [](const THashEntry* c, std::int32_t v) { return c->MyKey.whole < v; });
-        assert(cell == (it != items_.end() && (*it)->MyKey.whole == k ? *it : nullptr));
-#endif
-        return cell;
-    }
-    const auto it = std::lower_bound(items_.begin(), items_.end(), k,
-                                     [](const THashEntry* c, std::int32_t v) { return c->MyKey.whole < v; });
-    return it != items_.end() && (*it)->MyKey.whole == k ? *it : nullptr;
+        return it != items_.end() && (*it)->MyKey.whole == k ? *it : nullptr;
+    };
+    if (cellIndex_.empty()) return searched();
+    THashEntry* cell = IndexedCell(k);
+    // Debug builds prove the index against the search on every lookup.
+    assert(cell == searched());
+    return cell;
 }
 
 void THashTable::ReindexCells() {
@@ -374,7 +372,8 @@ TShapePoint* THashTable::InsertShapePoint(std::int32_t x, std::int32_t y, TLink*
         Journal->Touch(s);
         Journal->Touch(*cell);
         Journal->Touch(*link->LinkData);
-        if (THashEntry* a = link->LinkData->AEnd ? CellOf(*link->LinkData->AEnd) : nullptr) Journal->Touch(*a);
+        if (THashEntry* a = link->LinkData->AEnd ? CellOf(*link->LinkData->AEnd) : nullptr)
+            Journal->Touch(*a);
     }
     s.Create(x, y, cell->x1, cell->y1);
     // Room in the link first, so that a filed point always belongs to its link.

@@ -128,6 +128,35 @@ void WalkRecord(Record& a, std::remove_const_t<Record>& b, const Op& op) {
     op(a.LType, b.LType);
 }
 
+// A cell's own fields (its point list is copied or swapped apart).
+template <typename Cell, typename Image, typename Op> void WalkCell(Cell& c, Image& m, const Op& op) {
+    op(c.xdist, m.xdist);
+    op(c.ydist, m.ydist);
+    op(c.latmin, m.latmin);
+    op(c.latmax, m.latmax);
+    op(c.longmin, m.longmin);
+    op(c.longmax, m.longmax);
+    op(c.HasPolygons, m.HasPolygons);
+    op(c.compositerectangle, m.compositerectangle);
+    op(c.linkcomprectangle, m.linkcomprectangle);
+}
+
+// The counts and the table's own fields every command keeps.
+template <typename Doc, typename Scalars, typename Op> void WalkScalars(Doc& doc, Scalars& s, const Op& op) {
+    op(doc.Counts, s.counts);
+    op(doc.Hash.HasPolygons, s.HasPolygons);
+    op(doc.Hash.NodeXMin, s.NodeXMin);
+    op(doc.Hash.NodeYMin, s.NodeYMin);
+    op(doc.Hash.NodeXMax, s.NodeXMax);
+    op(doc.Hash.NodeYMax, s.NodeYMax);
+}
+
+// How many of the steps are of the kind (room to reserve before a step runs).
+std::size_t CountSteps(const std::vector<TStackStep>& steps, TStackStep::Kind kind) {
+    return static_cast<std::size_t>(std::count_if(
+        steps.begin(), steps.end(), [kind](const TStackStep& step) { return step.kind == kind; }));
+}
+
 } // namespace
 
 void CopyPointState(const TNetworkPoint& f, TNetworkPoint& t) {
@@ -161,13 +190,7 @@ void SwapRecordState(TLinkValues& a, TLinkValues& b) noexcept {
 // --- Command ------------------------------------------------------------------------------------
 
 THistoryCommand::THistoryCommand(TNetworkDocument& doc) : doc_(doc) {
-    const THashTable& h = doc.Hash;
-    scalars_.counts = doc.Counts;
-    scalars_.HasPolygons = h.HasPolygons;
-    scalars_.NodeXMin = h.NodeXMin;
-    scalars_.NodeYMin = h.NodeYMin;
-    scalars_.NodeXMax = h.NodeXMax;
-    scalars_.NodeYMax = h.NodeYMax;
+    WalkScalars(std::as_const(doc), scalars_, TCopyField{});
     for (TNetworkView* v : doc.Views())
         views_.emplace_back(v, v->Extents());
 }
@@ -228,15 +251,7 @@ void THistoryCommand::Touch(THashEntry& cell) {
     if (!First(&cell)) return;
     TCellImage image;
     image.cell = &cell;
-    image.xdist = cell.xdist;
-    image.ydist = cell.ydist;
-    image.latmin = cell.latmin;
-    image.latmax = cell.latmax;
-    image.longmin = cell.longmin;
-    image.longmax = cell.longmax;
-    image.HasPolygons = cell.HasPolygons;
-    image.compositerectangle = cell.compositerectangle;
-    image.linkcomprectangle = cell.linkcomprectangle;
+    WalkCell(std::as_const(cell), image, TCopyField{});
     image.points.assign(cell.NodeList.begin(), cell.NodeList.end());
     bytes_ += sizeof(TCellImage) + 48 + 8 * image.points.size();
     cells_.push_back(std::move(image));
@@ -275,7 +290,8 @@ void THistoryCommand::TouchAround(TNetworkPoint& point) {
         }
     TNode* node = point.AsNode();
     if (!node) {
-        if (TShapePoint* s = point.AsShapePoint(); s->MyLink && s->MyLink->LinkData) TouchAround(*s->MyLink->LinkData);
+        if (TShapePoint* s = point.AsShapePoint(); s->MyLink && s->MyLink->LinkData)
+            TouchAround(*s->MyLink->LinkData);
         return;
     }
     for (TLink* l : node->LinkList)
@@ -326,8 +342,8 @@ void THistoryCommand::TouchEverything() {
 }
 
 bool THistoryCommand::Empty() const {
-    return nodes_.empty() && shapes_.empty() && records_.empty() && ends_.empty() && cells_.empty() && !table_ &&
-           !schemas_ && steps_.empty();
+    return nodes_.empty() && shapes_.empty() && records_.empty() && ends_.empty() && cells_.empty() &&
+           !table_ && !schemas_ && steps_.empty();
 }
 
 void THistoryCommand::Damage(std::vector<TRect>& out, bool& all) const {
@@ -347,27 +363,12 @@ void THistoryCommand::Damage(std::vector<TRect>& out, bool& all) const {
 }
 
 void THistoryCommand::SwapCell(TCellImage& m) {
-    THashEntry& c = *m.cell;
-    std::swap(c.xdist, m.xdist);
-    std::swap(c.ydist, m.ydist);
-    std::swap(c.latmin, m.latmin);
-    std::swap(c.latmax, m.latmax);
-    std::swap(c.longmin, m.longmin);
-    std::swap(c.longmax, m.longmax);
-    std::swap(c.HasPolygons, m.HasPolygons);
-    std::swap(c.compositerectangle, m.compositerectangle);
-    std::swap(c.linkcomprectangle, m.linkcomprectangle);
-    c.NodeList.SwapItems(m.points);
+    WalkCell(*m.cell, m, TSwapField{});
+    m.cell->NodeList.SwapItems(m.points);
 }
 
 void THistoryCommand::SwapScalars() {
-    THashTable& h = doc_.Hash;
-    std::swap(doc_.Counts, scalars_.counts);
-    std::swap(h.HasPolygons, scalars_.HasPolygons);
-    std::swap(h.NodeXMin, scalars_.NodeXMin);
-    std::swap(h.NodeYMin, scalars_.NodeYMin);
-    std::swap(h.NodeXMax, scalars_.NodeXMax);
-    std::swap(h.NodeYMax, scalars_.NodeYMax);
+    WalkScalars(doc_, scalars_, TSwapField{});
 }
 
 void THistoryCommand::SwapImages() {
@@ -464,20 +465,16 @@ void Replay(TEditStacks& s, TStackStep& step) {
 
 void THistoryCommand::Undo() {
     // Room first: from here on nothing that can fail changes the network half-way.
-    std::size_t pushes = 0;
-    for (const TStackStep& step : steps_)
-        pushes += step.kind == TStackStep::PopDelete ? 1 : 0;
-    doc_.Stacks.DeleteStack.reserve(doc_.Stacks.DeleteStack.size() + pushes);
+    doc_.Stacks.DeleteStack.reserve(doc_.Stacks.DeleteStack.size() +
+                                    CountSteps(steps_, TStackStep::PopDelete));
     SwapImages();
     for (auto it = steps_.rbegin(); it != steps_.rend(); ++it)
         TakeBack(doc_.Stacks, *it);
 }
 
 void THistoryCommand::Redo() {
-    std::size_t pushes = 0;
-    for (const TStackStep& step : steps_)
-        pushes += step.kind == TStackStep::PushDelete ? 1 : 0;
-    doc_.Stacks.DeleteStack.reserve(doc_.Stacks.DeleteStack.size() + pushes);
+    doc_.Stacks.DeleteStack.reserve(doc_.Stacks.DeleteStack.size() +
+                                    CountSteps(steps_, TStackStep::PushDelete));
     SwapImages();
     for (TStackStep& step : steps_)
         Replay(doc_.Stacks, step);
