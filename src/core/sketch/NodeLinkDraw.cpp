@@ -944,8 +944,11 @@ public:
         ++head_;
         Fill();
         cellStart = s.cellStart;
+        cell_ = s.cell;
         return s.point;
     }
+    // The cell of the point Next gave last.
+    std::int32_t Cell() const { return cell_; }
     // The point d places after the one Next gave last (1: the one it gives next), or
     // null; d from 1 to kDepth.
     const TNetworkPoint* Ahead(int d) const { return ring_[(head_ + unsigned(d) - 1) % kRing].point; }
@@ -954,6 +957,7 @@ private:
     static constexpr unsigned kRing = kDepth + 1;
     struct Slot {
         TNetworkPoint* point = nullptr;
+        std::int32_t cell = -1;
         bool cellStart = false;
     };
     // Puts the point after the last one taken into the ring.
@@ -963,21 +967,22 @@ private:
         bool start = false;
         while (!list_ || k_ >= list_->Count()) {
             list_ = nullptr;
-            if (cell_ + 1 >= hash_.Count()) return;
-            ++cell_;
-            if (!cells_(cell_)) continue;
-            list_ = &hash_.At(cell_)->NodeList;
+            if (filled_ + 1 >= hash_.Count()) return;
+            ++filled_;
+            if (!cells_(filled_)) continue;
+            list_ = &hash_.At(filled_)->NodeList;
             k_ = 0;
             start = true;
         }
-        s = {list_->At(k_++), start};
+        s = {list_->At(k_++), filled_, start};
     }
 
     const THashTable& hash_;
     Cells cells_;
     const TNodeList* list_ = nullptr;
-    std::int32_t cell_ = -1;
+    std::int32_t filled_ = -1; // the cell of the last point put into the ring
     std::int32_t k_ = 0;
+    std::int32_t cell_ = -1;
     unsigned head_ = 0, tail_ = 0;
     std::array<Slot, kRing> ring_{};
 };
@@ -1032,15 +1037,18 @@ template <typename Stream> [[gnu::always_inline]] inline void PrefetchLinksAhead
         });
 }
 
+// Asks for the lines of a node's record (or a shape point's, and the line after it).
+[[gnu::always_inline]] inline void PrefetchNode(const TNetworkPoint* p) {
+    const char* c = reinterpret_cast<const char*>(p);
+    __builtin_prefetch(c);
+    __builtin_prefetch(c + 64);
+    __builtin_prefetch(c + sizeof(TNode) - 1);
+}
+
 // The node and polygon passes read each point's own record: ask for it a few points
 // ahead.
 template <typename Stream> [[gnu::always_inline]] inline void PrefetchPointsAhead(const Stream& points) {
-    if (const TNetworkPoint* p = points.Ahead(6)) {
-        const char* c = reinterpret_cast<const char*>(p);
-        __builtin_prefetch(c);
-        __builtin_prefetch(c + 64);
-        __builtin_prefetch(c + sizeof(TNode) - 1);
-    }
+    if (const TNetworkPoint* p = points.Ahead(6)) PrefetchNode(p);
 }
 
 } // namespace
@@ -1062,14 +1070,25 @@ bool TNetworkPainter::LinkPass(const TRect& rect, bool labelPass) {
     const bool ranges = LinkRangesExist();
     const widthdata& wd = s_.wd;
     const TCellTouch& touch = scratch_.touch;
-    TPointStream stream(window_.Document().Hash,
-                        [&](std::int32_t ci) { return touch.Has(ci, TCellTouch::Links); });
-    bool cellStart = false;
+    const THashTable& hash = window_.Document().Hash;
+    // The walk takes in the cells of the node and polygon passes too, and keeps their
+    // nodes for them.
+    walked_.clear();
+    walkedKept_ = false;
+    TPointStream stream(hash, [&](std::int32_t ci) {
+        return touch.Has(ci, TCellTouch::Links | TCellTouch::Nodes) || PolygonCell(*hash.At(ci), rect);
+    });
+    bool cellStart = false, linkCell = false;
     while (TNetworkPoint* point = stream.Next(cellStart)) {
-        if (cellStart && ShouldStop()) return false;
+        if (cellStart) {
+            if (ShouldStop()) return false;
+            linkCell = touch.Has(stream.Cell(), TCellTouch::Links);
+        }
         PrefetchLinksAhead(stream);
         TNode* node = point->AsNode();
-        if (!node || !window_.LayerShown(node->Layer)) continue;
+        if (!node) continue;
+        walked_.push_back({node, stream.Cell(), node->MyPolygonList != nullptr});
+        if (!linkCell || !window_.LayerShown(node->Layer)) continue;
         const TLinkList& links = node->LinkList;
         for (std::int32_t i = 0; i < links.Count(); ++i) {
             // Each link is drawn from its A end; the B ends are passed over unread.
@@ -1112,6 +1131,7 @@ bool TNetworkPainter::LinkPass(const TRect& rect, bool labelPass) {
             }
         }
     }
+    walkedKept_ = true;
     return true;
 }
 
@@ -1128,63 +1148,98 @@ bool TNetworkPainter::NodePass(const TRect& rect, bool labelPass) {
     const bool ranges = NodeRangesExist();
     CanvasPoint last{std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min()};
     const TCellTouch& touch = scratch_.touch;
+    if (walkedKept_) {
+        std::int32_t cell = -1;
+        bool nodeCell = false;
+        for (std::size_t i = 0; i < walked_.size(); ++i) {
+            if (i + 8 < walked_.size()) PrefetchNode(walked_[i + 8].node);
+            const TWalkedNode& w = walked_[i];
+            if (w.cell != cell) {
+                cell = w.cell;
+                nodeCell = touch.Has(cell, TCellTouch::Nodes);
+                if (nodeCell && ShouldStop()) return false;
+            }
+            if (nodeCell) NodeOfPass(*w.node, rect, ranges, last);
+        }
+        return true;
+    }
     TPointStream stream(window_.Document().Hash,
                         [&](std::int32_t ci) { return touch.Has(ci, TCellTouch::Nodes); });
     bool cellStart = false;
     while (const TNetworkPoint* p = stream.Next(cellStart)) {
         if (cellStart && ShouldStop()) return false;
         PrefetchPointsAhead(stream);
-        const TNode* node = p->AsNode();
-        if (!node) continue;
-        if (!node->IsDrawnN || !node->ValidLayer(window_)) continue;
-        if (ranges && !window_.Search->NodePasses(*node)) continue;
-        // "Multiple" compares with the node shown just before, whether or not that
-        // one falls in the repaint area, so that a repaint of a part of the view
-        // draws a node exactly as a repaint of all of it.
-        const CanvasPoint here{node->x_cent, node->y_cent};
-        const bool multiple = here == last;
-        last = here;
-        if (!node_okay(node->x_cent, node->y_cent, node->NType, rect, false) && !penPlot_) continue;
-        const std::int32_t shape = drawthenode(*node, multiple);
-        if (nodelabelcheck(*node)) {
-            scratch_.nodeLabels.push_back({node, LabelSymbol(shape)});
-            labelsPending_ = true;
-        }
+        if (const TNode* node = p->AsNode()) NodeOfPass(*node, rect, ranges, last);
     }
     return true;
 }
 
+void TNetworkPainter::NodeOfPass(const TNode& node, const TRect& rect, bool ranges, CanvasPoint& last) {
+    if (!node.IsDrawnN || !node.ValidLayer(window_)) return;
+    if (ranges && !window_.Search->NodePasses(node)) return;
+    // "Multiple" compares with the node shown just before, whether or not that one
+    // falls in the repaint area, so that a repaint of a part of the view draws a node
+    // exactly as a repaint of all of it.
+    const CanvasPoint here{node.x_cent, node.y_cent};
+    const bool multiple = here == last;
+    last = here;
+    if (!node_okay(node.x_cent, node.y_cent, node.NType, rect, false) && !penPlot_) return;
+    const std::int32_t shape = drawthenode(node, multiple);
+    if (nodelabelcheck(node)) {
+        scratch_.nodeLabels.push_back({&node, LabelSymbol(shape)});
+        labelsPending_ = true;
+    }
+}
+
+bool TNetworkPainter::PolygonMeets(const TRect& r, const TRect& rect) const {
+    // A border pen reaches beyond the polygon's rectangle.
+    const std::int64_t xs = window_.XScroll, ys = window_.YScroll, m = scratch_.worst.polygonReach;
+    return !r.IsEmpty() && Meets(r.left + xs - m, r.top + ys - m, r.right + xs + m, r.bottom + ys + m, rect);
+}
+
+bool TNetworkPainter::PolygonCell(const THashEntry& cell, const TRect& rect) const {
+    return cell.HasPolygons && (penPlot_ || PolygonMeets(cell.compositerectangle, rect));
+}
+
 bool TNetworkPainter::PolygonPass(const TRect& rect) {
     const bool ranges = NodeRangesExist();
-    const std::int64_t xs = window_.XScroll, ys = window_.YScroll;
-    // A border pen reaches beyond the polygon's rectangle.
-    const std::int64_t m = scratch_.worst.polygonReach;
-    auto meets = [&](const TRect& r) {
-        return !r.IsEmpty() &&
-               Meets(r.left + xs - m, r.top + ys - m, r.right + xs + m, r.bottom + ys + m, rect);
-    };
     const THashTable& hash = window_.Document().Hash;
-    TPointStream stream(hash, [&](std::int32_t ci) {
-        const THashEntry* cell = hash.At(ci);
-        return cell->HasPolygons && (penPlot_ || meets(cell->compositerectangle));
-    });
+    if (walkedKept_) {
+        // After the link pass: only the nodes that hold a polygon list.
+        std::int32_t cell = -1;
+        bool polygonCell = false;
+        for (const TWalkedNode& w : walked_) {
+            if (!w.owner) continue;
+            if (w.cell != cell) {
+                cell = w.cell;
+                polygonCell = PolygonCell(*hash.At(cell), rect);
+                if (polygonCell && ShouldStop()) return false;
+            }
+            if (polygonCell) PolygonOfPass(*w.node, rect, ranges);
+        }
+        return true;
+    }
+    TPointStream stream(hash, [&](std::int32_t ci) { return PolygonCell(*hash.At(ci), rect); });
     bool cellStart = false;
     while (TNetworkPoint* p = stream.Next(cellStart)) {
         if (cellStart && ShouldStop()) return false;
         PrefetchPointsAhead(stream);
-        TNode* node = p->AsNode();
-        if (!node || !node->IsDrawnN || node->PolygonCount() <= 1 || !node->ValidLayer(window_)) continue;
-        if (ranges && !window_.Search->NodePasses(*node)) continue;
-        if (!penPlot_ && !meets(node->PolygonRect())) continue;
-        drawpolygon(*node);
-        // Without node symbols the node pass finds no labels; a polygon still shows
-        // its owner's label when that label counts the polygon's vertices.
-        if (s_.wd.GlobalShape == nodraw && polygonlabelcheck(*node)) {
-            scratch_.nodeLabels.push_back({node, 0});
-            labelsPending_ = true;
-        }
+        if (TNode* node = p->AsNode()) PolygonOfPass(*node, rect, ranges);
     }
     return true;
+}
+
+void TNetworkPainter::PolygonOfPass(TNode& node, const TRect& rect, bool ranges) {
+    if (!node.IsDrawnN || node.PolygonCount() <= 1 || !node.ValidLayer(window_)) return;
+    if (ranges && !window_.Search->NodePasses(node)) return;
+    if (!penPlot_ && !PolygonMeets(node.PolygonRect(), rect)) return;
+    drawpolygon(node);
+    // Without node symbols the node pass finds no labels; a polygon still shows its
+    // owner's label when that label counts the polygon's vertices.
+    if (s_.wd.GlobalShape == nodraw && polygonlabelcheck(node)) {
+        scratch_.nodeLabels.push_back({&node, 0});
+        labelsPending_ = true;
+    }
 }
 
 void TNetworkPainter::DrawBackgrounds() {
