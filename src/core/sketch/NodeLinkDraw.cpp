@@ -807,11 +807,12 @@ bool TNetworkPainter::HiddenMark(std::span<const CanvasPoint> chain, std::size_t
     const std::int32_t e = window_.NodeExtent;
     const DeviceMapper& m = device_;
     const CanvasPoint p = chain[k];
-    // Device points grow with logical ones: the cross's extremes tell for all of it.
-    const std::int32_t x = m.X(p.x);
-    if (m.X(p.x - e) != x || m.X(p.x + e) != x) return false;
-    const std::int32_t y = m.Y(p.y);
-    if (m.Y(p.y - e) != y || m.Y(p.y + e) != y) return false;
+    // Device points follow logical ones in order (both ways, or both the other way):
+    // when the cross's extremes fall on one pixel, so does all of it, the point too.
+    const std::int32_t x = m.X(p.x - e);
+    if (m.X(p.x + e) != x) return false;
+    const std::int32_t y = m.Y(p.y - e);
+    if (m.Y(p.y + e) != y) return false;
     const CanvasPoint d{x, y};
     auto reaches = [&](CanvasPoint q) { return q != p && m.ToDevice(q) != d; };
     return reaches(chain[k - 1]) || reaches(chain[k + 1]);
