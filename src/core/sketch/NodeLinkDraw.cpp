@@ -930,7 +930,7 @@ namespace {
 template <typename Cells> class TPointStream {
 public:
     // How many points after the current one are in view.
-    static constexpr int kDepth = 31;
+    static constexpr int kDepth = 47;
 
     TPointStream(const THashTable& hash, Cells cells) : hash_(hash), cells_(cells) {
         for (int i = 0; i <= kDepth; ++i)
@@ -997,7 +997,7 @@ private:
 template <typename Stream> [[gnu::always_inline]] inline void PrefetchLinksAhead(const Stream& points) {
     // How many points ahead each load is asked for: each one a step after the load it
     // depends on.
-    constexpr int kPoint = 30, kList = 25, kEnds = 20, kRecords = 15, kFar = 10, kShapes = 5;
+    constexpr int kPoint = 46, kList = 38, kEnds = 30, kRecords = 22, kFar = 14, kShapes = 6;
     static_assert(kPoint <= Stream::kDepth);
     auto node = [&](int d) -> const TNode* {
         const TNetworkPoint* p = points.Ahead(d);
