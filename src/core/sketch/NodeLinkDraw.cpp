@@ -952,10 +952,10 @@ public:
     std::int32_t Cell() const { return cell_; }
     // The point d places after the one Next gave last (1: the one it gives next), or
     // null; d from 1 to kDepth.
-    const TNetworkPoint* Ahead(int d) const { return ring_[(head_ + unsigned(d) - 1) % kRing].point; }
+    const TNetworkPoint* Ahead(int d) const { return ring_[(head_ + std::size_t(d) - 1) % kRing].point; }
 
 private:
-    static constexpr unsigned kRing = kDepth + 1;
+    static constexpr std::size_t kRing = kDepth + 1;
     struct Slot {
         TNetworkPoint* point = nullptr;
         std::int32_t cell = -1;
@@ -984,7 +984,7 @@ private:
     std::int32_t filled_ = -1; // the cell of the last point put into the ring
     std::int32_t k_ = 0;
     std::int32_t cell_ = -1;
-    unsigned head_ = 0, tail_ = 0;
+    std::size_t head_ = 0, tail_ = 0;
     std::array<Slot, kRing> ring_{};
 };
 
