@@ -8,6 +8,7 @@
 #include <bit>
 #include <cassert>
 #include <cstdlib>
+#include <limits>
 #include <new>
 
 namespace zr {
@@ -211,15 +212,24 @@ THashEntry* THashTable::Address(std::int32_t x, std::int32_t y) const {
     if (!InPlane(x, y)) return nullptr;
     // The hottest lookup of the model: through the index, or (when there was no memory
     // for it) the same binary search as Search, without the virtual key calls.
-    const std::int32_t k = key(x, y).whole;
+    const std::int32_t cx = CellIndex(x, MyXCellSize), cy = CellIndex(y, MyYCellSize);
+    const std::int32_t k = MyKeyRecord::Make(cx, cy).whole;
     const auto searched = [&]() -> THashEntry* {
         const auto it =
             std::lower_bound(items_.begin(), items_.end(), k,
                              [](const THashEntry* c, std::int32_t v) { return c->MyKey.whole < v; });
         return it != items_.end() && (*it)->MyKey.whole == k ? *it : nullptr;
     };
-    if (cellIndex_.empty()) return searched();
-    THashEntry* cell = IndexedCell(k);
+    THashEntry* cell = nullptr;
+    if (!grid_.empty()) {
+        // Every cell is in the grid: a position outside it has no cell.
+        const auto gx = static_cast<std::uint32_t>(cx - grid_.left), gy = static_cast<std::uint32_t>(cy - grid_.top);
+        if (gx < grid_.width && gy < grid_.height) cell = grid_.cells[gy * grid_.width + gx];
+    } else if (!cellIndex_.empty()) {
+        cell = IndexedCell(k);
+    } else {
+        return searched();
+    }
     // Debug builds prove the index against the search on every lookup.
     assert(cell == searched());
     return cell;
@@ -241,6 +251,7 @@ void THashTable::ReindexCells() {
         } catch (const std::bad_alloc&) {
             cellIndex_.clear();
             cellsIndexed_ = 0;
+            RegridCells();
             return;
         }
         cellMask_ = static_cast<std::uint32_t>(size - 1);
@@ -256,6 +267,70 @@ void THashTable::ReindexCells() {
         cellIndex_[i] = {c->MyKey.whole, c};
         ++cellsIndexed_;
     }
+    RegridCells();
+}
+
+bool THashTable::FitGrid(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+    const std::int64_t width = std::int64_t{right} - left + 1, height = std::int64_t{bottom} - top + 1;
+    const std::int64_t area = width * height;
+    if (items_.empty() || width <= 0 || height <= 0 || area > 4 * std::int64_t{Count()} + 4096) {
+        grid_.clear();
+        return false;
+    }
+    try {
+        // Reuses the slots while they are enough (undo and redo mostly do not allocate).
+        grid_.cells.assign(static_cast<std::size_t>(area), nullptr);
+    } catch (const std::bad_alloc&) {
+        grid_.clear();
+        return false;
+    }
+    grid_.left = left;
+    grid_.top = top;
+    grid_.width = static_cast<std::uint32_t>(width);
+    grid_.height = static_cast<std::uint32_t>(height);
+    for (THashEntry* c : items_)
+        grid_.cells[static_cast<std::size_t>(c->MyKey.ykey() - top) * grid_.width +
+                    static_cast<std::size_t>(c->MyKey.xkey() - left)] = c;
+    return true;
+}
+
+void THashTable::RegridCells() {
+    grid_.clear();
+    if (items_.empty()) return;
+    std::int32_t left = std::numeric_limits<std::int32_t>::max(), top = left;
+    std::int32_t right = std::numeric_limits<std::int32_t>::min(), bottom = right;
+    for (const THashEntry* c : items_) {
+        left = std::min<std::int32_t>(left, c->MyKey.xkey());
+        right = std::max<std::int32_t>(right, c->MyKey.xkey());
+        top = std::min<std::int32_t>(top, c->MyKey.ykey());
+        bottom = std::max<std::int32_t>(bottom, c->MyKey.ykey());
+    }
+    if (!FitGrid(left, top, right, bottom)) gridRetry_ = 2 * Count();
+}
+
+void THashTable::GridCell(THashEntry* cell) {
+    const std::int32_t cx = cell->MyKey.xkey(), cy = cell->MyKey.ykey();
+    if (grid_.empty()) {
+        // Tried again only when the cells have doubled since the grid was given up.
+        if (Count() >= gridRetry_) RegridCells();
+        return;
+    }
+    const auto gx = static_cast<std::uint32_t>(cx - grid_.left), gy = static_cast<std::uint32_t>(cy - grid_.top);
+    if (gx < grid_.width && gy < grid_.height) {
+        grid_.cells[gy * grid_.width + gx] = cell;
+        return;
+    }
+    // Outside: the grid grows by half its extent on the side the cell lies, so that cells
+    // added in a row or column order re-make it only now and then.
+    const std::int32_t w = static_cast<std::int32_t>(grid_.width), h = static_cast<std::int32_t>(grid_.height);
+    const std::int32_t right = grid_.left + w - 1, bottom = grid_.top + h - 1;
+    const std::int32_t left2 = cx < grid_.left ? std::min(cx, grid_.left - (w + 1) / 2) : grid_.left;
+    const std::int32_t right2 = cx > right ? std::max(cx, right + (w + 1) / 2) : right;
+    const std::int32_t top2 = cy < grid_.top ? std::min(cy, grid_.top - (h + 1) / 2) : grid_.top;
+    const std::int32_t bottom2 = cy > bottom ? std::max(cy, bottom + (h + 1) / 2) : bottom;
+    // Too sparse so grown: given up until the cells have doubled (cells added around a
+    // growing rectangle must not re-make a grid for each new cell).
+    if (!FitGrid(left2, top2, right2, bottom2)) gridRetry_ = 2 * Count();
 }
 
 void THashTable::IndexCell(THashEntry* cell) {
@@ -268,6 +343,7 @@ void THashTable::IndexCell(THashEntry* cell) {
         i = (i + 1) & cellMask_;
     cellIndex_[i] = {cell->MyKey.whole, cell};
     ++cellsIndexed_;
+    GridCell(cell);
 }
 
 bool THashTable::CanFile(std::int32_t x, std::int32_t y) const {
@@ -615,7 +691,6 @@ bool THashTable::SearchMe(const TModelWindow& view, TNode*& node, TShapePoint*& 
     auto lower = [&](const THashEntry* cell, std::int32_t k, std::int32_t dx, std::int32_t dy) {
         if (cell != hintCell) {
             hint = GuessIndex(*cell, dx, dy);
-            cell->NodeList.PrefetchPoint(hint);
             hintCell = cell;
         }
         hint = cell->NodeList.LowerIndexNear(k, hint);

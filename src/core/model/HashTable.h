@@ -520,6 +520,29 @@ private:
         THashEntry* cell = nullptr;
     };
     std::vector<TCellSlot> cellIndex_;
+    // The cells' rectangle of cell indexes as a grid of slots, kept while the cells fill
+    // at least about a quarter of it (else the lookups use cellIndex_): a lookup reads
+    // one slot of an array a few times the size of the cell count.
+    struct TCellGrid {
+        std::vector<THashEntry*> cells;
+        std::int32_t left = 0, top = 0;
+        std::uint32_t width = 0, height = 0;
+        bool empty() const { return cells.empty(); }
+        void clear() {
+            cells.clear();
+            width = height = 0;
+        }
+    };
+    TCellGrid grid_;
+    // The cell count at which a grid given up for being sparse is tried again.
+    std::int32_t gridRetry_ = 0;
+    // Makes the grid over the rectangle (cell indexes, edges inclusive) and places every
+    // cell in it; false, without a grid, when it would be sparse or there is no memory.
+    bool FitGrid(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
+    // The grid over the cells' own rectangle, or none.
+    void RegridCells();
+    // Places a new cell in the grid, growing or giving it up as needed.
+    void GridCell(THashEntry* cell);
     // 1 / (cell width x cell height), for GuessIndex; renewed with the index (a stale
     // value only makes searches start further from their answer).
     double perCellArea_ = 1.0 / (double{kDefaultCellSize} * kDefaultCellSize);

@@ -152,6 +152,42 @@ TEST(SearchMe, SearchFromAGuessAnswersAsTheBinarySearch) {
     }
 }
 
+// Cells made in row order, backwards, in a spiral and with a far outlier (the grid of
+// cells growing on every side, given up when sparse and made again), then re-celled:
+// every position's cell is the one a walk of the cells finds.
+TEST(CellLookup, EveryPositionFindsItsCellWhicheverOrderTheCellsCameIn) {
+    const auto cellOf = [](const THashTable& h, std::int32_t x, std::int32_t y) -> const THashEntry* {
+        for (const THashEntry* c : h)
+            if (x >= c->x1 && x <= c->x2 && y >= c->y1 && y <= c->y2) return c;
+        return nullptr;
+    };
+    std::vector<std::pair<std::int32_t, std::int32_t>> rows, spiral;
+    for (std::int32_t j = -6; j <= 6; ++j)
+        for (std::int32_t i = -6; i <= 6; ++i)
+            rows.emplace_back(i, j);
+    for (std::int32_t r = 0, x = 0, y = 0; r <= 6; ++r)
+        for (std::int32_t j = -r; j <= r; ++j)
+            for (std::int32_t i = -r; i <= r; ++i)
+                if (std::max(std::abs(i), std::abs(j)) == r) spiral.emplace_back(x + i, y + j);
+    std::vector<std::pair<std::int32_t, std::int32_t>> backwards(rows.rbegin(), rows.rend());
+    std::vector<std::pair<std::int32_t, std::int32_t>> outlier = rows;
+    outlier.insert(outlier.begin() + 40, {300, -310});
+    for (const auto* order : {&rows, &backwards, &spiral, &outlier}) {
+        Network net;
+        net.hash.RebuildCells(100, 100); // a cell for every node
+        for (const auto& [i, j] : *order)
+            ASSERT_TRUE(net.Node(i * 100 + 7, j * 100 + 3));
+        ASSERT_EQ(net.hash.Count(), static_cast<std::int32_t>(order->size()));
+        for (std::int32_t size : {100, 50, 1600}) {
+            if (size != 100) net.hash.RebuildCells(size, size);
+            for (std::int32_t y = -800; y <= 800; y += 37)
+                for (std::int32_t x = -800; x <= 800; x += 41)
+                    ASSERT_EQ(net.hash.Address(x, y), cellOf(net.hash, x, y)) << x << "," << y << " size " << size;
+            ASSERT_EQ(net.hash.Address(30007, -31007), cellOf(net.hash, 30007, -31007));
+        }
+    }
+}
+
 // The label searches as plain walks of the network.
 TNode* PlainNodeByLabel(const THashTable& h, std::string_view text, bool typed, const TSearchFilter* f) {
     const std::string pattern = THashTable::MakeLabelPattern(text);
