@@ -622,6 +622,8 @@ private:
             link->LValue = std::move(target.LValue);
             link->AttString = std::move(target.AttString);
             link->alabel = std::move(target.alabel);
+            // The link's list of shape points is made once, at its size.
+            link->ShapePoints.Reserve(static_cast<std::int32_t>(shapes.size()));
             for (const ShapeLine& p : shapes) {
                 lastA_.known = false; // a point filed: search afresh
                 TShapePoint* sp = hash_.InsertShapePoint(p.x, p.y, aEnd, link->ShapePoints.Count());
@@ -1317,6 +1319,7 @@ bool MergeNetwork(TNetworkDocument& staged, TNetworkDocument& doc, std::int64_t 
                 return;
             }
             MoveLinkContent(l, *link);
+            link->ShapePoints.Reserve(l.ShapePoints.Count());
             for (const TShapePoint* p : l.ShapePoints) {
                 TShapePoint* sp =
                     hash.InsertShapePoint(p->x_cent, p->y_cent, aEnd, link->ShapePoints.Count());

@@ -386,7 +386,6 @@ bool THashTable::FilePoint(TNetworkPoint& p) {
 
 void THashTable::FileInCell(THashEntry& cell, TNetworkPoint& p) {
     if (Appending()) {
-        if (!cell.NodeList.Unsettled()) unsettled_.push_back(&cell);
         cell.NodeList.Append(&p);
         return;
     }
@@ -406,9 +405,8 @@ void THashTable::EndBulk() {
 }
 
 void THashTable::SettleCells() {
-    for (THashEntry* c : unsettled_)
+    for (THashEntry* c : items_)
         SettleCell(*c);
-    unsettled_.clear();
     SettleCellList();
 }
 

@@ -501,11 +501,10 @@ private:
     const TEntityClass* nodeDef_;
     const TEntityClass* linkDef_;
     std::vector<std::unique_ptr<THashEntry>> cells_;
-    // Bulk filing: open scopes, the filing order they settle in, the cells holding
-    // appended points, and how many cells were appended to the table's list.
+    // Bulk filing: open scopes, the filing order they settle in, and how many cells
+    // were appended to the table's list.
     std::int32_t bulkDepth_ = 0;
     bool bulkBehind_ = false;
-    std::vector<THashEntry*> unsettled_;
     std::int32_t appendedCells_ = 0;
     // Cells given up by rebuilds: the edit history's images may still list them, so they
     // live until the history is reset.
