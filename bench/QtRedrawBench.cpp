@@ -18,16 +18,23 @@
 #include "QtBenchMain.h"
 #include "QtCanvas.h"
 #include "app/NetworkGenerator.h"
+#include "files/NetworkFile.h"
 #include "sketch/NetworkPicture.h"
 
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -41,14 +48,32 @@ struct Generated {
     std::int64_t links = 0;
 };
 
-// The network of `links` links with its own settings, or with only its links drawn.
-Generated& Network(std::int64_t links, bool linksOnly) {
-    static std::map<std::pair<std::int64_t, bool>, std::unique_ptr<Generated>> made;
-    std::unique_ptr<Generated>& n = made[{links, linksOnly}];
+// The network of `links` links with its own settings, or with only its links drawn;
+// as the generator left it in memory, or `opened`: written to a file and read back, as
+// a person who opens the file has it (its elements in memory in the file's order).
+Generated& Network(std::int64_t links, bool linksOnly, bool opened = false) {
+    static std::map<std::tuple<std::int64_t, bool, bool>, std::unique_ptr<Generated>> made;
+    std::unique_ptr<Generated>& n = made[{links, linksOnly, opened}];
     if (n) return *n;
     n = std::make_unique<Generated>();
     zr::TSketchPadWindow& w = n->window;
-    zr::GenerateNetwork(w, {links, 7});
+    if (opened) {
+        zr::TSketchPadWindow generated;
+        zr::GenerateNetwork(generated, {links, 7});
+        const std::filesystem::path path =
+            std::filesystem::temp_directory_path() /
+            ("zr-redraw-" + std::to_string(links) + "-" + std::to_string(::getpid()) + ".dta");
+        std::ofstream(path, std::ios::binary)
+            << zr::NetworkText(generated.Document(), generated, generated.Settings, nullptr, 9);
+        zr::TReadOptions options;
+        options.today = {2026, 1, 1};
+        options.load = [](bool, int, const std::string&) { return true; };
+        const bool read = w.OpenFile(path.string(), options).status == zr::fsOk;
+        std::filesystem::remove(path);
+        if (!read) std::abort();
+    } else {
+        zr::GenerateNetwork(w, {links, 7});
+    }
     if (linksOnly) {
         w.Settings.wd.GlobalShape = zr::nodraw;
         w.Settings.wd.SuppressShapes = true;
@@ -80,8 +105,17 @@ Generated& Network(std::int64_t links, bool linksOnly) {
     return *n;
 }
 
-void Redraw(benchmark::State& state, bool linksOnly) {
-    Generated& g = Network(state.range(0), linksOnly);
+QImage Picture(Generated& g) {
+    QImage image(Pixels, Pixels, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    zr::gui::QtCanvas canvas(painter);
+    zr::DrawNetworkPicture(canvas, g.window, g.layout, nullptr);
+    return image;
+}
+
+void Redraw(benchmark::State& state, bool linksOnly, bool opened = false) {
+    Generated& g = Network(state.range(0), linksOnly, opened);
     QImage image(Pixels, Pixels, QImage::Format_RGB32);
     for (auto _ : state) {
         image.fill(Qt::white);
@@ -91,6 +125,12 @@ void Redraw(benchmark::State& state, bool linksOnly) {
     }
     state.SetItemsProcessed(state.iterations() * g.links);
     state.counters["segments"] = static_cast<double>(g.pixels.size());
+    // The network opened from its file must look as the generated one does: 1 when
+    // the two pictures are the same pixel for pixel.
+    if (opened) {
+        const QImage generated = Picture(Network(state.range(0), linksOnly));
+        state.counters["same_picture"] = image == generated ? 1 : 0;
+    }
 }
 
 void RedrawNetwork(benchmark::State& state) {
@@ -99,6 +139,15 @@ void RedrawNetwork(benchmark::State& state) {
 
 void RedrawNetworkLinks(benchmark::State& state) {
     Redraw(state, true);
+}
+
+// The same redraws of the network as opened from its file.
+void RedrawOpenedNetwork(benchmark::State& state) {
+    Redraw(state, false, true);
+}
+
+void RedrawOpenedNetworkLinks(benchmark::State& state) {
+    Redraw(state, true, true);
 }
 
 // A canvas that takes every call and draws nothing: what the drawing routine costs
@@ -146,10 +195,11 @@ private:
     zr::FontSpec font_;
 };
 
-// The redraw of 1M links onto NoCanvas, with the network's own settings (argument 0)
-// and links only (1).
+// The redraw of 1M links onto NoCanvas, with the network's own settings (first argument
+// 0) and links only (1), of the generated network (second argument 0) and of the same
+// network opened from its file (1).
 void RedrawWithoutDrawing(benchmark::State& state) {
-    Generated& g = Network(1000000, state.range(0) != 0);
+    Generated& g = Network(1000000, state.range(0) != 0, state.range(1) != 0);
     for (auto _ : state) {
         NoCanvas canvas;
         zr::DrawNetworkPicture(canvas, g.window, g.layout, nullptr);
@@ -176,6 +226,13 @@ void BaselineDrawLines(benchmark::State& state) {
 BENCHMARK(BaselineDrawLines)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RedrawNetwork)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RedrawNetworkLinks)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(RedrawWithoutDrawing)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(RedrawOpenedNetwork)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RedrawOpenedNetworkLinks)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RedrawWithoutDrawing)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 ZR_QT_BENCH_MAIN()

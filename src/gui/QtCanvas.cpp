@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace zr::gui {
@@ -360,8 +361,14 @@ void QtCanvas::DrawLines(std::span<const CanvasSegment> segments) {
     lines_.clear();
     if (thinStampPen_) {
         // One pen, one colour: the lines the painter draws may come after the stamps.
+        // The segments of a link through shape points follow on from each other: a
+        // segment that starts where the one before ended starts at its device point.
+        CanvasPoint end{std::numeric_limits<std::int32_t>::min(), 0};
+        QPoint q;
         for (const CanvasSegment& s : segments) {
-            const QPoint p = Dev(s.a), q = Dev(s.b);
+            const QPoint p = s.a == end ? q : Dev(s.a);
+            q = Dev(s.b);
+            end = s.b;
             if (!Stamp(stamps_.Line(q.x() - p.x(), q.y() - p.y()), p, pen_.colour, pen_.colour))
                 lines_.emplace_back(p, q);
         }

@@ -8,11 +8,13 @@
 #include "app/NetworkGenerator.h"
 #include "base/Numbers.h"
 #include "canvas/BitmapLibrary.h"
+#include "files/NetworkFile.h"
 #include "model/PolygonList.h"
 #include "sketch/DesireTables.h"
 #include "sketch/StyleDialogs.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
@@ -28,13 +30,20 @@ const QString kReferences = QStringLiteral(ZR_TEST_DATA_DIR "/render/");
 // Pixels whose channels differ by more than 48 count as different; a picture matches
 // when at most 0.3% of its pixels differ (anti-aliasing and rounding of other Qt
 // versions), and never when the sizes differ.
-QString Compare(const QImage& got, const QString& name) {
+// The reference picture `name`, first written afresh from `got` with
+// ZR_UPDATE_REFERENCES=1.
+QImage Reference(const QImage& got, const QString& name) {
     const QString path = kReferences + name;
     if (qEnvironmentVariableIsSet("ZR_UPDATE_REFERENCES")) {
         QDir().mkpath(kReferences);
         got.save(path, "PNG");
     }
-    const QImage want = QImage(path).convertToFormat(QImage::Format_RGB32);
+    return QImage(path).convertToFormat(QImage::Format_RGB32);
+}
+
+QString Compare(const QImage& got, const QString& name) {
+    const QString path = kReferences + name;
+    const QImage want = Reference(got, name);
     if (want.isNull()) return "no reference picture " + path;
     if (want.size() != got.size()) return "size differs from " + path;
     const QImage g = got.convertToFormat(QImage::Format_RGB32);
@@ -54,6 +63,18 @@ QString Compare(const QImage& got, const QString& name) {
             .arg(QDir::tempPath() + "/" + name);
     }
     return {};
+}
+
+// Whether `got` is pixel for pixel the reference picture `name`: for pictures that
+// come out the same on every run of one Qt version.
+QString Exactly(const QImage& got, const QString& name) {
+    const QString path = kReferences + name;
+    const QImage want = Reference(got, name);
+    if (want.isNull()) return "no reference picture " + path;
+    const QImage g = got.convertToFormat(QImage::Format_RGB32);
+    if (g == want) return {};
+    g.save(QDir::tempPath() + "/" + name, "PNG");
+    return QString("differs from %1 (picture left in %2)").arg(path, QDir::tempPath() + "/" + name);
 }
 
 QImage Picture(TSketchPadWindow& window, const TRenderLayout& layout, const TBitmapLibrary* bitmaps) {
@@ -100,6 +121,14 @@ QImage DrawnWith(TSketchPadWindow& window, const TRenderLayout& layout, bool sta
         PaintPieces(canvas, window, pieces, 0, 0, 0, session);
     }
     return image;
+}
+
+// Two overlapping pieces of the view to repaint, as an edit's damage.
+std::vector<TRect> TwoPieces(const TRenderLayout& layout) {
+    const TRect& r = layout.rect;
+    const std::int32_t w = r.right - r.left, h = r.bottom - r.top;
+    return {{r.left + w / 5, r.top + h / 7, r.left + w / 2, r.top + h / 3},
+            {r.left + w / 3, r.top + h / 3, r.left + 4 * w / 5, r.top + 3 * h / 4}};
 }
 
 } // namespace
@@ -151,13 +180,7 @@ private slots:
         TSketchPadWindow window;
         QVERIFY(GenerateNetwork(window, {20000, 3}));
         const TRenderLayout layout = RenderLayout(window, zoom, size, size);
-        std::vector<TRect> rects;
-        if (pieces) {
-            const TRect& r = layout.rect;
-            const std::int32_t w = r.right - r.left, h = r.bottom - r.top;
-            rects = {{r.left + w / 5, r.top + h / 7, r.left + w / 2, r.top + h / 3},
-                     {r.left + w / 3, r.top + h / 3, r.left + 4 * w / 5, r.top + 3 * h / 4}};
-        }
+        const std::vector<TRect> rects = pieces ? TwoPieces(layout) : std::vector<TRect>{};
         const QImage painted = DrawnWith(window, layout, false, rects);
         const QImage stamped = DrawnWith(window, layout, true, rects);
         int inked = 0;
@@ -170,6 +193,63 @@ private slots:
             painted.save(QDir::tempPath() + "/painted.png", "PNG");
         }
         QVERIFY(painted == stamped);
+    }
+
+    // The pictures a whole redraw makes, as they were drawn before the redraw was made
+    // faster: the generated network with its own settings (squares, shape-point marks,
+    // hatched zones, arrows, three colours and two widths) from afar, nearer, and
+    // repainted in pieces, pixel for pixel; the bundled samples with their labels
+    // suppressed, within the tolerance of text drawing. The generated network opened
+    // from its file, its elements in memory in the file's order, draws the same picture.
+    void RedrawIsPixelForPixelAsBefore_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("pieces");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("generated, whole") << "" << 0 << 512 << false << "exact-generated-whole.png";
+        QTest::newRow("generated, 1:16") << "" << 7 << 400 << false << "exact-generated-zoom7.png";
+        QTest::newRow("generated, 1:4 pieces")
+            << "" << 9 << 300 << true << "exact-generated-zoom9-pieces.png";
+        QTest::newRow("town") << "town.dta" << 0 << 600 << false << "exact-town.png";
+        QTest::newRow("town, 1:1") << "town.dta" << 13 << 500 << false << "exact-town-zoom13.png";
+        QTest::newRow("sample") << "sample.dta" << 0 << 600 << false << "exact-sample.png";
+    }
+    void RedrawIsPixelForPixelAsBefore() {
+        QFETCH(QString, file);
+        QFETCH(int, zoom);
+        QFETCH(int, size);
+        QFETCH(bool, pieces);
+        QFETCH(QString, name);
+        TSketchPadWindow window;
+        TReadOptions options;
+        if (file.isEmpty()) {
+            QVERIFY(GenerateNetwork(window, {20000, 3}));
+        } else {
+            const std::string path = ZR_SOURCE_DIR "/samples/" + file.toStdString();
+            QCOMPARE(window.OpenFile(path, options).status, fsOk);
+            window.Settings.Labels.SuppressAllLabels = true;
+        }
+        const TRenderLayout layout = RenderLayout(window, zoom, size, size);
+        const std::vector<TRect> rects = pieces ? TwoPieces(layout) : std::vector<TRect>{};
+        const QImage picture = DrawnWith(window, layout, true, rects);
+        // The samples' legends and description boxes keep some text, whose rendering
+        // may differ with the fonts installed: those pictures match within the usual
+        // tolerance, the generated network's exactly.
+        const QString problem = file.isEmpty() ? Exactly(picture, name) : Compare(picture, name);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        if (!file.isEmpty()) return;
+        // Opened as the editor opens a file.
+        const QString path = QDir::tempPath() + "/zr-exact-generated.dta";
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        const std::string text = NetworkText(window.Document(), window, window.Settings, nullptr, 9);
+        out.write(text.data(), qint64(text.size()));
+        out.close();
+        TSketchPadWindow opened;
+        QCOMPARE(opened.OpenFile(path.toStdString(), options).status, fsOk);
+        QFile::remove(path);
+        QVERIFY(DrawnWith(opened, RenderLayout(opened, zoom, size, size), true, rects) == picture);
     }
 
     // The sample's node labels and its link labels, turned with their links as the file

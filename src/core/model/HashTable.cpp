@@ -277,6 +277,7 @@ THashEntry* THashTable::Address(std::int32_t x, std::int32_t y) const {
 
 void THashTable::ReindexCells() {
     LabelsChanged();
+    perCellArea_ = 1.0 / (static_cast<double>(MyXCellSize) * MyYCellSize);
     const std::size_t n = static_cast<std::size_t>(Count());
     // Refilled in place while large enough (undo and redo then never allocate); with no
     // memory for a larger one the table does without and searches its list.
@@ -285,7 +286,7 @@ void THashTable::ReindexCells() {
         while (size < 4 * n)
             size *= 2;
         try {
-            std::vector<THashEntry*> slots(size, nullptr);
+            std::vector<TCellSlot> slots(size);
             cellIndex_.swap(slots);
         } catch (const std::bad_alloc&) {
             cellIndex_.clear();
@@ -295,14 +296,14 @@ void THashTable::ReindexCells() {
         cellMask_ = static_cast<std::uint32_t>(size - 1);
         cellShift_ = 32u - static_cast<std::uint32_t>(std::countr_zero(size));
     } else {
-        std::fill(cellIndex_.begin(), cellIndex_.end(), nullptr);
+        std::fill(cellIndex_.begin(), cellIndex_.end(), TCellSlot{});
     }
     cellsIndexed_ = 0;
     for (THashEntry* c : items_) {
         std::uint32_t i = CellSlot(c->MyKey.whole);
-        while (cellIndex_[i])
+        while (cellIndex_[i].cell)
             i = (i + 1) & cellMask_;
-        cellIndex_[i] = c;
+        cellIndex_[i] = {c->MyKey.whole, c};
         ++cellsIndexed_;
     }
 }
@@ -313,9 +314,9 @@ void THashTable::IndexCell(THashEntry* cell) {
         return;
     }
     std::uint32_t i = CellSlot(cell->MyKey.whole);
-    while (cellIndex_[i])
+    while (cellIndex_[i].cell)
         i = (i + 1) & cellMask_;
-    cellIndex_[i] = cell;
+    cellIndex_[i] = {cell->MyKey.whole, cell};
     ++cellsIndexed_;
 }
 
@@ -572,14 +573,24 @@ bool THashTable::SearchInput(TNode*& node, std::int32_t x, std::int32_t y, std::
     node = nullptr;
     THashEntry* cell = Address(x, y);
     if (!cell) return false;
-    if (TNetworkPoint* at = cell->NodeList.FirstAt(MyKeyRecord::Make(x - cell->x1, y - cell->y1).whole)) {
-        TNode* first = at->AsNode();
+    // The cell's origin comes from the position (the cell's first cache line holds its
+    // list, not its box), and the point pointer is fetched while the keys are searched:
+    // the search starts at the guess and mostly ends in the same cache line.
+    const TNodeList& list = cell->NodeList;
+    const std::int32_t dx = x - CellIndex(x, MyXCellSize) * MyXCellSize;
+    const std::int32_t dy = y - CellIndex(y, MyYCellSize) * MyYCellSize;
+    const std::int32_t k = MyKeyRecord::Make(dx, dy).whole;
+    const std::int32_t guess = GuessIndex(*cell, dx, dy);
+    list.PrefetchPoint(guess);
+    const std::int32_t i = list.LowerIndexNear(k, guess);
+    if (i < list.Count() && list.KeyAt(i) == k) {
+        TNode* first = list[i]->AsNode();
         if (first && first->snumb == serial) {
             node = first;
             return true;
         }
     }
-    for (TNetworkPoint* p : cell->NodeList) {
+    for (TNetworkPoint* p : list) {
         TNode* n = p->AsNode();
         if (n && n->snumb == serial) {
             node = n;
@@ -643,6 +654,56 @@ bool THashTable::TestPosition(const TModelWindow& view, std::int32_t a, std::int
                       shapePoint);
 }
 
+template <typename Lower>
+int THashTable::SearchSquare(const TModelWindow& view, const THashEntry& cell, std::int32_t cx, std::int32_t cy,
+                             std::int32_t extent, bool shapePointsAllowed, TNode*& node, TShapePoint*& shapePoint,
+                             Lower& lower) const {
+    // The rings' square must lie in the cell, and its rows must hold few points.
+    if (cx < extent || cx + extent >= MyXCellSize || cy < extent || cy + extent >= MyYCellSize) return -1;
+    const TNodeList& list = cell.NodeList;
+    const std::int32_t last = MyKeyRecord::Make(cx + extent, cy + extent).whole;
+    // The occupied positions of the square, each with its place in the walk: ring by
+    // ring; in a ring its top row left to right, its bottom row, its left column top to
+    // bottom, then its right column.
+    struct Candidate {
+        std::int64_t place;
+        std::int32_t index;
+        std::int32_t key;
+    };
+    std::array<Candidate, 64> candidates;
+    std::size_t count = 0;
+    const std::int32_t n = list.Count();
+    for (std::int32_t i = lower(&cell, MyKeyRecord::Make(cx - extent, cy - extent).whole, cx - extent, cy - extent);
+         i < n && list.KeyAt(i) <= last;) {
+        const std::int32_t k = list.KeyAt(i);
+        const MyKeyRecord key{k};
+        const std::int32_t dx = key.xkey() - cx, dy = key.ykey() - cy;
+        const std::int32_t r = std::max(std::abs(dx), std::abs(dy));
+        if (std::abs(dx) <= extent && r > 0) {
+            if (count == candidates.size()) return -1;
+            const std::int32_t side = 2 * r + 1;
+            const std::int32_t order = dy == -r  ? dx + r
+                                       : dy == r ? side + dx + r
+                                       : dx == -r ? 2 * side + dy + r - 1
+                                                  : 2 * side + (side - 2) + dy + r - 1;
+            candidates[count++] = {std::int64_t{r} * 8 * (extent + 1) + order, i, k};
+        }
+        while (i < n && list.KeyAt(i) == k)
+            ++i;
+    }
+    // Mostly none or one: the earliest untested one each time.
+    for (std::size_t tested = 0; tested < count; ++tested) {
+        std::size_t first = tested;
+        for (std::size_t c = tested + 1; c < count; ++c)
+            if (candidates[c].place < candidates[first].place) first = c;
+        std::swap(candidates[tested], candidates[first]);
+        if (TestPoints(view, list, candidates[tested].index, candidates[tested].key, shapePointsAllowed, node,
+                       shapePoint))
+            return 1;
+    }
+    return 0;
+}
+
 bool THashTable::SearchMe(const TModelWindow& view, TNode*& node, TShapePoint*& shapePoint, std::int32_t x,
                           std::int32_t y, bool once, bool shapePointsAllowed) const {
     node = nullptr;
@@ -650,11 +711,27 @@ bool THashTable::SearchMe(const TModelWindow& view, TNode*& node, TShapePoint*& 
     // The rings mostly lie in the cell of (x, y): a position in the cell last found
     // takes it without computing its key again.
     const THashEntry* near = Address(x, y);
+    // Every search in a cell starts where the last search in that cell ended (the
+    // positions are close, and so are their keys), the first at the cell's guess.
+    const THashEntry* hintCell = nullptr;
+    std::int32_t hint = 0;
+    auto lower = [&](const THashEntry* cell, std::int32_t k, std::int32_t dx, std::int32_t dy) {
+        if (cell != hintCell) {
+            hint = GuessIndex(*cell, dx, dy);
+            cell->NodeList.PrefetchPoint(hint);
+            hintCell = cell;
+        }
+        hint = cell->NodeList.LowerIndexNear(k, hint);
+        return hint;
+    };
+    // The position within its cell, from the position alone: a cell's first cache line
+    // holds its list, not its box.
+    const std::int32_t cx = x - CellIndex(x, MyXCellSize) * MyXCellSize;
+    const std::int32_t cy = y - CellIndex(y, MyYCellSize) * MyYCellSize;
     bool found = false;
     if (near) {
-        const std::int32_t k = MyKeyRecord::Make(x - near->x1, y - near->y1).whole;
-        found = TestPoints(view, near->NodeList, near->NodeList.LowerIndex(k), k, shapePointsAllowed, node,
-                           shapePoint);
+        const std::int32_t k = MyKeyRecord::Make(cx, cy).whole;
+        found = TestPoints(view, near->NodeList, lower(near, k, cx, cy), k, shapePointsAllowed, node, shapePoint);
     }
     // The rings are walked position by position in the order below, but a stretch of a
     // row or column that lies in one cell is searched in that cell alone: along a row
@@ -678,7 +755,8 @@ bool THashTable::SearchMe(const TModelWindow& view, TNode*& node, TShapePoint*& 
                 const TNodeList& list = cell->NodeList;
                 const std::int32_t k1 = MyKeyRecord::Make(last - cell->x1, py - cell->y1).whole;
                 const std::int32_t n = list.Count();
-                std::int32_t i = list.LowerIndex(MyKeyRecord::Make(px - cell->x1, py - cell->y1).whole);
+                const std::int32_t dx = px - cell->x1, dy = py - cell->y1;
+                std::int32_t i = lower(cell, MyKeyRecord::Make(dx, dy).whole, dx, dy);
                 while (i < n && list.KeyAt(i) <= k1) {
                     const std::int32_t k = list.KeyAt(i);
                     if (TestPoints(view, list, i, k, shapePointsAllowed, node, shapePoint)) return true;
@@ -700,10 +778,12 @@ bool THashTable::SearchMe(const TModelWindow& view, TNode*& node, TShapePoint*& 
             const std::int32_t last = std::min(to, cellBottom);
             if (const THashEntry* cell = cellAt(px, py)) {
                 const TNodeList& list = cell->NodeList;
-                std::int32_t i = 0;
-                for (std::int32_t q = py; q <= last && i < list.Count(); ++q) {
-                    const std::int32_t k = MyKeyRecord::Make(px - cell->x1, q - cell->y1).whole;
-                    i = list.LowerIndex(k, i);
+                // Down the column the keys grow, so each search starts where the last ended.
+                for (std::int32_t q = py; q <= last; ++q) {
+                    const std::int32_t dx = px - cell->x1, dy = q - cell->y1;
+                    const std::int32_t k = MyKeyRecord::Make(dx, dy).whole;
+                    const std::int32_t i = lower(cell, k, dx, dy);
+                    if (i >= list.Count()) break;
                     if (TestPoints(view, list, i, k, shapePointsAllowed, node, shapePoint)) return true;
                 }
             }
@@ -712,6 +792,12 @@ bool THashTable::SearchMe(const TModelWindow& view, TNode*& node, TShapePoint*& 
         }
         return false;
     };
+    if (!once && !found && near) {
+        if (const int square = SearchSquare(view, *near, cx, cy, std::max<std::int32_t>(1, view.NodeExtent),
+                                            shapePointsAllowed, node, shapePoint, lower);
+            square >= 0)
+            return square == 1;
+    }
     if (!once) {
         const std::int32_t extent = std::max<std::int32_t>(1, view.NodeExtent);
         for (std::int32_t r = 1; !found && r <= extent; ++r)

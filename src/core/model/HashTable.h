@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -114,12 +115,6 @@ public:
         Index = LowerIndex(k);
         return Index < Ordered() && KeyAt(Index) == k;
     }
-    // The first of the points filed under key `k` (the leftmost of stacked points), or
-    // null: the same answer as Search.
-    TNetworkPoint* FirstAt(std::int32_t k) const {
-        const std::int32_t i = LowerIndex(k);
-        return i < Ordered() && KeyAt(i) == k ? items_[static_cast<std::size_t>(i)] : nullptr;
-    }
 
     // --- Bulk filing ------------------------------------------------------------------
     // The points in key order: all of them but those appended since the last Settle.
@@ -147,6 +142,32 @@ public:
     std::int32_t LowerIndex(std::int32_t k, std::int32_t from = 0) const {
         return Bound(k, from, [](std::int32_t a, std::int32_t b) { return a < b; });
     }
+    // The same index as LowerIndex, found from `guess` (any index): when the answer lies
+    // among the sixteen keys around the guess (one or two cache lines) only those are
+    // searched, else the whole array, both by binary searches free of branches.
+    std::int32_t LowerIndexNear(std::int32_t k, std::int32_t guess) const {
+        constexpr std::int32_t kWindow = 16;
+        const std::int32_t n = Ordered();
+        if (n <= kWindow) return LowerIndex(k);
+        const std::int32_t* keys = keys_.data();
+        const std::int32_t from = std::clamp(guess - kWindow / 2, 0, n - kWindow);
+        const bool inside =
+            (from == 0 || keys[from - 1] < k) && (from + kWindow == n || keys[from + kWindow - 1] >= k);
+        if (!inside) return LowerIndex(k);
+        const std::int32_t* p = keys + from;
+        for (std::int32_t len = kWindow; len > 1;) {
+            const std::int32_t half = len / 2;
+            p += p[half - 1] < k ? half : 0;
+            len -= half;
+        }
+        p += *p < k ? 1 : 0;
+        assert(p - keys == LowerIndex(k));
+        return static_cast<std::int32_t>(p - keys);
+    }
+    // Asks the processor to fetch the point at index i (clamped) into the cache ahead of use.
+    void PrefetchPoint(std::int32_t i) const {
+        if (!items_.empty()) __builtin_prefetch(items_.data() + std::clamp(i, 0, Count() - 1));
+    }
     // The index of the first key above k.
     std::int32_t UpperIndex(std::int32_t k) const {
         return Bound(k, 0, [](std::int32_t a, std::int32_t b) { return a <= b; });
@@ -173,8 +194,11 @@ private:
     std::int32_t appended_ = 0;
 };
 
-class THashEntry {
+// A cell. The point list comes first and the cell starts a cache line, so that a search
+// finds the list's points and keys in the cell's first line.
+class alignas(64) THashEntry {
 public:
+    TNodeList NodeList;
     std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     std::int32_t xdist = 0, ydist = 0;
     std::int32_t latmin = kEmptyLatMin, latmax = kEmptyLatMax;
@@ -182,7 +206,6 @@ public:
     THashTable* MyHash = nullptr;
     bool HasPolygons = false;
     MyKeyRecord MyKey;
-    TNodeList NodeList;
     TRect compositerectangle;
     TRect linkcomprectangle;
 
@@ -479,6 +502,12 @@ private:
     // A new, empty cell of key k in cells of xSize by ySize units.
     std::unique_ptr<THashEntry> NewCell(MyKeyRecord k, std::int32_t xSize, std::int32_t ySize);
     bool CanFile(std::int32_t x, std::int32_t y) const;
+    // Where the point at offset (dx, dy) of the cell would stand in the cell's list if
+    // the cell's points were spread evenly over it: the start of LowerIndexNear.
+    std::int32_t GuessIndex(const THashEntry& cell, std::int32_t dx, std::int32_t dy) const {
+        const double share = (static_cast<double>(dy) * MyXCellSize + dx) * perCellArea_;
+        return static_cast<std::int32_t>(std::min(share, 1.0) * cell.NodeList.Count());
+    }
     void NoteCellCount(const THashEntry& cell);
     void FileInCell(THashEntry& cell, TNetworkPoint& p);
     // Puts the points appended to the cell in order.
@@ -491,6 +520,14 @@ private:
     bool Appending() const {
         return bulkDepth_ > 0 && BulkFiling && !Journal && FileBehindEqual == bulkBehind_;
     }
+    // SearchMe's rings around (cx, cy) of the cell when their whole square lies in the
+    // cell: every occupied position of the square from one pass over the keys of its
+    // rows, tested in the rings' order. 1 found, 0 nothing there, -1 when the square
+    // leaves the cell or holds too many positions (the rings are then walked).
+    template <typename Lower>
+    int SearchSquare(const TModelWindow& view, const THashEntry& cell, std::int32_t cx, std::int32_t cy,
+                     std::int32_t extent, bool shapePointsAllowed, TNode*& node, TShapePoint*& shapePoint,
+                     Lower& lower) const;
     bool TestPosition(const TModelWindow& view, std::int32_t a, std::int32_t b, bool shapePointsAllowed,
                       TNode*& node, TShapePoint*& shapePoint) const;
     void CopyTemplateLink(TLinkValues& rec, const TLinkValues& t, std::int32_t NumAttributes,
@@ -516,8 +553,8 @@ private:
     THashEntry* IndexedCell(std::int32_t k) const {
         if (cellIndex_.empty()) return nullptr;
         for (std::uint32_t i = CellSlot(k);; i = (i + 1) & cellMask_) {
-            THashEntry* c = cellIndex_[i];
-            if (!c || c->MyKey.whole == k) return c;
+            const TCellSlot& s = cellIndex_[i];
+            if (!s.cell || s.key == k) return s.cell;
         }
     }
     std::uint32_t CellSlot(std::int32_t k) const {
@@ -528,8 +565,16 @@ private:
 
     // Open addressing from cell key to cell, beside the sorted list (the list keeps the
     // order, the index finds a position's cell without searching it). Cells are never
-    // taken out of a list one by one, so entries are only ever added or rebuilt.
-    std::vector<THashEntry*> cellIndex_;
+    // taken out of a list one by one, so entries are only ever added or rebuilt. A slot
+    // holds the cell's key, so that probing never visits the cells it passes.
+    struct TCellSlot {
+        std::int32_t key = 0;
+        THashEntry* cell = nullptr;
+    };
+    std::vector<TCellSlot> cellIndex_;
+    // 1 / (cell width x cell height), for GuessIndex; renewed with the index (a stale
+    // value only makes searches start further from their answer).
+    double perCellArea_ = 1.0 / (double{kDefaultCellSize} * kDefaultCellSize);
     std::uint32_t cellMask_ = 0;
     std::uint32_t cellShift_ = 0;
     std::size_t cellsIndexed_ = 0;

@@ -807,11 +807,12 @@ bool TNetworkPainter::HiddenMark(std::span<const CanvasPoint> chain, std::size_t
     const std::int32_t e = window_.NodeExtent;
     const DeviceMapper& m = device_;
     const CanvasPoint p = chain[k];
-    // Device points grow with logical ones: the cross's extremes tell for all of it.
-    const std::int32_t x = m.X(p.x);
-    if (m.X(p.x - e) != x || m.X(p.x + e) != x) return false;
-    const std::int32_t y = m.Y(p.y);
-    if (m.Y(p.y - e) != y || m.Y(p.y + e) != y) return false;
+    // Device points follow logical ones in order (both ways, or both the other way):
+    // when the cross's extremes fall on one pixel, so does all of it, the point too.
+    const std::int32_t x = m.X(p.x - e);
+    if (m.X(p.x + e) != x) return false;
+    const std::int32_t y = m.Y(p.y - e);
+    if (m.Y(p.y + e) != y) return false;
     const CanvasPoint d{x, y};
     auto reaches = [&](CanvasPoint q) { return q != p && m.ToDevice(q) != d; };
     return reaches(chain[k - 1]) || reaches(chain[k + 1]);
@@ -923,45 +924,132 @@ bool TNetworkPainter::linklabelcheck(const TLinkValues& link) const {
 
 namespace {
 
+// The points of the cells a pass draws, in the order it draws them, with the points
+// that follow them (across cells) in view, so that what they lead to can be asked for
+// from memory well before it is needed. `Cells` says which cells the pass draws.
+template <typename Cells> class TPointStream {
+public:
+    // How many points after the current one are in view.
+    static constexpr int kDepth = 47;
+
+    TPointStream(const THashTable& hash, Cells cells) : hash_(hash), cells_(cells) {
+        for (int i = 0; i <= kDepth; ++i)
+            Fill();
+    }
+
+    // The next point, or null after the last; `cellStart` tells whether it is the first
+    // of its cell.
+    TNetworkPoint* Next(bool& cellStart) {
+        const Slot s = ring_[head_ % kRing];
+        if (!s.point) return nullptr;
+        ++head_;
+        Fill();
+        cellStart = s.cellStart;
+        cell_ = s.cell;
+        return s.point;
+    }
+    // The cell of the point Next gave last.
+    std::int32_t Cell() const { return cell_; }
+    // The point d places after the one Next gave last (1: the one it gives next), or
+    // null; d from 1 to kDepth.
+    const TNetworkPoint* Ahead(int d) const { return ring_[(head_ + std::size_t(d) - 1) % kRing].point; }
+
+private:
+    static constexpr std::size_t kRing = kDepth + 1;
+    struct Slot {
+        TNetworkPoint* point = nullptr;
+        std::int32_t cell = -1;
+        bool cellStart = false;
+    };
+    // Puts the point after the last one taken into the ring.
+    void Fill() {
+        Slot& s = ring_[tail_++ % kRing];
+        s = {};
+        bool start = false;
+        while (!list_ || k_ >= list_->Count()) {
+            list_ = nullptr;
+            if (filled_ + 1 >= hash_.Count()) return;
+            ++filled_;
+            if (!cells_(filled_)) continue;
+            list_ = &hash_.At(filled_)->NodeList;
+            k_ = 0;
+            start = true;
+        }
+        s = {list_->At(k_++), filled_, start};
+    }
+
+    const THashTable& hash_;
+    Cells cells_;
+    const TNodeList* list_ = nullptr;
+    std::int32_t filled_ = -1; // the cell of the last point put into the ring
+    std::int32_t k_ = 0;
+    std::int32_t cell_ = -1;
+    std::size_t head_ = 0, tail_ = 0;
+    std::array<Slot, kRing> ring_{};
+};
+
 // The link pass waits on memory far more than it computes: a node, its list of link
 // ends, the ends, their records and the far nodes all lie apart in the store. Asking
-// for them a few nodes ahead, each step one node nearer than the one it depends on,
-// lets those loads overlap with the drawing. Only hints: nothing here changes what
+// for them a few points ahead, each step some points nearer than the one it depends
+// on, lets those loads overlap with the drawing. Only hints: nothing here changes what
 // is read or drawn. (Kept inline: as a call of its own the compiler takes it for a
 // function without effects and drops it.)
-[[gnu::always_inline]] inline void PrefetchAhead(const TNodeList& points, std::int32_t i) {
-    constexpr std::int32_t kStep = 1; // nodes between a step and the one depending on it
-    const std::int32_t n = points.Count();
-    auto node = [&](std::int32_t k) -> const TNode* { return k < n ? points[k]->AsNode() : nullptr; };
+template <typename Stream> [[gnu::always_inline]] inline void PrefetchLinksAhead(const Stream& points) {
+    // How many points ahead each load is asked for: each one a step after the load it
+    // depends on.
+    constexpr int kPoint = 46, kList = 38, kEnds = 30, kRecords = 22, kFar = 14, kShapes = 6;
+    static_assert(kPoint <= Stream::kDepth);
+    auto node = [&](int d) -> const TNode* {
+        const TNetworkPoint* p = points.Ahead(d);
+        return p ? p->AsNode() : nullptr;
+    };
     // For each A end of a node's list.
     auto ends = [](const TNode* a, auto&& f) {
         const TLinkList& links = a->LinkList;
         for (std::int32_t j = 0; j < links.Count(); ++j)
             if (links.IsAEndAt(j)) f(*links[j]);
     };
-    if (i + 6 * kStep < n) {
-        const char* p = reinterpret_cast<const char*>(points[i + 6 * kStep]);
-        __builtin_prefetch(p);
-        __builtin_prefetch(p + 64);
-    }
-    if (const TNode* a = node(i + 5 * kStep)) __builtin_prefetch(a->LinkList.Storage());
-    if (const TNode* a = node(i + 4 * kStep)) ends(a, [](const TLink& end) { __builtin_prefetch(&end); });
-    if (const TNode* a = node(i + 3 * kStep))
-        ends(a, [](const TLink& end) {
-            __builtin_prefetch(end.LinkData);
-            __builtin_prefetch(end.OppEndNode());
+    // A node's record spans three cache lines (its position first, its layer last), a
+    // link's two, a shape point's one or two: each line the pass reads is asked for.
+    auto record = [](const void* p, int bytes) {
+        const char* c = static_cast<const char*>(p);
+        for (int at = 0; at < bytes; at += 64)
+            __builtin_prefetch(c + at);
+        __builtin_prefetch(c + bytes - 1);
+    };
+    if (const TNetworkPoint* p = points.Ahead(kPoint)) record(p, sizeof(TNode));
+    if (const TNode* a = node(kList)) __builtin_prefetch(a->LinkList.Storage());
+    if (const TNode* a = node(kEnds)) ends(a, [](const TLink& end) { __builtin_prefetch(&end); });
+    if (const TNode* a = node(kRecords))
+        ends(a, [&](const TLink& end) {
+            if (end.LinkData) record(end.LinkData, sizeof(TLinkValues));
         });
-    if (const TNode* a = node(i + 2 * kStep))
-        ends(a, [](const TLink& end) {
+    if (const TNode* a = node(kFar))
+        ends(a, [&](const TLink& end) {
+            if (const TNode* far = end.OppEndNode()) record(far, sizeof(TNode));
             if (end.LinkData && !end.LinkData->ShapePoints.empty())
                 __builtin_prefetch(end.LinkData->ShapePoints.begin());
         });
-    if (const TNode* a = node(i + kStep))
-        ends(a, [](const TLink& end) {
+    if (const TNode* a = node(kShapes))
+        ends(a, [&](const TLink& end) {
             if (end.LinkData)
                 for (const TShapePoint* sp : end.LinkData->ShapePoints)
-                    __builtin_prefetch(sp);
+                    record(sp, sizeof(TShapePoint));
         });
+}
+
+// Asks for the lines of a node's record (or a shape point's, and the line after it).
+[[gnu::always_inline]] inline void PrefetchNode(const TNetworkPoint* p) {
+    const char* c = reinterpret_cast<const char*>(p);
+    __builtin_prefetch(c);
+    __builtin_prefetch(c + 64);
+    __builtin_prefetch(c + sizeof(TNode) - 1);
+}
+
+// The node and polygon passes read each point's own record: ask for it a few points
+// ahead.
+template <typename Stream> [[gnu::always_inline]] inline void PrefetchPointsAhead(const Stream& points) {
+    if (const TNetworkPoint* p = points.Ahead(6)) PrefetchNode(p);
 }
 
 } // namespace
@@ -982,60 +1070,69 @@ bool TNetworkPainter::LinkPass(const TRect& rect, bool labelPass) {
     }
     const bool ranges = LinkRangesExist();
     const widthdata& wd = s_.wd;
+    const TCellTouch& touch = scratch_.touch;
     const THashTable& hash = window_.Document().Hash;
-    for (std::int32_t ci = 0; ci < hash.Count(); ++ci) {
-        if (!scratch_.touch.Has(ci, TCellTouch::Links)) continue;
-        if (ShouldStop()) return false;
-        const THashEntry* cell = hash.At(ci);
-        const TNodeList& points = cell->NodeList;
-        for (std::int32_t k = 0; k < points.Count(); ++k) {
-            PrefetchAhead(points, k);
-            TNode* node = points[k]->AsNode();
-            if (!node || !window_.LayerShown(node->Layer)) continue;
-            const TLinkList& links = node->LinkList;
-            for (std::int32_t i = 0; i < links.Count(); ++i) {
-                // Each link is drawn from its A end; the B ends are passed over unread.
-                if (!links.IsAEndAt(i)) continue;
-                TLink* end = links[i];
-                TLinkValues* rec = end->LinkData;
-                if (!rec || !rec->IsDrawnL) continue;
-                TNode* far = end->OppEndNode();
-                if (!far || !window_.LayerShown(far->Layer)) continue;
-                const CanvasPoint a = ToCanvas(node->x_cent, node->y_cent),
-                                  b = ToCanvas(far->x_cent, far->y_cent);
-                if (ranges && !window_.Search->LinkPasses(*end, *node)) {
-                    if (s_.GhostDrawLinks) {
-                        canvas_.SetPen({PaletteColour(std::clamp(s_.GhostColor, 0, DrawingPaletteSize - 1)),
-                                        1, PenStyle::Solid, PenMode::Copy});
-                        if (Inside(a) && Inside(b)) canvas_.DrawLine(a, b);
-                    }
-                    continue;
+    // The walk takes in the cells of the node and polygon passes too, and keeps their
+    // nodes for them.
+    walked_.clear();
+    walkedKept_ = false;
+    TPointStream stream(hash, [&](std::int32_t ci) {
+        return touch.Has(ci, TCellTouch::Links | TCellTouch::Nodes) || PolygonCell(*hash.At(ci), rect);
+    });
+    bool cellStart = false, linkCell = false;
+    while (TNetworkPoint* point = stream.Next(cellStart)) {
+        if (cellStart) {
+            if (ShouldStop()) return false;
+            linkCell = touch.Has(stream.Cell(), TCellTouch::Links);
+        }
+        PrefetchLinksAhead(stream);
+        TNode* node = point->AsNode();
+        if (!node) continue;
+        walked_.push_back({node, stream.Cell(), node->MyPolygonList != nullptr});
+        if (!linkCell || !window_.LayerShown(node->Layer)) continue;
+        const TLinkList& links = node->LinkList;
+        for (std::int32_t i = 0; i < links.Count(); ++i) {
+            // Each link is drawn from its A end; the B ends are passed over unread.
+            if (!links.IsAEndAt(i)) continue;
+            TLink* end = links[i];
+            TLinkValues* rec = end->LinkData;
+            if (!rec || !rec->IsDrawnL) continue;
+            TNode* far = end->OppEndNode();
+            if (!far || !window_.LayerShown(far->Layer)) continue;
+            const CanvasPoint a = ToCanvas(node->x_cent, node->y_cent),
+                              b = ToCanvas(far->x_cent, far->y_cent);
+            if (ranges && !window_.Search->LinkPasses(*end, *node)) {
+                if (s_.GhostDrawLinks) {
+                    canvas_.SetPen({PaletteColour(std::clamp(s_.GhostColor, 0, DrawingPaletteSize - 1)), 1,
+                                    PenStyle::Solid, PenMode::Copy});
+                    if (Inside(a) && Inside(b)) canvas_.DrawLine(a, b);
                 }
-                TLinkLook look = linkshape(*rec);
-                if (!link_okay(rec->LinkRect, rec->LType, rect) && !penPlot_) continue;
-                if (look.colour < 1) {
-                    if (linklabelcheck(*rec))
-                        Labels()->labellink(canvas_, window_, *end, a, b, LabelClearance(look.width), true,
-                                            monochrome_, penPlot_);
-                    continue;
-                }
-                if (monochrome_) look.colour = 1;
-                if (rec->Format().BitmapOverride != 0 &&
-                    (wd.linkwidthstatus != widthh || wd.showaend == linkbitmap))
-                    look.width = rec->Format().BitmapOverride + (wd.linkwidthstatus == nonee ? 10 : 0);
-                const TEntityType& et = window_.Document().LinkDef.Type(TypeIndex(rec->LType));
-                DrawLinkStyle(
-                    a, b, look.colour, look.width, look.secondWidth, true,
-                    std::span<TShapePoint* const>(rec->ShapePoints.begin(),
-                                                  static_cast<std::size_t>(rec->ShapePoints.Count())),
-                    et.hasarrow);
-                if (linklabelcheck(*rec)) {
-                    scratch_.linkLabels.push_back({end, LabelClearance(look.width)});
-                    labelsPending_ = true;
-                }
+                continue;
+            }
+            TLinkLook look = linkshape(*rec);
+            if (!link_okay(rec->LinkRect, rec->LType, rect) && !penPlot_) continue;
+            if (look.colour < 1) {
+                if (linklabelcheck(*rec))
+                    Labels()->labellink(canvas_, window_, *end, a, b, LabelClearance(look.width), true,
+                                        monochrome_, penPlot_);
+                continue;
+            }
+            if (monochrome_) look.colour = 1;
+            if (rec->Format().BitmapOverride != 0 &&
+                (wd.linkwidthstatus != widthh || wd.showaend == linkbitmap))
+                look.width = rec->Format().BitmapOverride + (wd.linkwidthstatus == nonee ? 10 : 0);
+            const TEntityType& et = window_.Document().LinkDef.Type(TypeIndex(rec->LType));
+            DrawLinkStyle(a, b, look.colour, look.width, look.secondWidth, true,
+                          std::span<TShapePoint* const>(rec->ShapePoints.begin(),
+                                                        static_cast<std::size_t>(rec->ShapePoints.Count())),
+                          et.hasarrow);
+            if (linklabelcheck(*rec)) {
+                scratch_.linkLabels.push_back({end, LabelClearance(look.width)});
+                labelsPending_ = true;
             }
         }
     }
+    walkedKept_ = true;
     return true;
 }
 
@@ -1051,59 +1148,99 @@ bool TNetworkPainter::NodePass(const TRect& rect, bool labelPass) {
     }
     const bool ranges = NodeRangesExist();
     CanvasPoint last{std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min()};
-    const THashTable& hash = window_.Document().Hash;
-    for (std::int32_t ci = 0; ci < hash.Count(); ++ci) {
-        if (!scratch_.touch.Has(ci, TCellTouch::Nodes)) continue;
-        if (ShouldStop()) return false;
-        for (const TNetworkPoint* p : hash.At(ci)->NodeList) {
-            const TNode* node = p->AsNode();
-            if (!node) continue;
-            if (!node->IsDrawnN || !node->ValidLayer(window_)) continue;
-            if (ranges && !window_.Search->NodePasses(*node)) continue;
-            // "Multiple" compares with the node shown just before, whether or not that
-            // one falls in the repaint area, so that a repaint of a part of the view
-            // draws a node exactly as a repaint of all of it.
-            const CanvasPoint here{node->x_cent, node->y_cent};
-            const bool multiple = here == last;
-            last = here;
-            if (!node_okay(node->x_cent, node->y_cent, node->NType, rect, false) && !penPlot_) continue;
-            const std::int32_t shape = drawthenode(*node, multiple);
-            if (nodelabelcheck(*node)) {
-                scratch_.nodeLabels.push_back({node, LabelSymbol(shape)});
-                labelsPending_ = true;
+    const TCellTouch& touch = scratch_.touch;
+    if (walkedKept_) {
+        std::int32_t cell = -1;
+        bool nodeCell = false;
+        for (std::size_t i = 0; i < walked_.size(); ++i) {
+            if (i + 8 < walked_.size()) PrefetchNode(walked_[i + 8].node);
+            const TWalkedNode& w = walked_[i];
+            if (w.cell != cell) {
+                cell = w.cell;
+                nodeCell = touch.Has(cell, TCellTouch::Nodes);
+                if (nodeCell && ShouldStop()) return false;
             }
+            if (nodeCell) NodeOfPass(*w.node, rect, ranges, last);
         }
+        return true;
+    }
+    TPointStream stream(window_.Document().Hash,
+                        [&](std::int32_t ci) { return touch.Has(ci, TCellTouch::Nodes); });
+    bool cellStart = false;
+    while (const TNetworkPoint* p = stream.Next(cellStart)) {
+        if (cellStart && ShouldStop()) return false;
+        PrefetchPointsAhead(stream);
+        if (const TNode* node = p->AsNode()) NodeOfPass(*node, rect, ranges, last);
     }
     return true;
 }
 
+void TNetworkPainter::NodeOfPass(const TNode& node, const TRect& rect, bool ranges, CanvasPoint& last) {
+    if (!node.IsDrawnN || !node.ValidLayer(window_)) return;
+    if (ranges && !window_.Search->NodePasses(node)) return;
+    // "Multiple" compares with the node shown just before, whether or not that one
+    // falls in the repaint area, so that a repaint of a part of the view draws a node
+    // exactly as a repaint of all of it.
+    const CanvasPoint here{node.x_cent, node.y_cent};
+    const bool multiple = here == last;
+    last = here;
+    if (!node_okay(node.x_cent, node.y_cent, node.NType, rect, false) && !penPlot_) return;
+    const std::int32_t shape = drawthenode(node, multiple);
+    if (nodelabelcheck(node)) {
+        scratch_.nodeLabels.push_back({&node, LabelSymbol(shape)});
+        labelsPending_ = true;
+    }
+}
+
+bool TNetworkPainter::PolygonMeets(const TRect& r, const TRect& rect) const {
+    // A border pen reaches beyond the polygon's rectangle.
+    const std::int64_t xs = window_.XScroll, ys = window_.YScroll, m = scratch_.worst.polygonReach;
+    return !r.IsEmpty() && Meets(r.left + xs - m, r.top + ys - m, r.right + xs + m, r.bottom + ys + m, rect);
+}
+
+bool TNetworkPainter::PolygonCell(const THashEntry& cell, const TRect& rect) const {
+    return cell.HasPolygons && (penPlot_ || PolygonMeets(cell.compositerectangle, rect));
+}
+
 bool TNetworkPainter::PolygonPass(const TRect& rect) {
     const bool ranges = NodeRangesExist();
-    const std::int64_t xs = window_.XScroll, ys = window_.YScroll;
-    // A border pen reaches beyond the polygon's rectangle.
-    const std::int64_t m = scratch_.worst.polygonReach;
-    auto meets = [&](const TRect& r) {
-        return !r.IsEmpty() &&
-               Meets(r.left + xs - m, r.top + ys - m, r.right + xs + m, r.bottom + ys + m, rect);
-    };
-    for (const THashEntry* cell : window_.Document().Hash) {
-        if (!cell->HasPolygons || (!penPlot_ && !meets(cell->compositerectangle))) continue;
-        if (ShouldStop()) return false;
-        for (TNetworkPoint* p : cell->NodeList) {
-            TNode* node = p->AsNode();
-            if (!node || !node->IsDrawnN || node->PolygonCount() <= 1 || !node->ValidLayer(window_)) continue;
-            if (ranges && !window_.Search->NodePasses(*node)) continue;
-            if (!penPlot_ && !meets(node->PolygonRect())) continue;
-            drawpolygon(*node);
-            // Without node symbols the node pass finds no labels; a polygon still shows
-            // its owner's label when that label counts the polygon's vertices.
-            if (s_.wd.GlobalShape == nodraw && polygonlabelcheck(*node)) {
-                scratch_.nodeLabels.push_back({node, 0});
-                labelsPending_ = true;
+    const THashTable& hash = window_.Document().Hash;
+    if (walkedKept_) {
+        // After the link pass: only the nodes that hold a polygon list.
+        std::int32_t cell = -1;
+        bool polygonCell = false;
+        for (const TWalkedNode& w : walked_) {
+            if (!w.owner) continue;
+            if (w.cell != cell) {
+                cell = w.cell;
+                polygonCell = PolygonCell(*hash.At(cell), rect);
+                if (polygonCell && ShouldStop()) return false;
             }
+            if (polygonCell) PolygonOfPass(*w.node, rect, ranges);
         }
+        return true;
+    }
+    TPointStream stream(hash, [&](std::int32_t ci) { return PolygonCell(*hash.At(ci), rect); });
+    bool cellStart = false;
+    while (TNetworkPoint* p = stream.Next(cellStart)) {
+        if (cellStart && ShouldStop()) return false;
+        PrefetchPointsAhead(stream);
+        if (TNode* node = p->AsNode()) PolygonOfPass(*node, rect, ranges);
     }
     return true;
+}
+
+void TNetworkPainter::PolygonOfPass(TNode& node, const TRect& rect, bool ranges) {
+    if (!node.IsDrawnN || node.PolygonCount() <= 1 || !node.ValidLayer(window_)) return;
+    if (ranges && !window_.Search->NodePasses(node)) return;
+    if (!penPlot_ && !PolygonMeets(node.PolygonRect(), rect)) return;
+    drawpolygon(node);
+    // Without node symbols the node pass finds no labels; a polygon still shows its
+    // owner's label when that label counts the polygon's vertices.
+    if (s_.wd.GlobalShape == nodraw && polygonlabelcheck(node)) {
+        scratch_.nodeLabels.push_back({&node, 0});
+        labelsPending_ = true;
+    }
 }
 
 void TNetworkPainter::DrawBackgrounds() {

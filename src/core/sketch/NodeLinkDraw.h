@@ -296,6 +296,26 @@ private:
     std::unique_ptr<TLabelDrawer> ownLabels_;
     std::vector<CanvasPoint> chain_;
     std::vector<const TShapePoint*> spoints_;
+    // The nodes of the cells the link pass walked (those the node and polygon passes
+    // draw among them), in its order, with their cells and whether they hold a polygon
+    // list: the passes after it go through these instead of every point of the cells
+    // once more. Kept only when the link pass went through all its cells.
+    struct TWalkedNode {
+        TNode* node;
+        std::int32_t cell;
+        bool owner;
+    };
+    std::vector<TWalkedNode> walked_;
+    bool walkedKept_ = false;
+    // Whether the polygon pass draws the polygons of `cell` for `rect`.
+    bool PolygonCell(const THashEntry& cell, const TRect& rect) const;
+    // Whether the polygon pass draws the polygon of `node` for `rect` (its rectangle
+    // meets it), and the node pass the node.
+    bool PolygonMeets(const TRect& polygon, const TRect& rect) const;
+    // Draws the node in the node pass; `last` is the position of the node shown
+    // before.
+    void NodeOfPass(const TNode& node, const TRect& rect, bool ranges, CanvasPoint& last);
+    void PolygonOfPass(TNode& node, const TRect& rect, bool ranges);
 };
 
 // Reads the JPEG pictures named by the window's background slots; a relative name is

@@ -129,6 +129,29 @@ TEST(SearchMe, CellByCellFindsWhatThePositionWalkFinds) {
     }
 }
 
+// The search from a guess gives the binary search's answer from every guess, in lists
+// shorter and longer than its window, with stacked keys and keys beyond both ends.
+TEST(SearchMe, SearchFromAGuessAnswersAsTheBinarySearch) {
+    for (const std::int32_t points : {0, 1, 5, 16, 17, 40, 200}) {
+        Network net;
+        std::mt19937 rng(static_cast<unsigned>(points));
+        for (std::int32_t i = 0; i < points; ++i) {
+            const TNode* under = i > 0 && rng() % 4 == 0 ? net.hash.At(0)->NodeList[0]->AsNode() : nullptr;
+            net.Node(under ? under->x_cent : 100 + static_cast<std::int32_t>(rng() % 30),
+                     under ? under->y_cent : 100 + static_cast<std::int32_t>(rng() % 30));
+        }
+        static const TNodeList none;
+        const TNodeList& list = net.hash.Count() ? net.hash.At(0)->NodeList : none;
+        for (std::int32_t y = 99; y <= 130; ++y)
+            for (std::int32_t x = 99; x <= 130; x += 3) {
+                const std::int32_t k = MyKeyRecord::Make(x, y).whole;
+                for (std::int32_t guess = -3; guess <= list.Count() + 3; ++guess)
+                    ASSERT_EQ(list.LowerIndexNear(k, guess), list.LowerIndex(k))
+                        << points << " points, key " << x << "," << y << ", guess " << guess;
+            }
+    }
+}
+
 // The label searches as plain walks of the network.
 TNode* PlainNodeByLabel(const THashTable& h, std::string_view text, bool typed, const TSearchFilter* f) {
     const std::string pattern = THashTable::MakeLabelPattern(text);
