@@ -1,6 +1,7 @@
 // Building a large network in memory: 1,000,000 nodes and 2,000,000 links, both
 // inserted in random order through the cell table, with the balance check the
-// reader makes before every node. Reports the time and the heap bytes per node and
+// reader makes before every node and filed in bulk as the reader files them (each
+// cell put in order once, at the end). Reports the time and the heap bytes per node and
 // per link, against a baseline that stores the same points in a plain vector and
 // indexes them in a std::unordered_map by position.
 //
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <unordered_map>
 #include <utility>
@@ -72,6 +74,8 @@ void BM_BuildNetwork(benchmark::State& state) {
         state.ResumeTiming();
         auto doc = std::make_unique<zr::TNetworkDocument>();
         std::vector<zr::TNode*> nodes(g.points.size());
+        // Filed as the file reader files them: in bulk, every cell put in order once.
+        std::optional<zr::TBulkFiling> bulk(std::in_place, doc->Hash);
         for (std::int32_t i : g.nodeOrder) {
             doc->Hash.BalanceCells();
             const auto& p = g.points[static_cast<std::size_t>(i)];
@@ -83,6 +87,7 @@ void BM_BuildNetwork(benchmark::State& state) {
         for (const auto& l : g.links)
             doc->Hash.InsertLink(nodes[static_cast<std::size_t>(l.first)],
                                  nodes[static_cast<std::size_t>(l.second)], nullptr, nullptr, 0, false);
+        bulk.reset();
         state.PauseTiming();
         const double afterLinks = HeapInUse();
         // The index of the nodes is the caller's, not the model's.

@@ -3,6 +3,7 @@
 #include "model/PolygonList.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,8 @@ bool GenerateNetwork(TSketchPadWindow& window, const TGeneratorOptions& options)
     DefineSchemas(doc);
     THashTable& hash = doc.Hash;
     Random rng(options.seed);
+    // Every cell is put in order once, when the elements are made.
+    std::optional<TBulkFiling> bulk(std::in_place, hash);
 
     // A square grid with about two links per node.
     const auto side =
@@ -227,6 +230,7 @@ bool GenerateNetwork(TSketchPadWindow& window, const TGeneratorOptions& options)
             owner->UpdateRectangle(hash);
         }
 
+    bulk.reset();
     window.XMin = window.YMin = 512000;
     window.XMax = window.YMax = -512000;
     hash.ForEachNode([&](const THashEntry&, const TNode& n) {

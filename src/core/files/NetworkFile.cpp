@@ -381,9 +381,7 @@ public:
     int Read() {
         const FileOrderScope fileOrder(hash_);
         hash_.ClearBalanceMarks();
-        if (int st = ReadNodes(); st != fsOk) return st;
-        if (doc_.Counts.NumberOfNodes == 0) win_.XMin = win_.XMax = win_.YMin = win_.YMax = 0;
-        if (int st = ReadLinks(); st != fsOk) return st;
+        if (int st = ReadElements(); st != fsOk) return st;
         if (!c_.settings || Ended()) return fsOk;
         const std::int32_t xmax = r_.ReadInteger(), xmin = r_.ReadInteger(), ymax = r_.ReadInteger(),
                            ymin = r_.ReadInteger();
@@ -474,6 +472,18 @@ private:
         }
         store();
         return Ok();
+    }
+
+    // Nodes and shape points are filed in bulk, each cell put in order once. The nodes
+    // are settled before the links are read, whose ends are searched among them: a
+    // shape point filed meanwhile goes behind the points at its position and is no
+    // node, so what the search finds does not depend on it being in order yet.
+    int ReadElements() {
+        const TBulkFiling bulk(hash_);
+        if (int st = ReadNodes(); st != fsOk) return st;
+        hash_.SettleCells();
+        if (doc_.Counts.NumberOfNodes == 0) win_.XMin = win_.XMax = win_.YMin = win_.YMax = 0;
+        return ReadLinks();
     }
 
     int ReadNodes() {
@@ -602,7 +612,8 @@ private:
             }
             TLink* aEnd = nullptr;
             TLink* bEnd = nullptr;
-            TLinkValues* link = hash_.InsertLink(a, b, &aEnd, &bEnd, doc_.LinkDef.Type(type).atcount, false);
+            // The values read aside become the link's: it is made without any of its own.
+            TLinkValues* link = hash_.InsertLink(a, b, &aEnd, &bEnd, 0, false);
             if (!link) {
                 res_.detail = "no room for more links near line " + std::to_string(r_.LineNumber());
                 return fsMemory;
@@ -611,6 +622,8 @@ private:
             link->LValue = std::move(target.LValue);
             link->AttString = std::move(target.AttString);
             link->alabel = std::move(target.alabel);
+            // The link's list of shape points is made once, at its size.
+            link->ShapePoints.Reserve(static_cast<std::int32_t>(shapes.size()));
             for (const ShapeLine& p : shapes) {
                 lastA_.known = false; // a point filed: search afresh
                 TShapePoint* sp = hash_.InsertShapePoint(p.x, p.y, aEnd, link->ShapePoints.Count());
@@ -1268,6 +1281,7 @@ void MoveLinkContent(TLinkValues& from, TLinkValues& to) {
 bool MergeNetwork(TNetworkDocument& staged, TNetworkDocument& doc, std::int64_t offset, std::string& detail) {
     THashTable& hash = doc.Hash;
     const FileOrderScope fileOrder(hash);
+    const TBulkFiling bulk(hash);
     hash.ClearBalanceMarks();
     std::unordered_map<const TNetworkPoint*, TNetworkPoint*> map;
     std::int32_t maxSerial = 0;
@@ -1275,7 +1289,8 @@ bool MergeNetwork(TNetworkDocument& staged, TNetworkDocument& doc, std::int64_t 
     staged.Hash.ForEachNode([&](THashEntry&, TNode& n) {
         if (!ok) return;
         hash.BalanceCells();
-        TNode* node = hash.InsertNode(n.x_cent, n.y_cent, n.NValue.Count(), false);
+        // Made without values of their own: the staged node's values move over.
+        TNode* node = hash.InsertNode(n.x_cent, n.y_cent, 0, false);
         if (!node) {
             ok = false;
             detail = "no room for more nodes";
@@ -1296,15 +1311,15 @@ bool MergeNetwork(TNetworkDocument& staged, TNetworkDocument& doc, std::int64_t 
             if (a == map.end() || b == map.end()) continue;
             TLink* aEnd = nullptr;
             TLink* bEnd = nullptr;
-            TLinkValues* link =
-                hash.InsertLink(static_cast<TNode*>(a->second), static_cast<TNode*>(b->second), &aEnd, &bEnd,
-                                l.LValue.Count(), false);
+            TLinkValues* link = hash.InsertLink(static_cast<TNode*>(a->second),
+                                                static_cast<TNode*>(b->second), &aEnd, &bEnd, 0, false);
             if (!link) {
                 ok = false;
                 detail = "no room for more links";
                 return;
             }
             MoveLinkContent(l, *link);
+            link->ShapePoints.Reserve(l.ShapePoints.Count());
             for (const TShapePoint* p : l.ShapePoints) {
                 TShapePoint* sp =
                     hash.InsertShapePoint(p->x_cent, p->y_cent, aEnd, link->ShapePoints.Count());
@@ -1366,6 +1381,7 @@ void AppendNetwork(TTextReader& r, TNetworkDocument& doc, TModelWindow& win, int
     staged.LinkDef = doc.LinkDef;
     staged.Hash.MaxPointsPerCell = doc.Hash.MaxPointsPerCell;
     staged.Hash.MaxCellCount = doc.Hash.MaxCellCount;
+    staged.Hash.BulkFiling = doc.Hash.BulkFiling;
     TWindowSettings ignored;
     TReadOptions open = o;
     open.append = false;

@@ -121,6 +121,55 @@ bool Overlaps(std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b, co
 
 // --- Cells -------------------------------------------------------------------------------
 
+void TNodeList::Settle(bool behindEqual) {
+    if (appended_ == 0) return;
+    const std::size_t n = items_.size();
+    const std::size_t ordered = n - static_cast<std::size_t>(appended_);
+    struct Entry {
+        std::int32_t key;
+        TNetworkPoint* point;
+    };
+    std::vector<Entry> tail;
+    try {
+        tail.reserve(static_cast<std::size_t>(appended_));
+    } catch (const std::bad_alloc&) {
+        // No room to sort aside: file the appended points one by one, in place.
+        for (std::size_t k = ordered; k < n; ++k) {
+            const std::int32_t key = keys_[k];
+            const auto* at = behindEqual ? std::upper_bound(keys_.data(), keys_.data() + k, key)
+                                         : std::lower_bound(keys_.data(), keys_.data() + k, key);
+            const auto i = static_cast<std::ptrdiff_t>(at - keys_.data());
+            std::rotate(items_.begin() + i, items_.begin() + static_cast<std::ptrdiff_t>(k),
+                        items_.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+            std::rotate(keys_.begin() + i, keys_.begin() + static_cast<std::ptrdiff_t>(k),
+                        keys_.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+        }
+        appended_ = 0;
+        return;
+    }
+    for (std::size_t k = ordered; k < n; ++k)
+        tail.push_back({keys_[k], items_[k]});
+    // Filed one by one in front of equal keys, the last one filed comes first.
+    if (!behindEqual) std::reverse(tail.begin(), tail.end());
+    std::stable_sort(tail.begin(), tail.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    // Merged from the back: of equal keys the appended points go behind the ordered
+    // ones, or in front of them.
+    std::size_t i = ordered, j = tail.size(), out = n;
+    while (j > 0) {
+        --out;
+        if (i > 0 && (behindEqual ? keys_[i - 1] > tail[j - 1].key : keys_[i - 1] >= tail[j - 1].key)) {
+            --i;
+            items_[out] = items_[i];
+            keys_[out] = keys_[i];
+        } else {
+            --j;
+            items_[out] = tail[j].point;
+            keys_[out] = tail[j].key;
+        }
+    }
+    appended_ = 0;
+}
+
 void THashEntry::CollectPolygons() {
     if (MyHash && MyHash->Journal) MyHash->Journal->Touch(*this);
     compositerectangle = TRect::Empty();
@@ -228,10 +277,11 @@ THashEntry* THashTable::Address(std::int32_t x, std::int32_t y) const {
     } else if (!cellIndex_.empty()) {
         cell = IndexedCell(k);
     } else {
-        return searched();
+        return searched(); // the list is in order whenever there is no index
     }
-    // Debug builds prove the index against the search on every lookup.
-    assert(cell == searched());
+    // Debug builds prove the index against the search on every lookup (while the list
+    // is in order).
+    assert(appendedCells_ > 0 || cell == searched());
     return cell;
 }
 
@@ -355,6 +405,19 @@ bool THashTable::CanFile(std::int32_t x, std::int32_t y) const {
 THashEntry* THashTable::MakeCell(std::int32_t x, std::int32_t y) {
     if (THashEntry* cell = Address(x, y)) return cell;
     const MyKeyRecord k = key(x, y);
+    // Appended cells are found through the index alone: without one the list is put
+    // in order at once.
+    if (Appending() && !cellIndex_.empty()) {
+        cells_.push_back(NewCell(k, MyXCellSize, MyYCellSize));
+        THashEntry* cell = cells_.back().get();
+        Insert(Count(), cell);
+        ++appendedCells_;
+        IndexCell(cell);
+        if (cellIndex_.empty()) SettleCellList();
+        LabelsChanged();
+        return cell;
+    }
+    SettleCellList();
     const std::int32_t i = static_cast<std::int32_t>(
         std::lower_bound(items_.begin(), items_.end(), k.whole,
                          [](const THashEntry* c, std::int32_t v) { return c->MyKey.whole < v; }) -
@@ -391,15 +454,55 @@ bool THashTable::FilePoint(TNetworkPoint& p) {
         Journal->Touch(*cell);
     }
     p.setkey(p.x_cent, p.y_cent, cell->x1, cell->y1);
+    SettleCell(*cell);
     cell->NodeList.InsertSort(&p);
     NoteCellCount(*cell);
     LabelsChanged();
     return true;
 }
 
+void THashTable::FileInCell(THashEntry& cell, TNetworkPoint& p) {
+    if (Appending()) {
+        cell.NodeList.Append(&p);
+        return;
+    }
+    SettleCell(cell);
+    if (FileBehindEqual)
+        cell.NodeList.InsertBehind(&p);
+    else
+        cell.NodeList.InsertSort(&p);
+}
+
+void THashTable::BeginBulk() {
+    if (bulkDepth_++ == 0) bulkBehind_ = FileBehindEqual;
+}
+
+void THashTable::EndBulk() {
+    if (--bulkDepth_ == 0) SettleCells();
+}
+
+void THashTable::SettleCells() {
+    for (THashEntry* c : items_)
+        SettleCell(*c);
+    SettleCellList();
+}
+
+void THashTable::SettleCellList() {
+    if (appendedCells_ == 0) return;
+    const auto byKey = [](const THashEntry* a, const THashEntry* b) {
+        return a->MyKey.whole < b->MyKey.whole;
+    };
+    const auto mid = items_.end() - appendedCells_;
+    std::sort(mid, items_.end(), byKey);
+    std::inplace_merge(items_.begin(), mid, items_.end(), byKey);
+    appendedCells_ = 0;
+    LabelsChanged();
+}
+
 bool THashTable::RemovePoint(TNetworkPoint& p) {
     THashEntry* cell = CellOf(p);
     if (!cell) return false;
+    SettleCell(*cell);
     const std::int32_t i = cell->NodeList.IndexOf(&p);
     if (i < 0) return false;
     if (Journal) {
@@ -556,7 +659,7 @@ bool THashTable::SearchInput(TNode*& node, std::int32_t x, std::int32_t y, std::
     const std::int32_t guess = GuessIndex(*cell, dx, dy);
     list.PrefetchPoint(guess);
     const std::int32_t i = list.LowerIndexNear(k, guess);
-    if (i < list.Count() && list.KeyAt(i) == k) {
+    if (i < list.Ordered() && list.KeyAt(i) == k) {
         TNode* first = list[i]->AsNode();
         if (first && first->snumb == serial) {
             node = first;
@@ -1238,6 +1341,8 @@ std::int32_t THashTable::ReplaceNames(std::string_view from, std::string_view to
 // --- Re-celling ---------------------------------------------------------------------------------------
 
 void THashTable::RebuildCells(std::int32_t xSize, std::int32_t ySize) {
+    // Points keep the order they have in their cells, so those are settled first.
+    SettleCells();
     if (Journal) Journal->TouchEverything();
     xSize = std::clamp(xSize, kMinCellSize, kMaxCellSize);
     ySize = std::clamp(ySize, kMinCellSize, kMaxCellSize);

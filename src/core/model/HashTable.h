@@ -51,6 +51,10 @@ constexpr std::int32_t kEmptyLongMin = 1800000001, kEmptyLongMax = -1800000001;
 // without visiting the points. A point's key changes only while it is out of every
 // list (moved) or together with its list (re-celling, undo and redo): those re-read
 // the keys through Rekey or SwapItems.
+//
+// Bulk filing appends points behind the ordered ones (Append) and puts them in order
+// in one go (Settle). Until then the searches see the ordered points only; Count and
+// the walks include the appended ones.
 class TNodeList : public TMySortedList<TNetworkPoint, std::int32_t> {
 public:
     TNodeList() : TMySortedList<TNetworkPoint, std::int32_t>(4, 4) { Duplicates = true; }
@@ -70,12 +74,16 @@ public:
     }
     void Delete(std::int32_t Index) override {
         const std::size_t before = items_.size();
+        const bool appended = Index >= Ordered();
         TMyList::Delete(Index);
-        if (items_.size() != before) keys_.erase(keys_.begin() + Index);
+        if (items_.size() == before) return;
+        keys_.erase(keys_.begin() + Index);
+        if (appended) --appended_;
     }
     void Clear() override {
         TMyList::Clear();
         keys_.clear();
+        appended_ = 0;
     }
     void Put(std::int32_t index, TNetworkPoint* p) override {
         TMyList::Put(index, p);
@@ -85,6 +93,7 @@ public:
     // held as many keys before and re-reading them does not allocate.
     void SwapItems(std::vector<TNetworkPoint*>& other) noexcept override {
         TMyList::SwapItems(other);
+        appended_ = 0;
         Rekey();
     }
     // Re-reads every key from its point.
@@ -104,8 +113,23 @@ public:
     std::int32_t KeyAt(std::int32_t i) const { return keys_[static_cast<std::size_t>(i)]; }
     bool Search(const std::int32_t& k, std::int32_t& Index) const override {
         Index = LowerIndex(k);
-        return Index < Count() && KeyAt(Index) == k;
+        return Index < Ordered() && KeyAt(Index) == k;
     }
+
+    // --- Bulk filing ------------------------------------------------------------------
+    // The points in key order: all of them but those appended since the last Settle.
+    std::int32_t Ordered() const { return Count() - appended_; }
+    bool Unsettled() const { return appended_ > 0; }
+    // Files a point behind every point of the list, to be put in order by Settle.
+    void Append(TNetworkPoint* p) {
+        const std::int32_t before = Count();
+        Insert(before, p);
+        if (Count() != before) ++appended_;
+    }
+    // Puts the appended points in order, giving the order that filing them one by one
+    // in the order appended gives: behind the points at their position when
+    // `behindEqual`, in front of them otherwise (InsertBehind, InsertSort).
+    void Settle(bool behindEqual);
     // Files a point in front of the points already at its position, as the sorted
     // list's InsertSort does.
     void InsertSort(TNetworkPoint* p) override { Insert(LowerIndex(p->MyKey.whole), p); }
@@ -123,7 +147,7 @@ public:
     // searched, else the whole array, both by binary searches free of branches.
     std::int32_t LowerIndexNear(std::int32_t k, std::int32_t guess) const {
         constexpr std::int32_t kWindow = 16;
-        const std::int32_t n = Count();
+        const std::int32_t n = Ordered();
         if (n <= kWindow) return LowerIndex(k);
         const std::int32_t* keys = keys_.data();
         const std::int32_t from = std::clamp(guess - kWindow / 2, 0, n - kWindow);
@@ -152,8 +176,9 @@ public:
 private:
     template <typename Before> std::int32_t Bound(std::int32_t k, std::int32_t from, Before before) const {
         const std::int32_t* first = keys_.data() + from;
-        std::size_t n = keys_.size() - static_cast<std::size_t>(from);
-        if (n == 0) return from;
+        const std::int32_t ordered = Ordered();
+        if (from >= ordered) return from;
+        std::size_t n = static_cast<std::size_t>(ordered - from);
         const std::int32_t* p = first;
         while (n > 1) {
             const std::size_t half = n / 2;
@@ -165,6 +190,8 @@ private:
     }
 
     std::vector<std::int32_t> keys_;
+    // Points appended at the end since the list was last in order.
+    std::int32_t appended_ = 0;
 };
 
 // A cell. The point list comes first and the cell starts a cache line, so that a search
@@ -309,6 +336,21 @@ public:
     // New points go behind the points already at their position instead of in front
     // (the file reader sets this, so that stacked points keep their file order).
     bool FileBehindEqual = false;
+
+    // --- Bulk filing ----------------------------------------------------------------
+    // While a bulk scope is open (TBulkFiling) and no edit is being recorded, a new
+    // point is appended to its cell and a new cell to the table, and each is put in
+    // order once: when the last scope closes, on SettleCells, or before the cells are
+    // rebuilt. Counts stay exact, so the limits and BalanceCells decide as they do for
+    // points filed one by one, and the order settled is the one that filing them one
+    // by one in the same order gives (with FileBehindEqual as it was when the scope
+    // opened). Until a cell is settled, searches of its points see only the points it
+    // held in order before: a builder settles before it searches what it filed in bulk.
+    void BeginBulk();
+    void EndBulk();
+    void SettleCells();
+    // Off: bulk scopes file one point at a time (tests compare the two ways).
+    bool BulkFiling = true;
 
     // Limits, lowered only by tests that cannot afford 163,840 points.
     std::int32_t MaxPointsPerCell = kMaxCellPoints;
@@ -467,11 +509,16 @@ private:
         return static_cast<std::int32_t>(std::min(share, 1.0) * cell.NodeList.Count());
     }
     void NoteCellCount(const THashEntry& cell);
-    void FileInCell(THashEntry& cell, TNetworkPoint& p) {
-        if (FileBehindEqual)
-            cell.NodeList.InsertBehind(&p);
-        else
-            cell.NodeList.InsertSort(&p);
+    void FileInCell(THashEntry& cell, TNetworkPoint& p);
+    // Puts the points appended to the cell in order.
+    void SettleCell(THashEntry& cell) {
+        if (cell.NodeList.Unsettled()) cell.NodeList.Settle(bulkBehind_);
+    }
+    // Puts the cells appended to the table in order.
+    void SettleCellList();
+    // Whether new points and cells are appended now.
+    bool Appending() const {
+        return bulkDepth_ > 0 && BulkFiling && !Journal && FileBehindEqual == bulkBehind_;
     }
     // SearchMe's rings around (cx, cy) of the cell when their whole square lies in the
     // cell: every occupied position of the square from one pass over the keys of its
@@ -491,6 +538,11 @@ private:
     const TEntityClass* nodeDef_;
     const TEntityClass* linkDef_;
     std::vector<std::unique_ptr<THashEntry>> cells_;
+    // Bulk filing: open scopes, the filing order they settle in, and how many cells
+    // were appended to the table's list.
+    std::int32_t bulkDepth_ = 0;
+    bool bulkBehind_ = false;
+    std::int32_t appendedCells_ = 0;
     // Cells given up by rebuilds: the edit history's images may still list them, so they
     // live until the history is reset.
     std::vector<std::unique_ptr<THashEntry>> retiredCells_;
@@ -556,6 +608,18 @@ private:
     std::unique_ptr<TLabelIndex> labels_;
     // The label index, built when worth it; null while the searches walk the network.
     const TLabelIndex* LabelIndex() const;
+};
+
+// A bulk filing scope of a table (see THashTable::BeginBulk).
+class TBulkFiling {
+public:
+    explicit TBulkFiling(THashTable& hash) : hash_(hash) { hash_.BeginBulk(); }
+    TBulkFiling(const TBulkFiling&) = delete;
+    TBulkFiling& operator=(const TBulkFiling&) = delete;
+    ~TBulkFiling() { hash_.EndBulk(); }
+
+private:
+    THashTable& hash_;
 };
 
 } // namespace zr
