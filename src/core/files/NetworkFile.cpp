@@ -699,8 +699,12 @@ private:
                 node = &win_.Templates.InitialNode;
             else
                 hash_.SearchInput(node, x, y, serial);
-            if (node)
+            if (node) {
                 ApplyFormat(*node, f, static_cast<std::uint8_t>(Clamp(style, 0, kPolygonStyles - 1, 0)));
+                // Labels the file moves away from their elements widen the network's
+                // repaint margins (the template is no element of the network).
+                if (serial != -1) doc_.Counts.NodeLabels.Take(*node);
+            }
             for (std::int32_t i = 0; i < p; ++i) {
                 if (!ReadVertex(serial == -1 ? nullptr : node)) return Fail("polygon vertices");
             }
@@ -763,7 +767,10 @@ private:
                 TLink* end = nullptr;
                 if (hash_.SearchInputLink(end, ax, ay, as, bs)) link = end->LinkData;
             }
-            if (link) ApplyFormat(*link, f);
+            if (link) {
+                ApplyFormat(*link, f);
+                if (!(as == -1 && bs == -1)) doc_.Counts.LinkLabels.Take(*link);
+            }
             if (f.notes != 0) {
                 std::string text = r_.ReadLine();
                 if (r_.EndSeen()) return Fail("link notes");
@@ -1297,6 +1304,7 @@ bool MergeNetwork(TNetworkDocument& staged, TNetworkDocument& doc, std::int64_t 
             return;
         }
         MoveNodeContent(n, *node);
+        doc.Counts.NodeLabels.Take(*node); // its label settings widen the repaint margins
         // The caller made sure that every moved serial fits.
         node->snumb = n.snumb > 0 ? static_cast<std::int32_t>(n.snumb + offset) : n.snumb;
         maxSerial = std::max(maxSerial, node->snumb);
@@ -1319,6 +1327,7 @@ bool MergeNetwork(TNetworkDocument& staged, TNetworkDocument& doc, std::int64_t 
                 return;
             }
             MoveLinkContent(l, *link);
+            doc.Counts.LinkLabels.Take(*link);
             link->ShapePoints.Reserve(l.ShapePoints.Count());
             for (const TShapePoint* p : l.ShapePoints) {
                 TShapePoint* sp =
@@ -1493,8 +1502,6 @@ TReadResult ReadNetworkText(std::string text, TNetworkDocument& doc, TModelWindo
         ReadNetwork(r, doc, view, s, o, result);
     });
     if (!read) KeepPartialRead(read.error(), doc, view, result);
-    // Labels the file moves away from their elements widen the network's repaint margins.
-    doc.Hash.WidenLabelReach();
     return result;
 }
 
@@ -1522,8 +1529,6 @@ TReadResult ReadNetworkFile(const std::string& path, TNetworkDocument& doc, TMod
         ReadNetwork(*reader, doc, view, s, resolved, result);
     });
     if (!read) KeepPartialRead(read.error(), doc, view, result);
-    // Labels the file moves away from their elements widen the network's repaint margins.
-    doc.Hash.WidenLabelReach();
     return result;
 }
 
