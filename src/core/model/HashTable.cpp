@@ -259,8 +259,9 @@ MyKeyRecord THashTable::key(std::int32_t x, std::int32_t y) const {
 
 THashEntry* THashTable::Address(std::int32_t x, std::int32_t y) const {
     if (!InPlane(x, y)) return nullptr;
-    // The hottest lookup of the model: through the index, or (when there was no memory
-    // for it) the same binary search as Search, without the virtual key calls.
+    // The hottest lookup of the model: through the grid of cells while the cells fill it,
+    // else through the index, or (when there was no memory for either) the same binary
+    // search as Search, without the virtual key calls.
     const std::int32_t cx = CellIndex(x, MyXCellSize), cy = CellIndex(y, MyYCellSize);
     const std::int32_t k = MyKeyRecord::Make(cx, cy).whole;
     const auto searched = [&]() -> THashEntry* {
