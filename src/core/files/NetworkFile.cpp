@@ -1508,6 +1508,7 @@ TReadResult ReadNetworkText(std::string text, TNetworkDocument& doc, TModelWindo
 TReadResult ReadNetworkFile(const std::string& path, TNetworkDocument& doc, TModelWindow& view,
                             TWindowSettings& s, const TReadOptions& o) {
     TReadResult result;
+    bool cutOff = false;
     const TExpected<void> read = CatchAll([&] {
         auto reader = TTextReader::FromFile(path);
         if (!reader) {
@@ -1517,6 +1518,7 @@ TReadResult ReadNetworkFile(const std::string& path, TNetworkDocument& doc, TMod
         }
         if (!o.load) {
             ReadNetwork(*reader, doc, view, s, o, result);
+            cutOff = reader->ReadError();
             return;
         }
         // The loader sees picture names as found from the network file's folder.
@@ -1527,7 +1529,14 @@ TReadResult ReadNetworkFile(const std::string& path, TNetworkDocument& doc, TMod
             return o.load(isMetafile, slot, p.is_relative() ? (folder / p).string() : name);
         };
         ReadNetwork(*reader, doc, view, s, resolved, result);
+        cutOff = reader->ReadError();
     });
+    // The text is read from the file as the reading goes on: a failure of the file
+    // itself on the way is said as such, whatever the text seen until then gave.
+    if (read && cutOff) {
+        result.status = fsReadError;
+        result.detail = "cannot read " + path + " to its end";
+    }
     if (!read) KeepPartialRead(read.error(), doc, view, result);
     return result;
 }

@@ -2,14 +2,17 @@
 
 #include "base/Numbers.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,66 +23,127 @@ namespace zr {
 std::optional<TTextReader> TTextReader::FromFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
-    // A regular file is read in one sized read into a buffer of its size (a file that
-    // grows meanwhile keeps being read to its end); anything else in pieces.
+    TTextReader r{std::string()};
+    r.fd_ = fd;
     struct stat st {};
-    std::string content;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        content.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t filled = 0;
-    bool ok = true;
-    char probe[1 << 16];
-    while (true) {
-        // Into the sized buffer while it has room; past it (a file that grew, or no
-        // size known) through a probe, so that reaching the end never reallocates.
-        const bool room = filled < content.size();
-        char* at = room ? content.data() + filled : probe;
-        const std::size_t want = room ? content.size() - filled : sizeof probe;
-        const ssize_t n = ::read(fd, at, want);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        if (n == 0) break;
-        if (room)
-            filled += static_cast<std::size_t>(n);
-        else {
-            content.append(probe, static_cast<std::size_t>(n));
-            filled = content.size();
-        }
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        r.regular_ = true;
+        r.size_ = static_cast<std::size_t>(std::max<off_t>(st.st_size, 0));
     }
-    ::close(fd);
-    if (!ok) return std::nullopt;
-    content.resize(filled);
-    return TTextReader(std::move(content));
+    r.text_.reserve(std::min(4 * kForgetAt, r.size_) + kPiece);
+    return r;
+}
+
+TTextReader::TTextReader(TTextReader&& o) noexcept
+    : text_(std::move(o.text_)), pos_(o.pos_), base_(o.base_), linesForgotten_(o.linesForgotten_),
+      size_(o.size_), fd_(std::exchange(o.fd_, -1)), regular_(o.regular_), allRead_(o.allRead_),
+      endSeen_(o.endSeen_), failed_(o.failed_), readError_(o.readError_) {}
+
+TTextReader& TTextReader::operator=(TTextReader&& o) noexcept {
+    if (this == &o) return *this;
+    if (fd_ >= 0) ::close(fd_);
+    text_ = std::move(o.text_);
+    pos_ = o.pos_;
+    base_ = o.base_;
+    linesForgotten_ = o.linesForgotten_;
+    size_ = o.size_;
+    fd_ = std::exchange(o.fd_, -1);
+    regular_ = o.regular_;
+    allRead_ = o.allRead_;
+    endSeen_ = o.endSeen_;
+    failed_ = o.failed_;
+    readError_ = o.readError_;
+    return *this;
+}
+
+TTextReader::~TTextReader() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool TTextReader::ReadOn(std::size_t p) {
+    while (fd_ >= 0 && !allRead_ && p >= text_.size()) {
+        const std::size_t held = text_.size();
+        // A piece at a time into the room behind the text (a file that grows meanwhile
+        // keeps being read to its end).
+        text_.resize(held + kPiece);
+        const ssize_t n = ::read(fd_, text_.data() + held, kPiece);
+        text_.resize(held + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+        if (n > 0) continue;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) readError_ = true;
+        // The file stays open: a line number asked for later counts its lines.
+        allRead_ = true;
+    }
+    return p < text_.size();
+}
+
+void TTextReader::ForgetRead() {
+    // A regular file's lines are counted again when a line number is asked for (an
+    // error message), not on the way.
+    if (!regular_)
+        linesForgotten_ += static_cast<std::size_t>(
+            std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(pos_), '\n'));
+    text_.erase(0, pos_);
+    base_ += pos_;
+    pos_ = 0;
+}
+
+namespace {
+
+bool Separates(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+} // namespace
+
+template <typename Stop> bool TTextReader::MoveTo(Stop stop) {
+    do {
+        const char* d = text_.data();
+        const std::size_t end = text_.size();
+        std::size_t p = pos_;
+        while (p < end && !stop(d[p]))
+            ++p;
+        pos_ = p;
+        if (p < end) return true;
+    } while (ReadOn(pos_));
+    return false;
 }
 
 bool TTextReader::SkipToToken() {
-    while (pos_ < text_.size()) {
-        const char c = text_[pos_];
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
-            ++pos_;
-        else
-            return true;
-    }
+    Forget();
+    if (MoveTo([](char c) { return !Separates(c); })) return true;
     endSeen_ = true;
     return false;
 }
 
 std::string_view TTextReader::Token(std::size_t maxLength) {
     const std::size_t start = pos_;
-    while (pos_ < text_.size()) {
-        const char c = text_[pos_];
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') break;
-        ++pos_;
-    }
+    MoveTo([](char c) { return Separates(c); });
     if (pos_ - start > maxLength) failed_ = true;
     return std::string_view(text_).substr(start, pos_ - start);
 }
 
 std::int32_t TTextReader::ReadInteger() {
     if (!SkipToToken()) return 0;
+    // Most integers are short runs of digits with the character behind them held:
+    // read those as they are scanned. Anything else takes the token and its parse.
+    if (text_.size() - pos_ > 20) {
+        const char* d = text_.data() + pos_;
+        const bool negative = *d == '-';
+        const std::size_t first = negative || *d == '+' ? 1 : 0;
+        std::size_t i = first;
+        std::int64_t v = 0;
+        while (i < first + 18 && static_cast<unsigned char>(d[i] - '0') < 10)
+            v = v * 10 + (d[i++] - '0');
+        if (i > first && Separates(d[i])) {
+            pos_ += i;
+            if (negative) v = -v;
+            if (failed_) return 0;
+            if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
+                failed_ = true;
+                return 0;
+            }
+            return static_cast<std::int32_t>(v);
+        }
+    }
     const std::string_view tok = Token(32);
     if (failed_) return 0;
     const auto v = ParseInteger(tok);
@@ -108,7 +172,20 @@ std::string TTextReader::ReadChars(std::size_t n) {
 }
 
 std::string_view TTextReader::ReadCharsView(std::size_t n) {
+    Forget();
     const std::size_t start = pos_;
+    if (n < text_.size() - start) {
+        // The n characters and the one behind them are held: no reading on. The line
+        // ends at its first LF, or at the CR before it.
+        const char* d = text_.data() + start;
+        std::size_t i = n;
+        if (const void* lf = std::memchr(d, '\n', n + 1)) {
+            const std::size_t j = static_cast<std::size_t>(static_cast<const char*>(lf) - d);
+            i = std::min(n, j > 0 && d[j - 1] == '\r' ? j - 1 : j);
+        }
+        pos_ = start + i;
+        return std::string_view(d, i);
+    }
     while (pos_ - start < n && !IsEol(pos_))
         ++pos_;
     if (pos_ - start < n && AtEnd()) endSeen_ = true;
@@ -116,6 +193,7 @@ std::string_view TTextReader::ReadCharsView(std::size_t n) {
 }
 
 char TTextReader::ReadChar() {
+    Forget();
     if (IsEol(pos_)) {
         if (AtEnd()) endSeen_ = true;
         return '\0';
@@ -124,6 +202,7 @@ char TTextReader::ReadChar() {
 }
 
 std::string TTextReader::ReadLine() {
+    Forget();
     if (AtEnd()) endSeen_ = true;
     const std::size_t start = pos_;
     while (!IsEol(pos_))
@@ -140,13 +219,13 @@ std::string TTextReader::ReadLine(std::size_t n) {
 }
 
 void TTextReader::SkipLine() {
-    while (pos_ < text_.size() && text_[pos_] != '\n')
-        ++pos_;
-    if (pos_ < text_.size()) ++pos_;
+    Forget();
+    if (MoveTo([](char c) { return c == '\n'; })) ++pos_;
 }
 
-bool TTextReader::OnlyBlanksLeft() const {
-    for (std::size_t p = pos_; p < text_.size(); ++p) {
+bool TTextReader::OnlyBlanksLeft() {
+    Forget();
+    for (std::size_t p = pos_; Has(p); ++p) {
         const char c = text_[p];
         if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\x1A') return false;
     }
@@ -154,15 +233,28 @@ bool TTextReader::OnlyBlanksLeft() const {
 }
 
 void TTextReader::SkipBlanks() {
-    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t'))
+    Forget();
+    while (Has(pos_) && (text_[pos_] == ' ' || text_[pos_] == '\t'))
         ++pos_;
 }
 
 std::size_t TTextReader::LineNumber() const {
-    std::size_t n = 1;
-    for (std::size_t i = 0; i < pos_ && i < text_.size(); ++i)
-        if (text_[i] == '\n') ++n;
-    return n;
+    std::size_t forgotten = linesForgotten_;
+    if (regular_ && base_ > 0) {
+        // The lines of the text already let go, counted from the file.
+        forgotten = 0;
+        std::string piece(std::min(base_, kPiece), '\0');
+        for (std::size_t at = 0; at < base_;) {
+            const ssize_t n = ::pread(fd_, piece.data(), std::min(piece.size(), base_ - at), static_cast<off_t>(at));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            forgotten += static_cast<std::size_t>(std::count(piece.data(), piece.data() + n, '\n'));
+            at += static_cast<std::size_t>(n);
+        }
+    }
+    return 1 + forgotten +
+           static_cast<std::size_t>(
+               std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(std::min(pos_, text_.size())), '\n'));
 }
 
 TTextWriter& TTextWriter::Int(std::int64_t v) {

@@ -18,6 +18,7 @@
 //  - Reals are written in the 23-character scientific form; a real that has no such
 //    form (NaN, infinity) is written as "0.0" and counted.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -30,9 +31,16 @@ namespace zr {
 
 class TTextReader {
 public:
-    // Reads a whole file; nullopt when it cannot be opened or read.
+    // Opens a file to be read from its start; nullopt when it cannot be opened. The
+    // file is read in pieces as the reading goes on, so that a large network costs
+    // one small buffer instead of a copy of its whole text.
     static std::optional<TTextReader> FromFile(const std::string& path);
-    explicit TTextReader(std::string content) : text_(std::move(content)) {}
+    explicit TTextReader(std::string content) : text_(std::move(content)), size_(text_.size()) {}
+    TTextReader(TTextReader&& o) noexcept;
+    TTextReader& operator=(TTextReader&& o) noexcept;
+    TTextReader(const TTextReader&) = delete;
+    TTextReader& operator=(const TTextReader&) = delete;
+    ~TTextReader();
 
     // The next integer (32-bit), or 0 at the end of the file or on an error.
     std::int32_t ReadInteger();
@@ -41,7 +49,7 @@ public:
     double ReadReal();
     // Up to n characters, not past the end of the line.
     std::string ReadChars(std::size_t n);
-    // The same, as a view into the reader's text (valid while the reader lives).
+    // The same, as a view into the reader's text (valid until the next read).
     std::string_view ReadCharsView(std::size_t n);
     // One character, or '\0' at the end of a line or of the file (nothing consumed then).
     char ReadChar();
@@ -53,33 +61,67 @@ public:
     // Skips blanks (not line ends).
     void SkipBlanks();
 
-    bool AtEnd() const { return pos_ >= text_.size(); }
+    bool AtEnd() { return !Has(pos_); }
     // True when nothing but blanks, line ends and DOS end-of-file marks (0x1A, which
     // older editors and transfers leave at the end) is left (nothing is consumed).
-    bool OnlyBlanksLeft() const;
-    bool AtEndOfLine() const { return IsEol(pos_); }
+    bool OnlyBlanksLeft();
+    bool AtEndOfLine() { return IsEol(pos_); }
     // True when the end of the file was reached where more text was asked for.
     bool EndSeen() const { return endSeen_; }
     bool Failed() const { return failed_; }
     void SetFailed() { failed_ = true; }
-    std::size_t Position() const { return pos_; }
-    std::size_t Size() const { return text_.size(); }
+    // True when the file could not be read to its end (the text seen ends there).
+    bool ReadError() const { return readError_; }
+    // How far the reading has come, and the file's size (both in bytes).
+    std::size_t Position() const { return base_ + pos_; }
+    std::size_t Size() const { return std::max(size_, base_ + text_.size()); }
     // 1-based number of the line the reader is in (for messages).
     std::size_t LineNumber() const;
 
 private:
-    bool IsEol(std::size_t p) const {
-        return p >= text_.size() || text_[p] == '\n' ||
-               (text_[p] == '\r' && (p + 1 >= text_.size() || text_[p + 1] == '\n'));
+    // Whether the character at p exists, reading on from the file when p lies past
+    // what is held. Reading on only appends: positions held stay valid.
+    bool Has(std::size_t p) { return p < text_.size() || ReadOn(p); }
+    bool ReadOn(std::size_t p);
+    // Drops the text before the reading position once enough of it has gathered (at
+    // the start of a read, where no position into the text is held), preferably when
+    // little is left to move.
+    void Forget() {
+        if (pos_ >= kForgetAt && fd_ >= 0 && !allRead_ && (text_.size() - pos_ <= kForgetTail || pos_ >= 4 * kForgetAt))
+            ForgetRead();
     }
+    void ForgetRead();
+    bool IsEol(std::size_t p) {
+        if (!Has(p)) return true;
+        const char c = text_[p];
+        return c == '\n' || (c == '\r' && (!Has(p + 1) || text_[p + 1] == '\n'));
+    }
+    // Moves to the first character for which stop is true, reading on as needed;
+    // false (at the end of the file) when there is none.
+    template <typename Stop> bool MoveTo(Stop stop);
     // Skips blanks and line ends; false at the end of the file.
     bool SkipToToken();
     std::string_view Token(std::size_t maxLength);
 
+    static constexpr std::size_t kPiece = std::size_t{1} << 20;
+    static constexpr std::size_t kForgetAt = std::size_t{1} << 20;
+    static constexpr std::size_t kForgetTail = std::size_t{1} << 16;
     std::string text_;
     std::size_t pos_ = 0;
+    // The file's offset of text_[0], and the line ends before it.
+    std::size_t base_ = 0;
+    std::size_t linesForgotten_ = 0;
+    // The size the file had when opened (the text's size when reading from memory).
+    std::size_t size_ = 0;
+    // The file being read (open until the reader goes), or -1.
+    int fd_ = -1;
+    // A regular file (its lines can be counted again from the start); everything in
+    // it has been read.
+    bool regular_ = false;
+    bool allRead_ = false;
     bool endSeen_ = false;
     bool failed_ = false;
+    bool readError_ = false;
 };
 
 class TTextWriter {
