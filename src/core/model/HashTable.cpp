@@ -590,18 +590,31 @@ void THashTable::CopyTemplateLink(TLinkValues& rec, const TLinkValues& t, std::i
     }
 }
 
+namespace {
+
+constexpr std::int32_t kFirstLinkRoom = 4;
+
+} // namespace
+
 TLinkValues* THashTable::InsertLink(TNode* A, TNode* B, TLink** aEnd, TLink** bEnd,
                                     std::int32_t NumAttributes, bool NeedsInitialize,
                                     const TModelWindow* templates) {
     if (aEnd) *aEnd = nullptr;
     if (bEnd) *bEnd = nullptr;
     if (!A || !B) return nullptr;
+    // The two nodes' link lists, the far node's position and the cell of the A node
+    // are where this waits on memory: ask for them all first.
+    __builtin_prefetch(A->LinkList.Storage(), 1);
+    __builtin_prefetch(B->LinkList.Storage(), 1);
+    __builtin_prefetch(&B->x_cent);
+    THashEntry* const cell = CellOf(*A);
+    if (cell) __builtin_prefetch(&cell->linkcomprectangle, 1);
     TLinkValues& rec = store_->NewLinkValues();
     if (Journal) {
         Journal->Touch(rec);
         Journal->Touch(*A);
         Journal->Touch(*B);
-        if (THashEntry* a = CellOf(*A)) Journal->Touch(*a);
+        if (cell) Journal->Touch(*cell);
     }
     static const TLinkValues cleared;
     const TLinkValues& from = !templates ? cleared
@@ -621,8 +634,10 @@ TLinkValues* THashTable::InsertLink(TNode* A, TNode* B, TLink** aEnd, TLink** bE
     }
     // Everything that can run out of memory comes before the first change: a link is
     // attached at both ends or not at all.
-    B->LinkList.Reserve(B->LinkList.Count() + 1);
-    A->LinkList.Reserve(A->LinkList.Count() + (A == B ? 2 : 1));
+    // A node's first link makes room for four (most nodes join two to four links), so
+    // that a list is not made again at every second link.
+    B->LinkList.Reserve(std::max(B->LinkList.Count() + 1, kFirstLinkRoom));
+    A->LinkList.Reserve(std::max(A->LinkList.Count() + (A == B ? 2 : 1), kFirstLinkRoom));
     ++counts_->NumberOfLinks;
     rec.serial = counts_->NumberOfLinks;
 
@@ -632,7 +647,6 @@ TLinkValues* THashTable::InsertLink(TNode* A, TNode* B, TLink** aEnd, TLink** bE
     a.LinkData = &rec;
     a.IsAEnd = true;
     A->LinkList.Add(&a);
-    THashEntry* cell = CellOf(*A);
     a.ExtendRectangle(*B, cell);
     if (cell) {
         cell->xdist = std::max(cell->xdist, std::abs(A->x_cent - B->x_cent));
