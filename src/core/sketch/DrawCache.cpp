@@ -6,27 +6,49 @@ namespace zr {
 
 namespace {
 
+// A width criterion may read the zoom state, the layer thresholds and the scale.
+bool CriteriaDrawn(const TSketchPadWindow& window) {
+    const widthdata& wd = window.Settings.wd;
+    return wd.linkwidthstatus != nonee || wd.nodewidthstatus != nonee;
+}
+
+TDrawCache::Key::TypeLook LookOfType(const TEntityType& t) {
+    return {t.shape, t.ecolor, t.hasarrow};
+}
+
 TDrawCache::Key KeyOf(const TSketchPadWindow& window) {
     TDrawCache::Key k;
     const TNetworkDocument& doc = window.Document();
     k.document = &doc;
     k.settings = window.Settings;
     for (int t = 0; t < kEntityTypes; ++t) {
-        const TEntityType& n = doc.NodeDef.Type(t);
-        const TEntityType& l = doc.LinkDef.Type(t);
-        k.nodeTypes[static_cast<std::size_t>(t)] = {n.shape, n.ecolor, n.hasarrow};
-        k.linkTypes[static_cast<std::size_t>(t)] = {l.shape, l.ecolor, l.hasarrow};
+        k.nodeTypes[static_cast<std::size_t>(t)] = LookOfType(doc.NodeDef.Type(t));
+        k.linkTypes[static_cast<std::size_t>(t)] = LookOfType(doc.LinkDef.Type(t));
     }
     k.editingNode = window.Edit.EditingNode;
     k.editingLink = window.Edit.EditingLink;
-    // A width criterion may read the zoom state, the layer thresholds and the scale.
-    const widthdata& wd = window.Settings.wd;
-    if (wd.linkwidthstatus != nonee || wd.nodewidthstatus != nonee) {
+    if (CriteriaDrawn(window)) {
         k.zoomState = window.ZoomState;
         k.selectedlayers = window.selectedlayers;
         k.networkScale = window.NetworkScale;
     }
     return k;
+}
+
+// Whether `k` is what KeyOf(window) gives, without making a copy of the settings at
+// every paint.
+bool Fits(const TDrawCache::Key& k, const TSketchPadWindow& window) {
+    const TNetworkDocument& doc = window.Document();
+    if (k.document != &doc || k.editingNode != window.Edit.EditingNode ||
+        k.editingLink != window.Edit.EditingLink || !(k.settings == window.Settings))
+        return false;
+    for (int t = 0; t < kEntityTypes; ++t)
+        if (!(k.nodeTypes[static_cast<std::size_t>(t)] == LookOfType(doc.NodeDef.Type(t))) ||
+            !(k.linkTypes[static_cast<std::size_t>(t)] == LookOfType(doc.LinkDef.Type(t))))
+            return false;
+    return !CriteriaDrawn(window) ||
+           (k.zoomState == window.ZoomState && k.selectedlayers == window.selectedlayers &&
+            k.networkScale == window.NetworkScale);
 }
 
 template <typename T> std::size_t HeapOf(const std::vector<T>& v) {
@@ -52,12 +74,12 @@ bool TDrawCache::Prepare(const TSketchPadWindow& window) {
     // Pies and the active search read elements the copy does not hold.
     if (window.Search || window.Settings.wd.GlobalShape == piegraph) {
         Clear();
+        keyed_ = false;
         return false;
     }
-    Key k = KeyOf(window);
-    if (!keyed_ || !(k == key_)) {
+    if (!keyed_ || !Fits(key_, window)) {
         Clear();
-        key_ = std::move(k);
+        key_ = KeyOf(window);
         keyed_ = true;
     }
     const std::size_t cells = static_cast<std::size_t>(window.Document().Hash.Count());
@@ -65,15 +87,18 @@ bool TDrawCache::Prepare(const TSketchPadWindow& window) {
         // Only a change of the network changes its cells, and every change empties
         // the copy; this keeps the copy in step with a network changed without notice.
         Clear();
-        keyed_ = true;
-        Cells.resize(cells);
+        Cells.assign(cells, Cell{});
     }
     return true;
 }
 
 void TDrawCache::Clear() {
-    keyed_ = false;
-    Cells.clear();
+    // A new epoch leaves every cell unfilled without a walk over the cell table.
+    if (++Epoch == 0) {
+        for (Cell& c : Cells)
+            c.epoch = 0;
+        Epoch = 1;
+    }
     Links.clear();
     LinkLooks.clear();
     Shapes.clear();

@@ -87,9 +87,10 @@ public:
     struct Point {
         std::int32_t x, y;
     };
-    // Where a cell's parts start in the arrays; `filled` once they are there.
+    // Where a cell's parts start in the arrays; filled once they are there for the
+    // copy's present epoch.
     struct Cell {
-        bool filled = false;
+        std::uint32_t epoch = 0;
         std::uint32_t links = 0, linkCount = 0, shapes = 0, linkLabels = 0;
         std::uint32_t nodes = 0, nodeCount = 0, nodeLabels = 0;
         std::uint32_t polygons = 0, polygonCount = 0, polygonPoints = 0, polygonLabels = 0;
@@ -117,8 +118,12 @@ public:
     // Makes the copy fit `window`'s network and settings: keeps it when nothing it
     // depends on changed, else empties it. False when the window is drawn without it.
     bool Prepare(const TSketchPadWindow& window);
-    // Forgets everything (the network changed).
+    // Forgets every element (the network changed): a new epoch, in which no cell is
+    // filled, and empty arrays; the cell table and what the looks came from stay.
     void Clear();
+    bool Filled(const Cell& cell) const { return cell.epoch == Epoch; }
+    // Cells are filled for this epoch (never 0).
+    std::uint32_t Epoch = 1;
     // Heap bytes held.
     std::size_t Bytes() const;
 

@@ -28,9 +28,13 @@ bool TNetworkPainter::UseCache(TDrawCache* cache, const TRect& rect) {
     const THashTable& hash = window_.Document().Hash;
     if (c.Cells.size() != static_cast<std::size_t>(hash.Count())) return false;
     // The cells this paint walks that the copy does not hold yet, as the link pass
-    // walks them.
+    // walks them; the stream asks once for every cell, in order, and the passes go
+    // through the cells it found walked.
+    walkedCells_.clear();
     TPointStream stream(hash, [&](std::int32_t ci) {
-        return !c.Cells[static_cast<std::size_t>(ci)].filled && CellWalked(ci, rect);
+        if (!CellWalked(ci, rect)) return false;
+        walkedCells_.push_back(ci);
+        return !c.Filled(c.Cells[static_cast<std::size_t>(ci)]);
     });
     TDrawCache::Cell* cell = nullptr;
     bool cellStart = false;
@@ -40,7 +44,7 @@ bool TNetworkPainter::UseCache(TDrawCache* cache, const TRect& rect) {
         cell->linkCount = since(c.Links.size(), cell->links);
         cell->nodeCount = since(c.Nodes.size(), cell->nodes);
         cell->polygonCount = since(c.Polygons.size(), cell->polygons);
-        cell->filled = true;
+        cell->epoch = c.Epoch;
         cell = nullptr;
     };
     auto fail = [&] {
@@ -57,7 +61,7 @@ bool TNetworkPainter::UseCache(TDrawCache* cache, const TRect& rect) {
             if (c.Shapes.size() > kMost || c.PolygonPoints.size() > kMost || c.Links.size() > kMost)
                 return fail();
             cell = &c.Cells[static_cast<std::size_t>(stream.Cell())];
-            *cell = {.filled = false,
+            *cell = {.epoch = 0,
                      .links = static_cast<std::uint32_t>(c.Links.size()),
                      .linkCount = 0,
                      .shapes = static_cast<std::uint32_t>(c.Shapes.size()),
@@ -142,9 +146,9 @@ bool TNetworkPainter::UseCache(TDrawCache* cache, const TRect& rect) {
 
 bool TNetworkPainter::CachedLinkPass(const TRect& rect) {
     const TDrawCache& c = *cache_;
-    for (std::size_t ci = 0; ci < c.Cells.size(); ++ci) {
-        const TDrawCache::Cell& cell = c.Cells[ci];
-        if (!cell.filled || !scratch_.touch.Has(static_cast<std::int32_t>(ci), TCellTouch::Links)) continue;
+    for (const std::int32_t ci : walkedCells_) {
+        const TDrawCache::Cell& cell = c.Cells[static_cast<std::size_t>(ci)];
+        if (!c.Filled(cell) || !scratch_.touch.Has(ci, TCellTouch::Links)) continue;
         if (ShouldStop()) return false;
         std::uint32_t shape = cell.shapes, label = cell.linkLabels;
         for (std::uint32_t k = cell.links; k < cell.links + cell.linkCount; ++k) {
@@ -175,9 +179,9 @@ bool TNetworkPainter::CachedLinkPass(const TRect& rect) {
 bool TNetworkPainter::CachedNodePass(const TRect& rect) {
     const TDrawCache& c = *cache_;
     CanvasPoint last{std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min()};
-    for (std::size_t ci = 0; ci < c.Cells.size(); ++ci) {
-        const TDrawCache::Cell& cell = c.Cells[ci];
-        if (!cell.filled || !scratch_.touch.Has(static_cast<std::int32_t>(ci), TCellTouch::Nodes)) continue;
+    for (const std::int32_t ci : walkedCells_) {
+        const TDrawCache::Cell& cell = c.Cells[static_cast<std::size_t>(ci)];
+        if (!c.Filled(cell) || !scratch_.touch.Has(ci, TCellTouch::Nodes)) continue;
         if (ShouldStop()) return false;
         std::uint32_t label = cell.nodeLabels;
         for (std::uint32_t k = cell.nodes; k < cell.nodes + cell.nodeCount; ++k) {
@@ -209,11 +213,9 @@ bool TNetworkPainter::CachedPolygonPass(const TRect& rect) {
     const TDrawCache& c = *cache_;
     const THashTable& hash = window_.Document().Hash;
     std::vector<CanvasPoint> points;
-    for (std::size_t ci = 0; ci < c.Cells.size(); ++ci) {
-        const TDrawCache::Cell& cell = c.Cells[ci];
-        if (!cell.filled || cell.polygonCount == 0 ||
-            !PolygonCell(*hash.At(static_cast<std::int32_t>(ci)), rect))
-            continue;
+    for (const std::int32_t ci : walkedCells_) {
+        const TDrawCache::Cell& cell = c.Cells[static_cast<std::size_t>(ci)];
+        if (!c.Filled(cell) || cell.polygonCount == 0 || !PolygonCell(*hash.At(ci), rect)) continue;
         if (ShouldStop()) return false;
         std::uint32_t at = cell.polygonPoints, label = cell.polygonLabels;
         for (std::uint32_t k = cell.polygons; k < cell.polygons + cell.polygonCount; ++k) {

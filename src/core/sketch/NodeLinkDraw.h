@@ -330,8 +330,9 @@ private:
     // before.
     void NodeOfPass(const TNode& node, const TRect& rect, bool ranges, CanvasPoint& last);
     void PolygonOfPass(TNode& node, const TRect& rect, bool ranges);
-    // The copy the passes draw from, or null.
+    // The copy the passes draw from, or null, and the cells this paint walks in it.
     TDrawCache* cache_ = nullptr;
+    std::vector<std::int32_t> walkedCells_;
     // Whether the link, node or polygon pass draws cell `ci` for `rect`.
     bool CellWalked(std::int32_t ci, const TRect& rect) const;
     // Puts cell `ci`'s links, nodes and polygons, with their looks, into the copy;
