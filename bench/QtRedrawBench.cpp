@@ -12,6 +12,14 @@
 //
 // RedrawWithoutDrawing runs the same routine onto a canvas that draws nothing.
 //
+// A view keeps a flat copy of what it draws, filled by its first paint after the
+// network changed and emptied by the next change. The redraws above are that first
+// paint ("cold": the copy is emptied before each, as a change of the network empties
+// it); the *Warm ones are the paints that follow while the person pans, zooms or the
+// window is exposed, the network unchanged. RedrawZoomed draws a corner of the network
+// at twice the scale or more, after a paint of the whole (warm) or not (cold).
+// `copy_bytes_per_link` is what the copy holds per link once the whole was drawn.
+//
 // The baseline draws the same segments (every link from its A node through its shape
 // points to its B node), already mapped to pixels, with one drawLines call.
 
@@ -19,6 +27,7 @@
 #include "QtCanvas.h"
 #include "app/NetworkGenerator.h"
 #include "files/NetworkFile.h"
+#include "sketch/DrawCache.h"
 #include "sketch/NetworkPicture.h"
 
 #include <QImage>
@@ -114,10 +123,24 @@ QImage Picture(Generated& g) {
     return image;
 }
 
-void Redraw(benchmark::State& state, bool linksOnly, bool opened = false) {
+// Empties the view's copy, as every change of the network does.
+void Forget(Generated& g) {
+    if (g.window.DrawCache) g.window.DrawCache->Clear();
+}
+
+void CopyCounters(benchmark::State& state, Generated& g) {
+    if (g.window.DrawCache)
+        state.counters["copy_bytes_per_link"] =
+            static_cast<double>(g.window.DrawCache->Bytes()) / static_cast<double>(g.links);
+}
+
+void Redraw(benchmark::State& state, bool linksOnly, bool opened = false, bool warm = false) {
     Generated& g = Network(state.range(0), linksOnly, opened);
     QImage image(Pixels, Pixels, QImage::Format_RGB32);
+    Forget(g);
+    if (warm) Picture(g);
     for (auto _ : state) {
+        if (!warm) Forget(g);
         image.fill(Qt::white);
         QPainter painter(&image);
         zr::gui::QtCanvas canvas(painter);
@@ -125,6 +148,7 @@ void Redraw(benchmark::State& state, bool linksOnly, bool opened = false) {
     }
     state.SetItemsProcessed(state.iterations() * g.links);
     state.counters["segments"] = static_cast<double>(g.pixels.size());
+    CopyCounters(state, g);
     // The network opened from its file must look as the generated one does: 1 when
     // the two pictures are the same pixel for pixel.
     if (opened) {
@@ -148,6 +172,48 @@ void RedrawOpenedNetwork(benchmark::State& state) {
 
 void RedrawOpenedNetworkLinks(benchmark::State& state) {
     Redraw(state, true, true);
+}
+
+void RedrawNetworkWarm(benchmark::State& state) {
+    Redraw(state, false, false, true);
+}
+
+void RedrawNetworkLinksWarm(benchmark::State& state) {
+    Redraw(state, true, false, true);
+}
+
+void RedrawOpenedNetworkWarm(benchmark::State& state) {
+    Redraw(state, false, true, true);
+}
+
+void RedrawOpenedNetworkLinksWarm(benchmark::State& state) {
+    Redraw(state, true, true, true);
+}
+
+// The top-left corner of the 1M-link network with its own settings at the first zoom
+// state that shows it at least twice as large as the whole; argument 0: the copy is
+// emptied before each paint, 1: it holds the whole network (a paint of the whole
+// came first).
+void RedrawZoomed(benchmark::State& state) {
+    Generated& g = Network(1000000, false);
+    const bool warm = state.range(0) != 0;
+    int zoom = 1;
+    const double whole = double(Pixels) / std::max(1, g.window.XMax - g.window.XMin + 20);
+    while (zoom < 18 && zr::ZoomFactor(zoom) < 2 * whole)
+        ++zoom;
+    const zr::TRenderLayout layout = zr::RenderLayout(g.window, zoom, Pixels, Pixels);
+    Forget(g);
+    if (warm) Picture(g);
+    QImage image(Pixels, Pixels, QImage::Format_RGB32);
+    for (auto _ : state) {
+        if (!warm) Forget(g);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        zr::gui::QtCanvas canvas(painter);
+        zr::DrawNetworkPicture(canvas, g.window, layout, nullptr);
+    }
+    state.counters["zoom_state"] = zoom;
+    CopyCounters(state, g);
 }
 
 // A canvas that takes every call and draws nothing: what the drawing routine costs
@@ -200,7 +266,11 @@ private:
 // network opened from its file (1).
 void RedrawWithoutDrawing(benchmark::State& state) {
     Generated& g = Network(1000000, state.range(0) != 0, state.range(1) != 0);
+    const bool warm = state.range(2) != 0;
+    Forget(g);
+    if (warm) Picture(g);
     for (auto _ : state) {
+        if (!warm) Forget(g);
         NoCanvas canvas;
         zr::DrawNetworkPicture(canvas, g.window, g.layout, nullptr);
         benchmark::DoNotOptimize(canvas.calls);
@@ -228,11 +298,19 @@ BENCHMARK(RedrawNetwork)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark:
 BENCHMARK(RedrawNetworkLinks)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RedrawOpenedNetwork)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RedrawOpenedNetworkLinks)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RedrawNetworkWarm)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RedrawNetworkLinksWarm)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RedrawOpenedNetworkWarm)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RedrawOpenedNetworkLinksWarm)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RedrawZoomed)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Third argument: 0 cold, 1 warm.
 BENCHMARK(RedrawWithoutDrawing)
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({0, 1})
-    ->Args({1, 1})
+    ->Args({0, 0, 0})
+    ->Args({1, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({1, 1, 0})
+    ->Args({0, 0, 1})
+    ->Args({0, 1, 1})
     ->Unit(benchmark::kMillisecond);
 
 ZR_QT_BENCH_MAIN()

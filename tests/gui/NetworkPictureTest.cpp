@@ -8,6 +8,8 @@
 #include "app/NetworkGenerator.h"
 #include "base/Numbers.h"
 #include "canvas/BitmapLibrary.h"
+#include "edit/LinkOperations.h"
+#include "edit/NodeOperations.h"
 #include "files/NetworkFile.h"
 #include "model/PolygonList.h"
 #include "sketch/DesireTables.h"
@@ -250,6 +252,111 @@ private slots:
         QCOMPARE(opened.OpenFile(path.toStdString(), options).status, fsOk);
         QFile::remove(path);
         QVERIFY(DrawnWith(opened, RenderLayout(opened, zoom, size, size), true, rects) == picture);
+    }
+
+    // A view draws its later paints from its flat copy of the network: what they show
+    // must be what a walk of the network shows, after a second paint, a zoom, a repaint
+    // in pieces, and after every kind of change, which must drop the copy (or the part
+    // of it that changed). Each picture is compared pixel for pixel with one of the
+    // same state drawn without the copy; a change must show, so a stale copy fails.
+    void CopyDrawsWhatTheNetworkShows_data() {
+        // Whether the copy the first paint filled is drawn from again (1), must be
+        // dropped (0), or either (-1).
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("kept");
+        const std::pair<const char*, int> rows[] = {
+            {"again", 1},         {"zoomed", 1},        {"zoomed, pieces", 1}, {"node moved", 0},
+            {"link deleted", 0},  {"undone", 0},        {"link style", 0},     {"node style", 0},
+            {"width setting", 0}, {"polygon style", 0}, {"layer hidden", -1},  {"link being edited", 0},
+            {"town labels", 1}};
+        for (const auto& [change, kept] : rows)
+            QTest::newRow(change) << QString(change) << kept;
+    }
+    void CopyDrawsWhatTheNetworkShows() {
+        QFETCH(QString, change);
+        QFETCH(int, kept);
+        TSketchPadWindow window;
+        if (change == "town labels") {
+            TReadOptions options;
+            QCOMPARE(window.OpenFile(ZR_SOURCE_DIR "/samples/town.dta", options).status, fsOk);
+        } else {
+            QVERIFY(GenerateNetwork(window, {20000, 3}));
+        }
+        TRenderLayout layout = RenderLayout(window, 0, 400, 400);
+        const QImage first = DrawnWith(window, layout, true);
+        QVERIFY(window.DrawCache && window.DrawCache->Bytes() > 0);
+        // A mark at the end of a list of the copy that drawing never reads: it stays
+        // only as long as the copy does.
+        window.DrawCache->PolygonLabels.push_back(nullptr);
+        const std::size_t marked = window.DrawCache->PolygonLabels.size();
+        // A node near the middle with two links or more, its first A end, and the type
+        // of that link.
+        THashTable& hash = window.Document().Hash;
+        TNode* node = nullptr;
+        for (std::int32_t ci = hash.Count() / 2; ci < hash.Count() && !node; ++ci)
+            for (TNetworkPoint* p : hash.At(ci)->NodeList)
+                if (TNode* n = p->AsNode(); n && n->IsDrawnN && n->LinkList.Count() >= 2) {
+                    node = n;
+                    break;
+                }
+        QVERIFY(node);
+        TLink* end = nullptr;
+        for (TLink* e : node->LinkList)
+            if (e->IsAEnd && !end) end = e;
+        QVERIFY(end);
+        const int linkType = end->LinkData->LType;
+        std::vector<TRect> pieces;
+        bool shows = true;
+        if (change == "again" || change == "town labels") {
+            shows = false;
+        } else if (change == "zoomed") {
+            layout = RenderLayout(window, 7, 400, 400);
+        } else if (change == "zoomed, pieces") {
+            layout = RenderLayout(window, 9, 300, 300);
+            pieces = TwoPieces(layout);
+        } else if (change == "node moved") {
+            QVERIFY(MoveNode(window, *node, node->x_cent + 3000, node->y_cent + 2000));
+        } else if (change == "link deleted") {
+            LinkDeleteAction(window, *node, *end);
+        } else if (change == "undone") {
+            const std::int32_t x = node->x_cent, y = node->y_cent;
+            QVERIFY(MoveNode(window, *node, x + 3000, y + 2000));
+            QVERIFY(DrawnWith(window, layout, true) != first);
+            QVERIFY(window.Document().Undo());
+            QCOMPARE(node->x_cent, x);
+            shows = false;
+        } else if (change == "link style") {
+            window.Document().LinkDef.Type(linkType).ecolor = 4;
+            window.Document().LinkDef.Type(linkType).shape = 3;
+        } else if (change == "node style") {
+            window.Document().NodeDef.Type(node->NType).shape = 3;
+        } else if (change == "width setting") {
+            // Every link takes interval 1's colour (its criterion finds nothing).
+            window.Settings.wd.linkwidthstatus = colorr;
+            window.Settings.wd.linknotfoundaction = true;
+            window.Settings.wd.linkactual[1] = 3;
+        } else if (change == "polygon style") {
+            window.Settings.entitypolygonstyles.fill(-1);
+        } else if (change == "layer hidden") {
+            window.selectedlayers[node->Layer] = 0;
+        } else if (change == "link being edited") {
+            window.Edit.EditingLink = end->LinkData;
+        }
+        const QImage copied = DrawnWith(window, layout, true, pieces);
+        const auto& labels = window.DrawCache->PolygonLabels;
+        const bool same = labels.size() >= marked && labels[marked - 1] == nullptr;
+        window.KeepDrawCache = false;
+        const QImage walked = DrawnWith(window, layout, true, pieces);
+        QVERIFY(!window.DrawCache);
+        if (shows) QVERIFY(walked != first);
+        if (copied != walked) {
+            copied.save(QDir::tempPath() + "/copied.png", "PNG");
+            walked.save(QDir::tempPath() + "/walked.png", "PNG");
+        }
+        QVERIFY2(copied == walked, "pictures left in copied.png and walked.png in the temporary folder");
+        if (kept >= 0) QCOMPARE(same, kept == 1);
+        if (!shows && pieces.empty() && layout.rect == RenderLayout(window, 0, 400, 400).rect)
+            QVERIFY(walked == first);
     }
 
     // The sample's node labels and its link labels, turned with their links as the file

@@ -5,6 +5,7 @@
 #include "canvas/LineBatchCanvas.h"
 #include "canvas/LineWalk.h"
 #include "model/PolygonList.h"
+#include "sketch/DrawWalk.h"
 #include "sketch/Labels.h"
 #include "sketch/Legends.h"
 
@@ -16,19 +17,18 @@
 
 namespace zr {
 
-namespace {
+using drawwalk::Inside;
+using drawwalk::PrefetchLinksAhead;
+using drawwalk::PrefetchNode;
+using drawwalk::PrefetchPointsAhead;
+using drawwalk::TPointStream;
+using drawwalk::TypeIndex;
 
-bool Inside(CanvasPoint p) {
-    return p.x >= -kCanvasLimit && p.x <= kCanvasLimit && p.y >= -kCanvasLimit && p.y <= kCanvasLimit;
-}
+namespace {
 
 bool IsIntervalStatus(std::int32_t status, bool nodes) {
     if (status == widthh || status == colorr) return true;
     return nodes ? status == traverse : status == arrow;
-}
-
-int TypeIndex(int type) {
-    return type >= 0 && type < kEntityTypes ? type : 0;
 }
 
 template <typename A> auto At(A& array, std::int64_t i) -> decltype(array[0]) {
@@ -658,6 +658,16 @@ std::int32_t TNetworkPainter::LabelClearance(std::int32_t w) const {
 std::pair<std::int32_t, std::int32_t>
 TNetworkPainter::DrawLinkStyle(CanvasPoint a, CanvasPoint b, std::int32_t c, std::int32_t w, std::int32_t w2,
                                bool draw, std::span<TShapePoint* const> shapePoints, bool hasarrow) {
+    // Kept across links, so that drawing a link allocates nothing.
+    spoints_.clear();
+    for (const TShapePoint* sp : shapePoints)
+        if (sp && sp->IsDrawnN) spoints_.push_back({sp->x_cent, sp->y_cent, sp->IsActivePolygonCorner});
+    return DrawLinkChain(a, b, c, w, w2, draw, spoints_, hasarrow);
+}
+
+std::pair<std::int32_t, std::int32_t>
+TNetworkPainter::DrawLinkChain(CanvasPoint a, CanvasPoint b, std::int32_t c, std::int32_t w, std::int32_t w2,
+                               bool draw, std::span<const TDrawCache::Shape> spoints, bool hasarrow) {
     const widthdata& wd = s_.wd;
     const std::int32_t status = wd.linkwidthstatus, showaend = wd.showaend;
     w = ClampValue(w);
@@ -674,11 +684,7 @@ TNetworkPainter::DrawLinkStyle(CanvasPoint a, CanvasPoint b, std::int32_t c, std
 
     // Kept across links, so that drawing a link allocates nothing.
     std::vector<CanvasPoint>& chain = chain_;
-    std::vector<const TShapePoint*>& spoints = spoints_;
     chain.clear();
-    spoints.clear();
-    for (const TShapePoint* sp : shapePoints)
-        if (sp && sp->IsDrawnN) spoints.push_back(sp);
     const bool hasShapes = !spoints.empty();
     const bool banded = status == widthh && w >= 1 && w2 >= 1;
     const bool single = !banded && w >= 0 && (status != widthh || w != 0);
@@ -712,8 +718,8 @@ TNetworkPainter::DrawLinkStyle(CanvasPoint a, CanvasPoint b, std::int32_t c, std
     if (!draw || (!banded && !single)) return result;
     if (hasShapes) {
         chain.push_back(a);
-        for (const TShapePoint* sp : spoints)
-            chain.push_back(ToCanvas(sp->x_cent, sp->y_cent));
+        for (const TDrawCache::Shape& sp : spoints)
+            chain.push_back(ToCanvas(sp.x, sp.y));
         chain.push_back(b);
     }
     auto allInside = [&](const std::vector<CanvasPoint>& pts) {
@@ -726,9 +732,9 @@ TNetworkPainter::DrawLinkStyle(CanvasPoint a, CanvasPoint b, std::int32_t c, std
         for (std::size_t i = 0; i < spoints.size(); ++i) {
             if (i == 0 && skipFirst) continue;
             const CanvasPoint p = chain[i + 1];
-            if (hidden && !spoints[i]->IsActivePolygonCorner && HiddenMark(chain, i + 1)) continue;
-            DrawNodeSymbol(p.x, p.y, spoints[i]->IsActivePolygonCorner ? 17 : c, 251, window_.NodeExtent,
-                           true, true, nullptr, nullptr);
+            if (hidden && !spoints[i].corner && HiddenMark(chain, i + 1)) continue;
+            DrawNodeSymbol(p.x, p.y, spoints[i].corner ? 17 : c, 251, window_.NodeExtent, true, true, nullptr,
+                           nullptr);
         }
     };
     Pen pen{col, penWidth, PenStyle::Solid, PenMode::Copy};
@@ -922,138 +928,6 @@ bool TNetworkPainter::linklabelcheck(const TLinkValues& link) const {
     return shows && !link.Suppress && !s_.Labels.SuppressAllLabels;
 }
 
-namespace {
-
-// The points of the cells a pass draws, in the order it draws them, with the points
-// that follow them (across cells) in view, so that what they lead to can be asked for
-// from memory well before it is needed. `Cells` says which cells the pass draws.
-template <typename Cells> class TPointStream {
-public:
-    // How many points after the current one are in view.
-    static constexpr int kDepth = 47;
-
-    TPointStream(const THashTable& hash, Cells cells) : hash_(hash), cells_(cells) {
-        for (int i = 0; i <= kDepth; ++i)
-            Fill();
-    }
-
-    // The next point, or null after the last; `cellStart` tells whether it is the first
-    // of its cell.
-    TNetworkPoint* Next(bool& cellStart) {
-        const Slot s = ring_[head_ % kRing];
-        if (!s.point) return nullptr;
-        ++head_;
-        Fill();
-        cellStart = s.cellStart;
-        cell_ = s.cell;
-        return s.point;
-    }
-    // The cell of the point Next gave last.
-    std::int32_t Cell() const { return cell_; }
-    // The point d places after the one Next gave last (1: the one it gives next), or
-    // null; d from 1 to kDepth.
-    const TNetworkPoint* Ahead(int d) const { return ring_[(head_ + std::size_t(d) - 1) % kRing].point; }
-
-private:
-    static constexpr std::size_t kRing = kDepth + 1;
-    struct Slot {
-        TNetworkPoint* point = nullptr;
-        std::int32_t cell = -1;
-        bool cellStart = false;
-    };
-    // Puts the point after the last one taken into the ring.
-    void Fill() {
-        Slot& s = ring_[tail_++ % kRing];
-        s = {};
-        bool start = false;
-        while (!list_ || k_ >= list_->Count()) {
-            list_ = nullptr;
-            if (filled_ + 1 >= hash_.Count()) return;
-            ++filled_;
-            if (!cells_(filled_)) continue;
-            list_ = &hash_.At(filled_)->NodeList;
-            k_ = 0;
-            start = true;
-        }
-        s = {list_->At(k_++), filled_, start};
-    }
-
-    const THashTable& hash_;
-    Cells cells_;
-    const TNodeList* list_ = nullptr;
-    std::int32_t filled_ = -1; // the cell of the last point put into the ring
-    std::int32_t k_ = 0;
-    std::int32_t cell_ = -1;
-    std::size_t head_ = 0, tail_ = 0;
-    std::array<Slot, kRing> ring_{};
-};
-
-// The link pass waits on memory far more than it computes: a node, its list of link
-// ends, the ends, their records and the far nodes all lie apart in the store. Asking
-// for them a few points ahead, each step some points nearer than the one it depends
-// on, lets those loads overlap with the drawing. Only hints: nothing here changes what
-// is read or drawn. (Kept inline: as a call of its own the compiler takes it for a
-// function without effects and drops it.)
-template <typename Stream> [[gnu::always_inline]] inline void PrefetchLinksAhead(const Stream& points) {
-    // How many points ahead each load is asked for: each one a step after the load it
-    // depends on.
-    constexpr int kPoint = 46, kList = 38, kEnds = 30, kRecords = 22, kFar = 14, kShapes = 6;
-    static_assert(kPoint <= Stream::kDepth);
-    auto node = [&](int d) -> const TNode* {
-        const TNetworkPoint* p = points.Ahead(d);
-        return p ? p->AsNode() : nullptr;
-    };
-    // For each A end of a node's list.
-    auto ends = [](const TNode* a, auto&& f) {
-        const TLinkList& links = a->LinkList;
-        for (std::int32_t j = 0; j < links.Count(); ++j)
-            if (links.IsAEndAt(j)) f(*links[j]);
-    };
-    // A node's record spans three cache lines (its position first, its layer last), a
-    // link's two, a shape point's one or two: each line the pass reads is asked for.
-    auto record = [](const void* p, int bytes) {
-        const char* c = static_cast<const char*>(p);
-        for (int at = 0; at < bytes; at += 64)
-            __builtin_prefetch(c + at);
-        __builtin_prefetch(c + bytes - 1);
-    };
-    if (const TNetworkPoint* p = points.Ahead(kPoint)) record(p, sizeof(TNode));
-    if (const TNode* a = node(kList)) __builtin_prefetch(a->LinkList.Storage());
-    if (const TNode* a = node(kEnds)) ends(a, [](const TLink& end) { __builtin_prefetch(&end); });
-    if (const TNode* a = node(kRecords))
-        ends(a, [&](const TLink& end) {
-            if (end.LinkData) record(end.LinkData, sizeof(TLinkValues));
-        });
-    if (const TNode* a = node(kFar))
-        ends(a, [&](const TLink& end) {
-            if (const TNode* far = end.OppEndNode()) record(far, sizeof(TNode));
-            if (end.LinkData && !end.LinkData->ShapePoints.empty())
-                __builtin_prefetch(end.LinkData->ShapePoints.begin());
-        });
-    if (const TNode* a = node(kShapes))
-        ends(a, [&](const TLink& end) {
-            if (end.LinkData)
-                for (const TShapePoint* sp : end.LinkData->ShapePoints)
-                    record(sp, sizeof(TShapePoint));
-        });
-}
-
-// Asks for the lines of a node's record (or a shape point's, and the line after it).
-[[gnu::always_inline]] inline void PrefetchNode(const TNetworkPoint* p) {
-    const char* c = reinterpret_cast<const char*>(p);
-    __builtin_prefetch(c);
-    __builtin_prefetch(c + 64);
-    __builtin_prefetch(c + sizeof(TNode) - 1);
-}
-
-// The node and polygon passes read each point's own record: ask for it a few points
-// ahead.
-template <typename Stream> [[gnu::always_inline]] inline void PrefetchPointsAhead(const Stream& points) {
-    if (const TNetworkPoint* p = points.Ahead(6)) PrefetchNode(p);
-}
-
-} // namespace
-
 bool TNetworkPainter::LinkPass(const TRect& rect, bool labelPass) {
     if (labelPass) {
         // The links whose labels the first pass found, in the order it drew them.
@@ -1068,6 +942,7 @@ bool TNetworkPainter::LinkPass(const TRect& rect, bool labelPass) {
         }
         return true;
     }
+    if (cache_) return CachedLinkPass(rect);
     const bool ranges = LinkRangesExist();
     const widthdata& wd = s_.wd;
     const TCellTouch& touch = scratch_.touch;
@@ -1146,6 +1021,7 @@ bool TNetworkPainter::NodePass(const TRect& rect, bool labelPass) {
         }
         return true;
     }
+    if (cache_) return CachedNodePass(rect);
     const bool ranges = NodeRangesExist();
     CanvasPoint last{std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min()};
     const TCellTouch& touch = scratch_.touch;
@@ -1203,6 +1079,7 @@ bool TNetworkPainter::PolygonCell(const THashEntry& cell, const TRect& rect) con
 }
 
 bool TNetworkPainter::PolygonPass(const TRect& rect) {
+    if (cache_) return CachedPolygonPass(rect);
     const bool ranges = NodeRangesExist();
     const THashTable& hash = window_.Document().Hash;
     if (walkedKept_) {
@@ -1369,6 +1246,7 @@ bool RedrawNetwork(Canvas& canvas, const TSketchPadWindow& window, const TRect& 
     const bool nodesDrawn = s.wd.GlobalShape != nodraw;
     if (ok) {
         if (!s.SuppressAll) painter.DrawBackgrounds();
+        if (scratch.cache) painter.UseCache(scratch.cache, rect);
         const THashTable& hash = window.Document().Hash;
         // Labels are found anew by this paint's first pass.
         scratch.linkLabels.clear();
@@ -1392,6 +1270,20 @@ bool RedrawNetwork(Canvas& canvas, const TSketchPadWindow& window, const TRect& 
     return ok;
 }
 
+namespace {
+
+// The window's flat copy, ready for a paint of its network as it is now, or null.
+TDrawCache* PreparedDrawCache(TSketchPadWindow& window) {
+    if (!window.KeepDrawCache) {
+        window.DrawCache.reset();
+        return nullptr;
+    }
+    if (!window.DrawCache) window.DrawCache = std::make_unique<TDrawCache>();
+    return window.DrawCache->Prepare(window) ? window.DrawCache.get() : nullptr;
+}
+
+} // namespace
+
 bool PaintNetwork(Canvas& canvas, TSketchPadWindow& window, const TRect& rect, bool IsPenPlot,
                   bool IsInterruptable, std::int32_t horzbarpos, std::int32_t vertbarpos, double factor,
                   TPaintSession& session) {
@@ -1399,6 +1291,7 @@ bool PaintNetwork(Canvas& canvas, TSketchPadWindow& window, const TRect& rect, b
     ComputeLabelExtents(window);
     TPaintScratch scratch;
     scratch.worst = WorstSizes(window, session.Bitmaps);
+    if (!IsPenPlot) scratch.cache = PreparedDrawCache(window);
     window.Document().Hash.Touch(window, rect, IsPenPlot, scratch.worst, scratch.touch);
     const bool ok = RedrawNetwork(canvas, window, rect, IsPenPlot, IsInterruptable, horzbarpos, vertbarpos,
                                   factor, session, scratch);
@@ -1419,6 +1312,7 @@ bool PaintPieces(Canvas& canvas, TSketchPadWindow& window, std::span<const TRect
     TRect box = TRect::Empty();
     for (const TRect& piece : pieces)
         box.Union(piece);
+    scratch.cache = PreparedDrawCache(window);
     window.Document().Hash.Touch(window, box, false, scratch.worst, scratch.touch);
     return RedrawNetwork(canvas, window, box, false, false, horzbarpos, vertbarpos, factor, session, scratch);
 }

@@ -12,6 +12,7 @@
 #include "canvas/BitmapLibrary.h"
 #include "canvas/Canvas.h"
 #include "canvas/Palette.h"
+#include "sketch/DrawCache.h"
 #include "sketch/SketchPadWindow.h"
 #include "sketch/Widths.h"
 #include "sketch/WindowRegistry.h"
@@ -109,6 +110,9 @@ struct TPaintScratch {
     std::vector<TNodeLabel> nodeLabels;
     // The description box and the legends as drawn, [1..3] by TDecoration.
     std::array<TDrawnBox, kDecorations + 1> decorations{};
+    // The view's flat copy of the network to draw from, filled where this paint needs
+    // it (null: the paint walks the network itself).
+    TDrawCache* cache = nullptr;
 };
 
 // Draws everything of `window` whose cells `scratch.touch` marks for `rect` (canvas
@@ -203,6 +207,11 @@ public:
                                                         std::int32_t width, std::int32_t secondWidth,
                                                         bool draw, std::span<TShapePoint* const> shapePoints,
                                                         bool hasarrow);
+    // The same with the link's drawn shape points given by position.
+    std::pair<std::int32_t, std::int32_t> DrawLinkChain(CanvasPoint a, CanvasPoint b, std::int32_t colour,
+                                                        std::int32_t width, std::int32_t secondWidth,
+                                                        bool draw, std::span<const TDrawCache::Shape> shapes,
+                                                        bool hasarrow);
     void DrawLinkSegment(CanvasPoint a, CanvasPoint b, std::int32_t width, bool textured);
     void drawpolygon(const TNode& node);
     // The polygon through `points` (canvas units) in a polygon style: an open line for
@@ -217,6 +226,11 @@ public:
     bool LinkPass(const TRect& rect, bool labelPass);
     bool NodePass(const TRect& rect, bool labelPass);
     bool PolygonPass(const TRect& rect);
+
+    // Draws the passes from `cache` (made ready for the window by its Prepare), after
+    // filling the cells this paint needs for `rect`; false leaves the passes to walk the
+    // network (a pen plot).
+    bool UseCache(TDrawCache* cache, const TRect& rect);
 
     bool LabelsPending() const { return labelsPending_; }
     bool Aborted() const { return aborted_; }
@@ -295,7 +309,7 @@ private:
     TStampCache ownStamps_;
     std::unique_ptr<TLabelDrawer> ownLabels_;
     std::vector<CanvasPoint> chain_;
-    std::vector<const TShapePoint*> spoints_;
+    std::vector<TDrawCache::Shape> spoints_;
     // The nodes of the cells the link pass walked (those the node and polygon passes
     // draw among them), in its order, with their cells and whether they hold a polygon
     // list: the passes after it go through these instead of every point of the cells
@@ -316,6 +330,17 @@ private:
     // before.
     void NodeOfPass(const TNode& node, const TRect& rect, bool ranges, CanvasPoint& last);
     void PolygonOfPass(TNode& node, const TRect& rect, bool ranges);
+    // The copy the passes draw from, or null, and the cells this paint walks in it.
+    TDrawCache* cache_ = nullptr;
+    std::vector<std::int32_t> walkedCells_;
+    // Whether the link, node or polygon pass draws cell `ci` for `rect`.
+    bool CellWalked(std::int32_t ci, const TRect& rect) const;
+    // Puts cell `ci`'s links, nodes and polygons, with their looks, into the copy;
+    // false when the copy cannot take them.
+    bool FillCell(std::int32_t ci);
+    bool CachedLinkPass(const TRect& rect);
+    bool CachedNodePass(const TRect& rect);
+    bool CachedPolygonPass(const TRect& rect);
 };
 
 // Reads the JPEG pictures named by the window's background slots; a relative name is

@@ -1,5 +1,7 @@
 #include "sketch/SketchPadWindow.h"
 
+#include "sketch/DrawCache.h"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -36,6 +38,8 @@ void TSketchPadWindow::ForgetPicks() {
     Edit.Selected = nullptr;
     EditRecord.reset();
     DesireTables.clear();
+    // It holds elements of the network, which is about to be replaced.
+    if (DrawCache) DrawCache->Clear();
     Decorations = {};
 }
 
@@ -141,6 +145,7 @@ void TSketchPadWindow::SetExtents(const TRect& box) {
 }
 
 void TSketchPadWindow::NetworkChanged(const TNetworkChange& change) {
+    if (DrawCache) DrawCache->Clear();
     if (change.changed) File.AllowClose = false;
     if (change.saved) File.AllowClose = true;
     if (!change.grown.IsEmpty()) {

@@ -126,6 +126,8 @@ public:
     virtual ~TWindowEditRecord() = default;
 };
 
+class TDrawCache;
+
 class TSketchPadWindow : public TModelWindow, public TNetworkView {
 public:
     // A pristine window: untitled, with an empty network of its own.
@@ -157,6 +159,10 @@ public:
     // The loaded desire tables (not saved; they point into the network, so they go
     // when it is replaced).
     std::vector<TDesireTable> DesireTables;
+    // What the screen paints draw from (see DrawCache.h): null until the first paint,
+    // emptied by every change of the network. Off, every paint walks the network.
+    std::unique_ptr<TDrawCache> DrawCache;
+    bool KeepDrawCache = true;
 
     // View group. A view shares the network of the window that first opened it (its
     // root, BaseSketchPad); a group has one root and any number of views, never a

@@ -1,0 +1,243 @@
+// Drawing a view's passes from its flat copy of the network (DrawCache.h) instead of
+// walking the element store: the copy is filled for the cells a paint walks that it
+// does not hold yet, then the link, node and polygon passes read its arrays in the
+// order the walk would go, and draw exactly what the walk draws.
+
+#include "sketch/DrawWalk.h"
+#include "sketch/NodeLinkDraw.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace zr {
+
+using drawwalk::Inside;
+using drawwalk::PrefetchLinksAhead;
+using drawwalk::TPointStream;
+using drawwalk::TypeIndex;
+
+bool TNetworkPainter::CellWalked(std::int32_t ci, const TRect& rect) const {
+    return scratch_.touch.Has(ci, TCellTouch::Links | TCellTouch::Nodes) ||
+           PolygonCell(*window_.Document().Hash.At(ci), rect);
+}
+
+bool TNetworkPainter::UseCache(TDrawCache* cache, const TRect& rect) {
+    cache_ = nullptr;
+    if (!cache || penPlot_) return false;
+    TDrawCache& c = *cache;
+    const THashTable& hash = window_.Document().Hash;
+    if (c.Cells.size() != static_cast<std::size_t>(hash.Count())) return false;
+    // The cells this paint walks that the copy does not hold yet, as the link pass
+    // walks them; the stream asks once for every cell, in order, and the passes go
+    // through the cells it found walked.
+    walkedCells_.clear();
+    TPointStream stream(hash, [&](std::int32_t ci) {
+        if (!CellWalked(ci, rect)) return false;
+        walkedCells_.push_back(ci);
+        return !c.Filled(c.Cells[static_cast<std::size_t>(ci)]);
+    });
+    TDrawCache::Cell* cell = nullptr;
+    bool cellStart = false;
+    auto since = [](std::size_t end, std::uint32_t begin) { return static_cast<std::uint32_t>(end - begin); };
+    auto close = [&] {
+        if (!cell) return;
+        cell->linkCount = since(c.Links.size(), cell->links);
+        cell->nodeCount = since(c.Nodes.size(), cell->nodes);
+        cell->polygonCount = since(c.Polygons.size(), cell->polygons);
+        cell->epoch = c.Epoch;
+        cell = nullptr;
+    };
+    auto fail = [&] {
+        c.Clear();
+        return false;
+    };
+    // The arrays are indexed by 32 bits.
+    constexpr std::size_t kMost = 0xFFFFFFFFu / 2;
+    std::vector<TPolyPoint> pts;
+    while (TNetworkPoint* point = stream.Next(cellStart)) {
+        if (cellStart) {
+            close();
+            if (ShouldStop()) return false;
+            if (c.Shapes.size() > kMost || c.PolygonPoints.size() > kMost || c.Links.size() > kMost)
+                return fail();
+            cell = &c.Cells[static_cast<std::size_t>(stream.Cell())];
+            *cell = {.epoch = 0,
+                     .links = static_cast<std::uint32_t>(c.Links.size()),
+                     .linkCount = 0,
+                     .shapes = static_cast<std::uint32_t>(c.Shapes.size()),
+                     .linkLabels = static_cast<std::uint32_t>(c.LinkLabels.size()),
+                     .nodes = static_cast<std::uint32_t>(c.Nodes.size()),
+                     .nodeCount = 0,
+                     .nodeLabels = static_cast<std::uint32_t>(c.NodeLabels.size()),
+                     .polygons = static_cast<std::uint32_t>(c.Polygons.size()),
+                     .polygonCount = 0,
+                     .polygonPoints = static_cast<std::uint32_t>(c.PolygonPoints.size()),
+                     .polygonLabels = static_cast<std::uint32_t>(c.PolygonLabels.size())};
+        }
+        PrefetchLinksAhead(stream);
+        TNode* node = point->AsNode();
+        if (!node) continue;
+        const TLinkList& links = node->LinkList;
+        for (std::int32_t i = 0; i < links.Count(); ++i) {
+            if (!links.IsAEndAt(i)) continue;
+            const TLink* end = links[i];
+            const TLinkValues* rec = end->LinkData;
+            if (!rec || !rec->IsDrawnL) continue;
+            const TNode* far = end->OppEndNode();
+            if (!far) continue;
+            const TLinkLook look = linkshape(*rec);
+            TDrawCache::LinkLook l{look.colour, look.width, look.secondWidth,
+                                   window_.Document().LinkDef.Type(TypeIndex(rec->LType)).hasarrow,
+                                   linklabelcheck(*rec)};
+            // The link's own texture replaces the width of a drawn link only.
+            if (l.colour >= 1 && rec->Format().BitmapOverride != 0 &&
+                (s_.wd.linkwidthstatus != widthh || s_.wd.showaend == linkbitmap))
+                l.width = rec->Format().BitmapOverride + (s_.wd.linkwidthstatus == nonee ? 10 : 0);
+            std::uint16_t index = 0;
+            if (!c.LookOf(l, index)) return fail();
+            std::uint32_t shapes = 0;
+            for (const TShapePoint* sp : rec->ShapePoints)
+                if (sp && sp->IsDrawnN) {
+                    c.Shapes.push_back({sp->x_cent, sp->y_cent, sp->IsActivePolygonCorner});
+                    ++shapes;
+                }
+            if (l.labelled) c.LinkLabels.push_back(end);
+            c.Links.push_back({node->x_cent, node->y_cent, far->x_cent, far->y_cent, rec->LinkRect, index,
+                               static_cast<std::uint8_t>(TypeIndex(rec->LType)),
+                               PackLayers(node->Layer, far->Layer), shapes});
+        }
+        if (!node->IsDrawnN) continue;
+        {
+            const TNodeLook look = finalnodeshape(*node);
+            TDrawCache::NodeLook l{look.colour, look.shape, node->IsActivePolygonCorner,
+                                   nodelabelcheck(*node)};
+            if (node == window_.Edit.EditingNode) l.colour = 22;
+            if (node->Format().BitmapOverride != 0 && s_.wd.GlobalShape == entity)
+                l.shape = node->Format().BitmapOverride + (s_.wd.nodewidthstatus == nonee ? 10 : 0);
+            std::uint16_t index = 0;
+            if (!c.LookOf(l, index)) return fail();
+            if (l.labelled) c.NodeLabels.push_back(node);
+            c.Nodes.push_back({node->x_cent, node->y_cent, index,
+                               static_cast<std::uint8_t>(TypeIndex(node->NType)), node->Layer});
+        }
+        if (!node->MyPolygonList || node->PolygonCount() <= 1) continue;
+        std::int32_t style = nodeshape(*node).polygonStyle;
+        if (node->Format().PolygonStyle != 0)
+            style = std::min<std::int32_t>(node->Format().PolygonStyle, kPolygonStyles - 2);
+        if (node->IsActivePolygonOwner) style = kPolygonStyles - 1;
+        std::uint32_t count = 0;
+        if (style >= 0) {
+            node->MyPolygonList->GetPolygonPoints(pts);
+            if (pts.size() >= 2) {
+                for (const TPolyPoint& p : pts)
+                    c.PolygonPoints.push_back({p.x, p.y});
+                count = static_cast<std::uint32_t>(pts.size());
+            }
+        }
+        const bool labelled = s_.wd.GlobalShape == nodraw && polygonlabelcheck(*node);
+        if (labelled) c.PolygonLabels.push_back(node);
+        c.Polygons.push_back({node->PolygonRect(), static_cast<std::int16_t>(std::max(style, -1)),
+                              node->Layer, labelled, count});
+    }
+    close();
+    cache_ = cache;
+    return !aborted_;
+}
+
+bool TNetworkPainter::CachedLinkPass(const TRect& rect) {
+    const TDrawCache& c = *cache_;
+    for (const std::int32_t ci : walkedCells_) {
+        const TDrawCache::Cell& cell = c.Cells[static_cast<std::size_t>(ci)];
+        if (!c.Filled(cell) || !scratch_.touch.Has(ci, TCellTouch::Links)) continue;
+        if (ShouldStop()) return false;
+        std::uint32_t shape = cell.shapes, label = cell.linkLabels;
+        for (std::uint32_t k = cell.links; k < cell.links + cell.linkCount; ++k) {
+            const TDrawCache::Link& l = c.Links[k];
+            const std::span<const TDrawCache::Shape> shapes(c.Shapes.data() + shape, l.shapes);
+            shape += l.shapes;
+            const TDrawCache::LinkLook& look = c.LinkLooks[l.look];
+            const TLink* end = look.labelled ? c.LinkLabels[label++] : nullptr;
+            if (!window_.LayerShown(l.layers & 15) || !window_.LayerShown(l.layers >> 4)) continue;
+            if (!link_okay(l.rect, l.type, rect)) continue;
+            const CanvasPoint a = ToCanvas(l.ax, l.ay), b = ToCanvas(l.bx, l.by);
+            if (look.colour < 1) {
+                if (end)
+                    Labels()->labellink(canvas_, window_, *end, a, b, LabelClearance(look.width), true,
+                                        monochrome_, penPlot_);
+                continue;
+            }
+            DrawLinkChain(a, b, look.colour, look.width, look.secondWidth, true, shapes, look.hasarrow);
+            if (end) {
+                scratch_.linkLabels.push_back({end, LabelClearance(look.width)});
+                labelsPending_ = true;
+            }
+        }
+    }
+    return true;
+}
+
+bool TNetworkPainter::CachedNodePass(const TRect& rect) {
+    const TDrawCache& c = *cache_;
+    CanvasPoint last{std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min()};
+    for (const std::int32_t ci : walkedCells_) {
+        const TDrawCache::Cell& cell = c.Cells[static_cast<std::size_t>(ci)];
+        if (!c.Filled(cell) || !scratch_.touch.Has(ci, TCellTouch::Nodes)) continue;
+        if (ShouldStop()) return false;
+        std::uint32_t label = cell.nodeLabels;
+        for (std::uint32_t k = cell.nodes; k < cell.nodes + cell.nodeCount; ++k) {
+            const TDrawCache::Node& n = c.Nodes[k];
+            const TDrawCache::NodeLook& look = c.NodeLooks[n.look];
+            const TNode* node = look.labelled ? c.NodeLabels[label++] : nullptr;
+            if (!window_.LayerShown(n.layer)) continue;
+            const CanvasPoint here{n.x, n.y};
+            const bool multiple = here == last;
+            last = here;
+            if (!node_okay(n.x, n.y, n.type, rect, false)) continue;
+            std::int32_t colour = multiple ? 20 : look.colour;
+            if (look.corner) colour = 17;
+            if (colour != 0) {
+                const CanvasPoint at = ToCanvas(n.x, n.y);
+                DrawNodeSymbol(at.x, at.y, colour, look.shape, window_.NodeExtent, true, false, nullptr,
+                               nullptr);
+            }
+            if (node) {
+                scratch_.nodeLabels.push_back({node, LabelSymbol(look.shape)});
+                labelsPending_ = true;
+            }
+        }
+    }
+    return true;
+}
+
+bool TNetworkPainter::CachedPolygonPass(const TRect& rect) {
+    const TDrawCache& c = *cache_;
+    const THashTable& hash = window_.Document().Hash;
+    std::vector<CanvasPoint> points;
+    for (const std::int32_t ci : walkedCells_) {
+        const TDrawCache::Cell& cell = c.Cells[static_cast<std::size_t>(ci)];
+        if (!c.Filled(cell) || cell.polygonCount == 0 || !PolygonCell(*hash.At(ci), rect)) continue;
+        if (ShouldStop()) return false;
+        std::uint32_t at = cell.polygonPoints, label = cell.polygonLabels;
+        for (std::uint32_t k = cell.polygons; k < cell.polygons + cell.polygonCount; ++k) {
+            const TDrawCache::Polygon& p = c.Polygons[k];
+            const std::span<const TDrawCache::Point> pts(c.PolygonPoints.data() + at, p.points);
+            at += p.points;
+            const TNode* owner = p.labelled ? c.PolygonLabels[label++] : nullptr;
+            if (!window_.LayerShown(p.layer) || !PolygonMeets(p.rect, rect)) continue;
+            if (p.style >= 0 && pts.size() >= 2) {
+                points.clear();
+                for (const TDrawCache::Point& q : pts)
+                    points.push_back(ToCanvas(q.x, q.y));
+                if (std::all_of(points.begin(), points.end(), Inside))
+                    DrawPolygonStyle(s_.polygonstyles[static_cast<std::size_t>(p.style)], points);
+            }
+            if (owner) {
+                scratch_.nodeLabels.push_back({owner, 0});
+                labelsPending_ = true;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace zr
