@@ -86,6 +86,7 @@ private:
             }
             if (!c->NodeList.KeysMatch()) Problem(cell + " lists keys that are not its points' keys");
         }
+        if (!hash_.GridMatches()) Problem("the grid of cells holds heads that are not its cells' lists");
     }
 
     void CheckValues(const std::string& what, const TValueSlots& v, const TAttStrings& s,

@@ -8,8 +8,10 @@
 #include <bit>
 #include <cassert>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
+#include <string>
 
 namespace zr {
 
@@ -92,10 +94,11 @@ private:
 // cell). The first usable one counts: a drawn node, or (when allowed) a drawn shape
 // point of a drawn link. A drawn node on a layer the view hides ends the test at this
 // position. A deleted element is never the result.
-bool TestPoints(const TModelWindow& view, const TNodeList& list, std::int32_t i, std::int32_t k,
-                bool shapePointsAllowed, TNode*& node, TShapePoint*& shapePoint) {
-    for (const std::int32_t count = list.Count(); i < count && list.KeyAt(i) == k; ++i) {
-        TNetworkPoint* p = list[i];
+bool TestPoints(const TModelWindow& view, const std::int32_t* keys, TNetworkPoint* const* points,
+                std::int32_t count, std::int32_t i, std::int32_t k, bool shapePointsAllowed, TNode*& node,
+                TShapePoint*& shapePoint) {
+    for (; i < count && keys[i] == k; ++i) {
+        TNetworkPoint* p = points[i];
         if (!p->IsDrawnN) continue;
         if (TShapePoint* s = p->AsShapePoint()) {
             if (shapePointsAllowed && s->MyLink && s->MyLink->LinkData && s->MyLink->LinkData->IsDrawnL) {
@@ -112,6 +115,12 @@ bool TestPoints(const TModelWindow& view, const TNodeList& list, std::int32_t i,
     return false;
 }
 
+bool TestPoints(const TModelWindow& view, const TNodeList& list, std::int32_t i, std::int32_t k,
+                bool shapePointsAllowed, TNode*& node, TShapePoint*& shapePoint) {
+    return TestPoints(view, list.Head().keys, list.begin(), list.Count(), i, k, shapePointsAllowed, node,
+                      shapePoint);
+}
+
 // Whether the box (64-bit, never overflowing) overlaps the rectangle, edges inclusive.
 bool Overlaps(std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b, const TRect& rect) {
     return l <= rect.right && r >= rect.left && t <= rect.bottom && b >= rect.top;
@@ -121,34 +130,103 @@ bool Overlaps(std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b, co
 
 // --- Cells -------------------------------------------------------------------------------
 
+void TCellPoints::Reserve(std::int32_t n) {
+    if (n <= capacity_) return;
+    std::int32_t capacity = std::max({n, 2 * capacity_, 4});
+    capacity += capacity & 1;
+    const std::size_t bytes =
+        static_cast<std::size_t>(capacity) * (sizeof(std::int32_t) + sizeof(TNetworkPoint*));
+    auto* block = static_cast<std::int32_t*>(::operator new(bytes));
+    if (count_ > 0) {
+        std::memcpy(block, keys(), static_cast<std::size_t>(count_) * sizeof(std::int32_t));
+        std::memcpy(block + capacity, points(), static_cast<std::size_t>(count_) * sizeof(TNetworkPoint*));
+    }
+    ::operator delete(block_);
+    block_ = block;
+    capacity_ = capacity;
+}
+
+void TNodeList::Insert(std::int32_t Index, TNetworkPoint* p) {
+    if (Index < 0 || Index > Count())
+        throw CollException("Collection error; wrong index: " + std::to_string(Index));
+    // Room first: once the point is listed nothing can fail.
+    if (p_.count_ == p_.capacity_) p_.Reserve(p_.count_ + 1);
+    const auto i = static_cast<std::size_t>(Index), tail = static_cast<std::size_t>(p_.count_ - Index);
+    std::memmove(p_.keys() + i + 1, p_.keys() + i, tail * sizeof(std::int32_t));
+    std::memmove(p_.points() + i + 1, p_.points() + i, tail * sizeof(TNetworkPoint*));
+    p_.keys()[i] = p->MyKey.whole;
+    p_.points()[i] = p;
+    ++p_.count_;
+    Publish();
+}
+
+void TNodeList::Delete(std::int32_t Index) {
+    if (Index < 0 || Index >= Count())
+        throw CollException("Collection error; wrong index: " + std::to_string(Index));
+    if (Index >= Ordered()) --p_.appended_;
+    const auto i = static_cast<std::size_t>(Index), tail = static_cast<std::size_t>(p_.count_ - Index - 1);
+    std::memmove(p_.keys() + i, p_.keys() + i + 1, tail * sizeof(std::int32_t));
+    std::memmove(p_.points() + i, p_.points() + i + 1, tail * sizeof(TNetworkPoint*));
+    --p_.count_;
+    Publish();
+}
+
+void TNodeList::Remove(TNetworkPoint* p) {
+    std::int32_t i = 0;
+    while (i < Count() && At(i) != p)
+        ++i;
+    Delete(i < Count() ? i : -1);
+}
+
+std::int32_t TNodeList::IndexOf(const TNetworkPoint* p) const {
+    std::int32_t i = 0;
+    if (!Search(p->MyKey.whole, i)) return -1;
+    while (i < Count() && At(i) != p)
+        ++i;
+    return i < Count() ? i : -1;
+}
+
+TCellPoints TNodeList::Copy() const {
+    TCellPoints c;
+    c.Reserve(p_.count_);
+    if (p_.count_ > 0) {
+        std::memcpy(c.keys(), p_.keys(), static_cast<std::size_t>(p_.count_) * sizeof(std::int32_t));
+        std::memcpy(c.points(), p_.points(), static_cast<std::size_t>(p_.count_) * sizeof(TNetworkPoint*));
+    }
+    c.count_ = p_.count_;
+    c.appended_ = p_.appended_;
+    return c;
+}
+
 void TNodeList::Settle(bool behindEqual) {
-    if (appended_ == 0) return;
-    const std::size_t n = items_.size();
-    const std::size_t ordered = n - static_cast<std::size_t>(appended_);
+    if (p_.appended_ == 0) return;
+    std::int32_t* keys = p_.keys();
+    TNetworkPoint** items = p_.points();
+    const auto n = static_cast<std::size_t>(p_.count_);
+    const std::size_t ordered = n - static_cast<std::size_t>(p_.appended_);
     struct Entry {
         std::int32_t key;
         TNetworkPoint* point;
     };
     std::vector<Entry> tail;
     try {
-        tail.reserve(static_cast<std::size_t>(appended_));
+        tail.reserve(static_cast<std::size_t>(p_.appended_));
     } catch (const std::bad_alloc&) {
         // No room to sort aside: file the appended points one by one, in place.
         for (std::size_t k = ordered; k < n; ++k) {
-            const std::int32_t key = keys_[k];
-            const auto* at = behindEqual ? std::upper_bound(keys_.data(), keys_.data() + k, key)
-                                         : std::lower_bound(keys_.data(), keys_.data() + k, key);
-            const auto i = static_cast<std::ptrdiff_t>(at - keys_.data());
-            std::rotate(items_.begin() + i, items_.begin() + static_cast<std::ptrdiff_t>(k),
-                        items_.begin() + static_cast<std::ptrdiff_t>(k) + 1);
-            std::rotate(keys_.begin() + i, keys_.begin() + static_cast<std::ptrdiff_t>(k),
-                        keys_.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+            const std::int32_t key = keys[k];
+            const auto* at =
+                behindEqual ? std::upper_bound(keys, keys + k, key) : std::lower_bound(keys, keys + k, key);
+            const auto i = static_cast<std::size_t>(at - keys);
+            std::rotate(items + i, items + k, items + k + 1);
+            std::rotate(keys + i, keys + k, keys + k + 1);
         }
-        appended_ = 0;
+        p_.appended_ = 0;
+        Publish();
         return;
     }
     for (std::size_t k = ordered; k < n; ++k)
-        tail.push_back({keys_[k], items_[k]});
+        tail.push_back({keys[k], items[k]});
     // Filed one by one in front of equal keys, the last one filed comes first.
     if (!behindEqual) std::reverse(tail.begin(), tail.end());
     std::stable_sort(tail.begin(), tail.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
@@ -157,17 +235,18 @@ void TNodeList::Settle(bool behindEqual) {
     std::size_t i = ordered, j = tail.size(), out = n;
     while (j > 0) {
         --out;
-        if (i > 0 && (behindEqual ? keys_[i - 1] > tail[j - 1].key : keys_[i - 1] >= tail[j - 1].key)) {
+        if (i > 0 && (behindEqual ? keys[i - 1] > tail[j - 1].key : keys[i - 1] >= tail[j - 1].key)) {
             --i;
-            items_[out] = items_[i];
-            keys_[out] = keys_[i];
+            items[out] = items[i];
+            keys[out] = keys[i];
         } else {
             --j;
-            items_[out] = tail[j].point;
-            keys_[out] = tail[j].key;
+            items[out] = tail[j].point;
+            keys[out] = tail[j].key;
         }
     }
-    appended_ = 0;
+    p_.appended_ = 0;
+    Publish();
 }
 
 void THashEntry::CollectPolygons() {
@@ -245,6 +324,8 @@ THashTable::THashTable(TElementStore& store, TNetworkCounts& counts, const TEnti
       MyYCellSize(std::clamp(yCellSize, kMinCellSize, kMaxCellSize)), store_(&store), counts_(&counts),
       nodeDef_(&NodeDef), linkDef_(&LinkDef), labels_(std::make_unique<TLabelIndex>()) {
     Duplicates = false;
+    xDiv_.Set(MyXCellSize);
+    yDiv_.Set(MyYCellSize);
 }
 
 std::int32_t THashTable::CellIndex(std::int32_t v, std::int32_t size) {
@@ -262,7 +343,8 @@ THashEntry* THashTable::Address(std::int32_t x, std::int32_t y) const {
     // The hottest lookup of the model: through the grid of cells while the cells fill it,
     // else through the index, or (when there was no memory for either) the same binary
     // search as Search, without the virtual key calls.
-    const std::int32_t cx = CellIndex(x, MyXCellSize), cy = CellIndex(y, MyYCellSize);
+    const std::int32_t cx = XIndex(x), cy = YIndex(y);
+    assert(cx == CellIndex(x, MyXCellSize) && cy == CellIndex(y, MyYCellSize));
     const std::int32_t k = MyKeyRecord::Make(cx, cy).whole;
     const auto searched = [&]() -> THashEntry* {
         const auto it =
@@ -273,8 +355,7 @@ THashEntry* THashTable::Address(std::int32_t x, std::int32_t y) const {
     THashEntry* cell = nullptr;
     if (!grid_.empty()) {
         // Every cell is in the grid: a position outside it has no cell.
-        const auto gx = static_cast<std::uint32_t>(cx - grid_.left), gy = static_cast<std::uint32_t>(cy - grid_.top);
-        if (gx < grid_.width && gy < grid_.height) cell = grid_.cells[gy * grid_.width + gx];
+        if (std::size_t slot = 0; grid_.Slot(cx, cy, slot)) cell = grid_.cells[slot];
     } else if (!cellIndex_.empty()) {
         cell = IndexedCell(k);
     } else {
@@ -286,9 +367,24 @@ THashEntry* THashTable::Address(std::int32_t x, std::int32_t y) const {
     return cell;
 }
 
+bool THashTable::GridMatches() const {
+    for (std::size_t slot = 0; slot < grid_.cells.size(); ++slot) {
+        const THashEntry* c = grid_.cells[slot];
+        if (c ? c->NodeList.Attached() != &grid_.heads[slot] || grid_.heads[slot] != c->NodeList.Head()
+              : grid_.heads[slot] != TCellHead{})
+            return false;
+    }
+    for (const THashEntry* c : items_)
+        if (!grid_.empty() && !c->NodeList.Attached()) return false;
+    return true;
+}
+
 void THashTable::ReindexCells() {
     LabelsChanged();
-    perCellArea_ = 1.0 / (static_cast<double>(MyXCellSize) * MyYCellSize);
+    perCellShare_ = (std::uint64_t{1} << 32) /
+                    (static_cast<std::uint64_t>(MyXCellSize) * static_cast<std::uint64_t>(MyYCellSize));
+    xDiv_.Set(MyXCellSize);
+    yDiv_.Set(MyYCellSize);
     const std::size_t n = static_cast<std::size_t>(Count());
     // Refilled in place while large enough (undo and redo then never allocate); with no
     // memory for a larger one the table does without and searches its list.
@@ -328,9 +424,14 @@ bool THashTable::FitGrid(std::int32_t left, std::int32_t top, std::int32_t right
         grid_.clear();
         return false;
     }
+    // The cells of the grid before (the table's list may have been exchanged since) let
+    // go of their slots.
+    for (THashEntry* c : grid_.cells)
+        if (c) c->NodeList.Attach(nullptr);
     try {
         // Reuses the slots while they are enough (undo and redo mostly do not allocate).
         grid_.cells.assign(static_cast<std::size_t>(area), nullptr);
+        grid_.heads.assign(static_cast<std::size_t>(area), TCellHead{});
     } catch (const std::bad_alloc&) {
         grid_.clear();
         return false;
@@ -339,9 +440,12 @@ bool THashTable::FitGrid(std::int32_t left, std::int32_t top, std::int32_t right
     grid_.top = top;
     grid_.width = static_cast<std::uint32_t>(width);
     grid_.height = static_cast<std::uint32_t>(height);
-    for (THashEntry* c : items_)
-        grid_.cells[static_cast<std::size_t>(c->MyKey.ykey() - top) * grid_.width +
-                    static_cast<std::size_t>(c->MyKey.xkey() - left)] = c;
+    for (THashEntry* c : items_) {
+        const std::size_t slot = static_cast<std::size_t>(c->MyKey.ykey() - top) * grid_.width +
+                                 static_cast<std::size_t>(c->MyKey.xkey() - left);
+        grid_.cells[slot] = c;
+        c->NodeList.Attach(&grid_.heads[slot]);
+    }
     return true;
 }
 
@@ -366,14 +470,15 @@ void THashTable::GridCell(THashEntry* cell) {
         if (Count() >= gridRetry_) RegridCells();
         return;
     }
-    const auto gx = static_cast<std::uint32_t>(cx - grid_.left), gy = static_cast<std::uint32_t>(cy - grid_.top);
-    if (gx < grid_.width && gy < grid_.height) {
-        grid_.cells[gy * grid_.width + gx] = cell;
+    if (std::size_t slot = 0; grid_.Slot(cx, cy, slot)) {
+        grid_.cells[slot] = cell;
+        cell->NodeList.Attach(&grid_.heads[slot]);
         return;
     }
     // Outside: the grid grows by half its extent on the side the cell lies, so that cells
     // added in a row or column order re-make it only now and then.
-    const std::int32_t w = static_cast<std::int32_t>(grid_.width), h = static_cast<std::int32_t>(grid_.height);
+    const std::int32_t w = static_cast<std::int32_t>(grid_.width),
+                       h = static_cast<std::int32_t>(grid_.height);
     const std::int32_t right = grid_.left + w - 1, bottom = grid_.top + h - 1;
     const std::int32_t left2 = cx < grid_.left ? std::min(cx, grid_.left - (w + 1) / 2) : grid_.left;
     const std::int32_t right2 = cx > right ? std::max(cx, right + (w + 1) / 2) : right;
@@ -660,21 +765,36 @@ TLinkValues* THashTable::InsertLink(TNode* A, TNode* B, TLink** aEnd, TLink** bE
 
 // --- Exact searches ----------------------------------------------------------------------------
 
+TCellHead THashTable::HeadThroughCell(std::int32_t x, std::int32_t y) const {
+    const THashEntry* cell = Address(x, y);
+    return cell ? cell->NodeList.Head() : TCellHead{};
+}
+
 bool THashTable::SearchInput(TNode*& node, std::int32_t x, std::int32_t y, std::int32_t serial) const {
     node = nullptr;
-    THashEntry* cell = Address(x, y);
+    if (!InPlane(x, y)) return false;
+    // The search starts at the place the position suggests and mostly ends in the same
+    // cache line of keys; the point pointer there is fetched meanwhile.
+    TCellHead head;
+    std::int32_t dx = 0, dy = 0;
+    if (HeadAt(x, y, head, dx, dy) && head.count > 0) {
+        const std::int32_t k = MyKeyRecord::Make(dx, dy).whole;
+        const std::int32_t guess = GuessIndex(head.count, dx, dy);
+        const std::int32_t i = TNodeList::LowerIndexNear(head.keys, head.count, k, guess);
+        if (i < head.count && head.keys[i] == k) {
+            TNode* first = head.points()[i]->AsNode();
+            if (first && first->snumb == serial) {
+                node = first;
+                return true;
+            }
+        }
+    }
+    // Not the first point at the position: any node of the cell with that serial.
+    const THashEntry* cell = Address(x, y);
     if (!cell) return false;
-    // The cell's origin comes from the position (the cell's first cache line holds its
-    // list, not its box), and the point pointer is fetched while the keys are searched:
-    // the search starts at the guess and mostly ends in the same cache line.
     const TNodeList& list = cell->NodeList;
-    const std::int32_t dx = x - CellIndex(x, MyXCellSize) * MyXCellSize;
-    const std::int32_t dy = y - CellIndex(y, MyYCellSize) * MyYCellSize;
-    const std::int32_t k = MyKeyRecord::Make(dx, dy).whole;
-    const std::int32_t guess = GuessIndex(*cell, dx, dy);
-    list.PrefetchPoint(guess);
-    const std::int32_t i = list.LowerIndexNear(k, guess);
-    if (i < list.Ordered() && list.KeyAt(i) == k) {
+    const std::int32_t k = MyKeyRecord::Make(x - cell->x1, y - cell->y1).whole;
+    if (std::int32_t i = 0; list.Search(k, i)) {
         TNode* first = list[i]->AsNode();
         if (first && first->snumb == serial) {
             node = first;
@@ -736,60 +856,50 @@ bool THashTable::SearchNodePoly(std::int32_t polyId, std::string_view censusId, 
 
 // --- Search near a position ----------------------------------------------------------------------
 
-bool THashTable::TestPosition(const TModelWindow& view, std::int32_t a, std::int32_t b,
-                              bool shapePointsAllowed, TNode*& node, TShapePoint*& shapePoint) const {
-    const THashEntry* cell = Address(a, b);
-    if (!cell) return false;
-    const std::int32_t k = MyKeyRecord::Make(a - cell->x1, b - cell->y1).whole;
-    return TestPoints(view, cell->NodeList, cell->NodeList.LowerIndex(k), k, shapePointsAllowed, node,
-                      shapePoint);
-}
-
-template <typename Lower>
-int THashTable::SearchSquare(const TModelWindow& view, const THashEntry& cell, std::int32_t cx, std::int32_t cy,
-                             std::int32_t extent, bool shapePointsAllowed, TNode*& node, TShapePoint*& shapePoint,
-                             Lower& lower) const {
-    // The rings' square must lie in the cell, and its rows must hold few points.
-    if (cx < extent || cx + extent >= MyXCellSize || cy < extent || cy + extent >= MyYCellSize) return -1;
-    const TNodeList& list = cell.NodeList;
-    const std::int32_t last = MyKeyRecord::Make(cx + extent, cy + extent).whole;
-    // The occupied positions of the square, each with its place in the walk: ring by
-    // ring; in a ring its top row left to right, its bottom row, its left column top to
-    // bottom, then its right column.
+int THashTable::SearchSquare(const TModelWindow& view, const TCellHead& head, std::int32_t dx,
+                             std::int32_t dy, std::int32_t extent, bool shapePointsAllowed, TNode*& node,
+                             TShapePoint*& shapePoint) const {
+    const std::int32_t n = head.count;
+    if (n == 0) return 0;
+    const std::int32_t* keys = head.keys;
+    const std::int32_t guess = GuessIndex(n, dx - extent, dy - extent);
+    const std::int32_t first = MyKeyRecord::Make(dx - extent, dy - extent).whole;
+    const std::int32_t last = MyKeyRecord::Make(dx + extent, dy + extent).whole;
+    // The occupied positions of the square, each with its place in the walk: the
+    // position itself, then ring by ring; in a ring its top row left to right, its
+    // bottom row, its left column top to bottom, then its right column.
     struct Candidate {
         std::int64_t place;
         std::int32_t index;
-        std::int32_t key;
     };
     std::array<Candidate, 64> candidates;
     std::size_t count = 0;
-    const std::int32_t n = list.Count();
-    for (std::int32_t i = lower(&cell, MyKeyRecord::Make(cx - extent, cy - extent).whole, cx - extent, cy - extent);
-         i < n && list.KeyAt(i) <= last;) {
-        const std::int32_t k = list.KeyAt(i);
+    const std::int64_t ringPlaces = 8 * (std::int64_t{extent} + 1);
+    for (std::int32_t i = TNodeList::LowerIndexNear(keys, n, first, guess); i < n && keys[i] <= last;) {
+        const std::int32_t k = keys[i];
         const MyKeyRecord key{k};
-        const std::int32_t dx = key.xkey() - cx, dy = key.ykey() - cy;
-        const std::int32_t r = std::max(std::abs(dx), std::abs(dy));
-        if (std::abs(dx) <= extent && r > 0) {
+        const std::int32_t ox = key.xkey() - dx, oy = key.ykey() - dy;
+        if (std::abs(ox) <= extent) {
             if (count == candidates.size()) return -1;
+            const std::int32_t r = std::max(std::abs(ox), std::abs(oy));
             const std::int32_t side = 2 * r + 1;
-            const std::int32_t order = dy == -r  ? dx + r
-                                       : dy == r ? side + dx + r
-                                       : dx == -r ? 2 * side + dy + r - 1
-                                                  : 2 * side + (side - 2) + dy + r - 1;
-            candidates[count++] = {std::int64_t{r} * 8 * (extent + 1) + order, i, k};
+            const std::int32_t order = oy == -r   ? ox + r
+                                       : oy == r  ? side + ox + r
+                                       : ox == -r ? 2 * side + oy + r - 1
+                                                  : 2 * side + (side - 2) + oy + r - 1;
+            candidates[count++] = {r * ringPlaces + order, i};
         }
-        while (i < n && list.KeyAt(i) == k)
+        while (i < n && keys[i] == k)
             ++i;
     }
     // Mostly none or one: the earliest untested one each time.
     for (std::size_t tested = 0; tested < count; ++tested) {
-        std::size_t first = tested;
+        std::size_t next = tested;
         for (std::size_t c = tested + 1; c < count; ++c)
-            if (candidates[c].place < candidates[first].place) first = c;
-        std::swap(candidates[tested], candidates[first]);
-        if (TestPoints(view, list, candidates[tested].index, candidates[tested].key, shapePointsAllowed, node,
-                       shapePoint))
+            if (candidates[c].place < candidates[next].place) next = c;
+        std::swap(candidates[tested], candidates[next]);
+        const std::int32_t i = candidates[tested].index;
+        if (TestPoints(view, keys, head.points(), n, i, keys[i], shapePointsAllowed, node, shapePoint))
             return 1;
     }
     return 0;
@@ -799,6 +909,27 @@ bool THashTable::SearchMe(const TModelWindow& view, TNode*& node, TShapePoint*& 
                           std::int32_t y, bool once, bool shapePointsAllowed) const {
     node = nullptr;
     shapePoint = nullptr;
+    const std::int32_t extent = std::max<std::int32_t>(1, view.NodeExtent);
+    // Mostly the position and its rings lie in one cell: its keys are read once, from
+    // the grid's copy of its head.
+    if (InPlane(x, y)) {
+        TCellHead head;
+        std::int32_t dx = 0, dy = 0;
+        const std::int32_t reach = once ? 0 : extent;
+        if (HeadAt(x, y, head, dx, dy) && dx >= reach && dx + reach < MyXCellSize && dy >= reach &&
+            dy + reach < MyYCellSize) {
+            if (const int square =
+                    SearchSquare(view, head, dx, dy, reach, shapePointsAllowed, node, shapePoint);
+                square >= 0)
+                return square == 1;
+        }
+    }
+    return SearchRings(view, node, shapePoint, x, y, once, shapePointsAllowed);
+}
+
+bool THashTable::SearchRings(const TModelWindow& view, TNode*& node, TShapePoint*& shapePoint, std::int32_t x,
+                             std::int32_t y, bool once, bool shapePointsAllowed) const {
+    const std::int32_t extent = std::max<std::int32_t>(1, view.NodeExtent);
     // The rings mostly lie in the cell of (x, y): a position in the cell last found
     // takes it without computing its key again.
     const THashEntry* near = Address(x, y);
@@ -814,14 +945,14 @@ bool THashTable::SearchMe(const TModelWindow& view, TNode*& node, TShapePoint*& 
         hint = cell->NodeList.LowerIndexNear(k, hint);
         return hint;
     };
-    // The position within its cell, from the position alone: a cell's first cache line
-    // holds its list, not its box.
+    // The position within its cell.
     const std::int32_t cx = x - CellIndex(x, MyXCellSize) * MyXCellSize;
     const std::int32_t cy = y - CellIndex(y, MyYCellSize) * MyYCellSize;
     bool found = false;
     if (near) {
         const std::int32_t k = MyKeyRecord::Make(cx, cy).whole;
-        found = TestPoints(view, near->NodeList, lower(near, k, cx, cy), k, shapePointsAllowed, node, shapePoint);
+        found =
+            TestPoints(view, near->NodeList, lower(near, k, cx, cy), k, shapePointsAllowed, node, shapePoint);
     }
     // The rings are walked position by position in the order below, but a stretch of a
     // row or column that lies in one cell is searched in that cell alone: along a row
@@ -882,14 +1013,7 @@ bool THashTable::SearchMe(const TModelWindow& view, TNode*& node, TShapePoint*& 
         }
         return false;
     };
-    if (!once && !found && near) {
-        if (const int square = SearchSquare(view, *near, cx, cy, std::max<std::int32_t>(1, view.NodeExtent),
-                                            shapePointsAllowed, node, shapePoint, lower);
-            square >= 0)
-            return square == 1;
-    }
     if (!once) {
-        const std::int32_t extent = std::max<std::int32_t>(1, view.NodeExtent);
         for (std::int32_t r = 1; !found && r <= extent; ++r)
             found = row(y - r, x - r, x + r) || row(y + r, x - r, x + r) ||
                     column(x - r, y - r + 1, y + r - 1) || column(x + r, y - r + 1, y + r - 1);
@@ -1384,9 +1508,13 @@ void THashTable::RebuildCells(std::int32_t xSize, std::int32_t ySize) {
         return a.cell.whole != b.cell.whole ? a.cell.whole < b.cell.whole : a.inCell.whole < b.inCell.whole;
     });
     std::vector<std::unique_ptr<THashEntry>> cells;
-    for (const Refiled& r : points) {
-        if (cells.empty() || cells.back()->MyKey != r.cell) cells.push_back(NewCell(r.cell, xSize, ySize));
-        cells.back()->NodeList.Add(r.point);
+    for (std::size_t i = 0, j = 0; i < points.size(); i = j) {
+        while (j < points.size() && points[j].cell == points[i].cell)
+            ++j;
+        cells.push_back(NewCell(points[i].cell, xSize, ySize));
+        cells.back()->NodeList.Reserve(static_cast<std::int32_t>(j - i));
+        for (std::size_t k = i; k < j; ++k)
+            cells.back()->NodeList.Add(points[k].point);
     }
     this->Reserve(static_cast<std::int32_t>(cells.size()));
     retiredCells_.reserve(retiredCells_.size() + cells_.size());

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,94 +46,158 @@ constexpr std::int32_t kMaxNodeSerial = 0x3FFFFFFF;
 constexpr std::int32_t kEmptyLatMin = 900000001, kEmptyLatMax = -900000001;
 constexpr std::int32_t kEmptyLongMin = 1800000001, kEmptyLongMax = -1800000001;
 
+// What the searches read of a cell's points: the block of its keys and points and how
+// many there are. `count` is -1 while the cell holds appended points not yet in order
+// (the searches then go through the cell). An absent cell reads as empty.
+struct TCellHead {
+    const std::int32_t* keys = nullptr;
+    std::int32_t count = 0;
+    std::int32_t capacity = 0;
+
+    TNetworkPoint* const* points() const { return reinterpret_cast<TNetworkPoint* const*>(keys + capacity); }
+    bool operator==(const TCellHead&) const = default;
+};
+
+// The storage of a cell's points: one block holding the points' in-cell keys, then the
+// points themselves, so that a search finds both from one pointer. The edit history
+// keeps earlier contents of a cell in one of these and exchanges it with the cell's.
+class TCellPoints {
+public:
+    TCellPoints() = default;
+    TCellPoints(const TCellPoints&) = delete;
+    TCellPoints& operator=(const TCellPoints&) = delete;
+    TCellPoints(TCellPoints&& o) noexcept { swap(o); }
+    TCellPoints& operator=(TCellPoints&& o) noexcept {
+        TCellPoints(std::move(o)).swap(*this);
+        return *this;
+    }
+    ~TCellPoints() { ::operator delete(block_); }
+    void swap(TCellPoints& o) noexcept {
+        std::swap(block_, o.block_);
+        std::swap(count_, o.count_);
+        std::swap(appended_, o.appended_);
+        std::swap(capacity_, o.capacity_);
+    }
+    std::int32_t Count() const { return count_; }
+
+private:
+    friend class TNodeList;
+    std::int32_t* keys() const { return block_; }
+    TNetworkPoint** points() const { return reinterpret_cast<TNetworkPoint**>(block_ + capacity_); }
+    // Room for n points (the capacity stays even, so that the points are aligned).
+    void Reserve(std::int32_t n);
+
+    std::int32_t* block_ = nullptr;
+    std::int32_t count_ = 0;
+    // Points appended at the end since the list was last in order.
+    std::int32_t appended_ = 0;
+    std::int32_t capacity_ = 0;
+};
+
 // A cell's points, sorted by in-cell key; a point inserted at an occupied position
-// goes in front of the points already there. The keys are kept in a flat array beside
-// the points, in step with every change of the list, so that searches compare keys
-// without visiting the points. A point's key changes only while it is out of every
-// list (moved) or together with its list (re-celling, undo and redo): those re-read
-// the keys through Rekey or SwapItems.
+// goes in front of the points already there. It keeps the pointer lists' rules
+// (duplicates allowed, equal keys filed in front, index errors raised as
+// CollException) over its own storage: the keys in a flat array beside the points, in
+// step with every change of the list, so that searches compare keys without visiting
+// the points. A point's key changes only while it is out of every list (moved) or
+// together with its list (re-celling, undo and redo): those re-read the keys through
+// Rekey or SwapItems.
+//
+// The table's grid of cells holds a copy of each cell's head (TCellHead), which the
+// list renews on every change, so that a search reaches the keys without reading the
+// cell.
 //
 // Bulk filing appends points behind the ordered ones (Append) and puts them in order
 // in one go (Settle). Until then the searches see the ordered points only; Count and
 // the walks include the appended ones.
-class TNodeList : public TMySortedList<TNetworkPoint, std::int32_t> {
+class TNodeList {
 public:
-    TNodeList() : TMySortedList<TNetworkPoint, std::int32_t>(4, 4) { Duplicates = true; }
-    int Compare(const std::int32_t& a, const std::int32_t& b) const override {
-        return a < b ? -1 : a > b ? 1 : 0;
-    }
-    std::int32_t KeyOf(TNetworkPoint* p) const override { return p->MyKey.whole; }
-    void FreeItem(TNetworkPoint*) override {}
+    TNodeList() = default;
+    TNodeList(const TNodeList&) = delete;
+    TNodeList& operator=(const TNodeList&) = delete;
 
-    void Insert(std::int32_t Index, TNetworkPoint* p) override {
-        const std::size_t before = items_.size();
-        // Room for the key first: once the point is listed nothing can fail.
-        if (keys_.capacity() <= before)
-            keys_.reserve(std::max<std::size_t>(before + 1, 2 * keys_.capacity()));
-        TMyList::Insert(Index, p);
-        if (items_.size() != before) keys_.insert(keys_.begin() + Index, p->MyKey.whole);
+    std::int32_t Count() const { return p_.count_; }
+    bool empty() const { return p_.count_ == 0; }
+    TNetworkPoint* At(std::int32_t i) const { return p_.points()[i]; }
+    TNetworkPoint* operator[](std::int32_t i) const { return At(i); }
+    TNetworkPoint* const* begin() const { return p_.points(); }
+    TNetworkPoint* const* end() const { return p_.points() + p_.count_; }
+
+    void Insert(std::int32_t Index, TNetworkPoint* p);
+    void Add(TNetworkPoint* p) { Insert(Count(), p); }
+    void Delete(std::int32_t Index);
+    // Removes by identity; an absent point is an index error.
+    void Remove(TNetworkPoint* p);
+    void Clear() {
+        p_.count_ = p_.appended_ = 0;
+        Publish();
     }
-    void Delete(std::int32_t Index) override {
-        const std::size_t before = items_.size();
-        const bool appended = Index >= Ordered();
-        TMyList::Delete(Index);
-        if (items_.size() == before) return;
-        keys_.erase(keys_.begin() + Index);
-        if (appended) --appended_;
+    void Put(std::int32_t index, TNetworkPoint* p) {
+        p_.points()[index] = p;
+        p_.keys()[index] = p ? p->MyKey.whole : 0;
     }
-    void Clear() override {
-        TMyList::Clear();
-        keys_.clear();
-        appended_ = 0;
+    // Room for n points, so that filing up to n cannot run out of memory.
+    void Reserve(std::int32_t n) {
+        if (n > p_.capacity_) {
+            p_.Reserve(n);
+            Publish();
+        }
     }
-    void Put(std::int32_t index, TNetworkPoint* p) override {
-        TMyList::Put(index, p);
-        keys_[static_cast<std::size_t>(index)] = p ? p->MyKey.whole : 0;
-    }
-    // The images the history exchanges were lists of this cell, so the key array has
-    // held as many keys before and re-reading them does not allocate.
-    void SwapItems(std::vector<TNetworkPoint*>& other) noexcept override {
-        TMyList::SwapItems(other);
-        appended_ = 0;
+    // A copy of the points (for the edit history).
+    TCellPoints Copy() const;
+    // Exchanges the points with `other`, an earlier copy of this list (the history's
+    // images), without allocating; the keys are then re-read from the points.
+    void SwapItems(TCellPoints& other) noexcept {
+        p_.swap(other);
         Rekey();
+        Publish();
     }
     // Re-reads every key from its point.
     void Rekey() noexcept {
-        keys_.resize(items_.size());
-        for (std::size_t i = 0; i < items_.size(); ++i)
-            keys_[i] = items_[i]->MyKey.whole;
+        for (std::int32_t i = 0; i < p_.count_; ++i)
+            p_.keys()[i] = p_.points()[i]->MyKey.whole;
     }
     // Whether every key matches its point (for the network check).
     bool KeysMatch() const {
-        if (keys_.size() != items_.size()) return false;
-        for (std::size_t i = 0; i < items_.size(); ++i)
-            if (!items_[i] || keys_[i] != items_[i]->MyKey.whole) return false;
+        for (std::int32_t i = 0; i < p_.count_; ++i)
+            if (!p_.points()[i] || p_.keys()[i] != p_.points()[i]->MyKey.whole) return false;
         return true;
     }
 
-    std::int32_t KeyAt(std::int32_t i) const { return keys_[static_cast<std::size_t>(i)]; }
-    bool Search(const std::int32_t& k, std::int32_t& Index) const override {
+    std::int32_t KeyAt(std::int32_t i) const { return p_.keys()[i]; }
+    // The point's position: the first equal key on, by identity; -1 when absent.
+    std::int32_t IndexOf(const TNetworkPoint* p) const;
+    // Whether a point has key k; Index gets the first such (or where k would go).
+    bool Search(const std::int32_t& k, std::int32_t& Index) const {
         Index = LowerIndex(k);
         return Index < Ordered() && KeyAt(Index) == k;
     }
 
+    // What the searches read; see TCellHead.
+    TCellHead Head() const { return {p_.keys(), p_.appended_ > 0 ? -1 : p_.count_, p_.capacity_}; }
+    // Keeps *head a copy of Head() from now on (null: no longer).
+    void Attach(TCellHead* head) {
+        head_ = head;
+        Publish();
+    }
+    const TCellHead* Attached() const { return head_; }
+
     // --- Bulk filing ------------------------------------------------------------------
     // The points in key order: all of them but those appended since the last Settle.
-    std::int32_t Ordered() const { return Count() - appended_; }
-    bool Unsettled() const { return appended_ > 0; }
+    std::int32_t Ordered() const { return p_.count_ - p_.appended_; }
+    bool Unsettled() const { return p_.appended_ > 0; }
     // Files a point behind every point of the list, to be put in order by Settle.
     void Append(TNetworkPoint* p) {
-        const std::int32_t before = Count();
-        Insert(before, p);
-        if (Count() != before) ++appended_;
+        Insert(Count(), p);
+        ++p_.appended_;
+        Publish();
     }
     // Puts the appended points in order, giving the order that filing them one by one
     // in the order appended gives: behind the points at their position when
     // `behindEqual`, in front of them otherwise (InsertBehind, InsertSort).
     void Settle(bool behindEqual);
-    // Files a point in front of the points already at its position, as the sorted
-    // list's InsertSort does.
-    void InsertSort(TNetworkPoint* p) override { Insert(LowerIndex(p->MyKey.whole), p); }
+    // Files a point in front of the points already at its position.
+    void InsertSort(TNetworkPoint* p) { Insert(LowerIndex(p->MyKey.whole), p); }
     // Files a point behind the points already at its position (re-filing keeps the
     // order of stacked points).
     void InsertBehind(TNetworkPoint* p) { Insert(UpperIndex(p->MyKey.whole), p); }
@@ -142,31 +207,29 @@ public:
     std::int32_t LowerIndex(std::int32_t k, std::int32_t from = 0) const {
         return Bound(k, from, [](std::int32_t a, std::int32_t b) { return a < b; });
     }
-    // The same index as LowerIndex, found from `guess` (any index): when the answer lies
-    // among the sixteen keys around the guess (one or two cache lines) only those are
-    // searched, else the whole array, both by binary searches free of branches.
+    // The same index as LowerIndex, found from `guess` (any index).
     std::int32_t LowerIndexNear(std::int32_t k, std::int32_t guess) const {
+        return LowerIndexNear(p_.keys(), Ordered(), k, guess);
+    }
+    // Over the first n keys of an array: when the answer lies among the sixteen keys
+    // around the guess (one or two cache lines) only those are searched, else the whole
+    // array, both by binary searches free of branches.
+    static std::int32_t LowerIndexNear(const std::int32_t* keys, std::int32_t n, std::int32_t k,
+                                       std::int32_t guess) {
         constexpr std::int32_t kWindow = 16;
-        const std::int32_t n = Ordered();
-        if (n <= kWindow) return LowerIndex(k);
-        const std::int32_t* keys = keys_.data();
+        if (n <= kWindow) return Lower(keys, n, k);
         const std::int32_t from = std::clamp(guess - kWindow / 2, 0, n - kWindow);
         const bool inside =
             (from == 0 || keys[from - 1] < k) && (from + kWindow == n || keys[from + kWindow - 1] >= k);
-        if (!inside) return LowerIndex(k);
+        if (!inside) return Lower(keys, n, k);
+        static_assert(kWindow == 16);
         const std::int32_t* p = keys + from;
-        for (std::int32_t len = kWindow; len > 1;) {
-            const std::int32_t half = len / 2;
-            p += p[half - 1] < k ? half : 0;
-            len -= half;
-        }
-        p += *p < k ? 1 : 0;
-        assert(p - keys == LowerIndex(k));
+        p += p[7] < k ? 8 : 0;
+        p += p[3] < k ? 4 : 0;
+        p += p[1] < k ? 2 : 0;
+        p += p[0] < k ? 1 : 0;
+        p += p[0] < k ? 1 : 0;
         return static_cast<std::int32_t>(p - keys);
-    }
-    // Asks the processor to fetch the point at index i (clamped) into the cache ahead of use.
-    void PrefetchPoint(std::int32_t i) const {
-        if (!items_.empty()) __builtin_prefetch(items_.data() + std::clamp(i, 0, Count() - 1));
     }
     // The index of the first key above k.
     std::int32_t UpperIndex(std::int32_t k) const {
@@ -174,28 +237,42 @@ public:
     }
 
 private:
+    // The first of n keys not below k.
+    static std::int32_t Lower(const std::int32_t* keys, std::int32_t n, std::int32_t k) {
+        if (n <= 0) return 0;
+        const std::int32_t* p = keys;
+        for (std::int32_t len = n; len > 1;) {
+            const std::int32_t half = len / 2;
+            p += p[half - 1] < k ? half : 0;
+            len -= half;
+        }
+        p += *p < k ? 1 : 0;
+        return static_cast<std::int32_t>(p - keys);
+    }
     template <typename Before> std::int32_t Bound(std::int32_t k, std::int32_t from, Before before) const {
-        const std::int32_t* first = keys_.data() + from;
+        const std::int32_t* keys = p_.keys();
         const std::int32_t ordered = Ordered();
         if (from >= ordered) return from;
         std::size_t n = static_cast<std::size_t>(ordered - from);
-        const std::int32_t* p = first;
+        const std::int32_t* p = keys + from;
         while (n > 1) {
             const std::size_t half = n / 2;
             p += before(p[half - 1], k) ? half : 0;
             n -= half;
         }
         p += before(*p, k) ? 1 : 0;
-        return static_cast<std::int32_t>(p - keys_.data());
+        return static_cast<std::int32_t>(p - keys);
+    }
+    void Publish() const {
+        if (head_) *head_ = Head();
     }
 
-    std::vector<std::int32_t> keys_;
-    // Points appended at the end since the list was last in order.
-    std::int32_t appended_ = 0;
+    TCellPoints p_;
+    TCellHead* head_ = nullptr;
 };
 
 // A cell. The point list comes first and the cell starts a cache line, so that a search
-// finds the list's points and keys in the cell's first line.
+// that goes through the cell finds the list's block in the cell's first line.
 class alignas(64) THashEntry {
 public:
     TNodeList NodeList;
@@ -332,6 +409,9 @@ public:
     // Re-reads the index from cell key to cell after the cell list was exchanged whole
     // (undo and redo give the table back its earlier list).
     void ReindexCells();
+    // Whether the grid's copies of the cells' heads are the cells' own (for the network
+    // check).
+    bool GridMatches() const;
 
     // New points go behind the points already at their position instead of in front
     // (the file reader sets this, so that stacked points keep their file order).
@@ -505,8 +585,13 @@ private:
     // Where the point at offset (dx, dy) of the cell would stand in the cell's list if
     // the cell's points were spread evenly over it: the start of LowerIndexNear.
     std::int32_t GuessIndex(const THashEntry& cell, std::int32_t dx, std::int32_t dy) const {
-        const double share = (static_cast<double>(dy) * MyXCellSize + dx) * perCellArea_;
-        return static_cast<std::int32_t>(std::min(share, 1.0) * cell.NodeList.Count());
+        return GuessIndex(cell.NodeList.Count(), dx, dy);
+    }
+    // The offset's share of the cell in 32-bit fixed point, times the count: 0 .. count - 1.
+    std::int32_t GuessIndex(std::int32_t count, std::int32_t dx, std::int32_t dy) const {
+        const auto place = static_cast<std::uint64_t>(std::max(0, dy * MyXCellSize + dx));
+        const std::uint64_t share = std::min<std::uint64_t>(place * perCellShare_, 0xFFFFFFFFu);
+        return static_cast<std::int32_t>((share * static_cast<std::uint64_t>(std::max(0, count))) >> 32);
     }
     void NoteCellCount(const THashEntry& cell);
     void FileInCell(THashEntry& cell, TNetworkPoint& p);
@@ -520,16 +605,35 @@ private:
     bool Appending() const {
         return bulkDepth_ > 0 && BulkFiling && !Journal && FileBehindEqual == bulkBehind_;
     }
-    // SearchMe's rings around (cx, cy) of the cell when their whole square lies in the
-    // cell: every occupied position of the square from one pass over the keys of its
-    // rows, tested in the rings' order. 1 found, 0 nothing there, -1 when the square
-    // leaves the cell or holds too many positions (the rings are then walked).
-    template <typename Lower>
-    int SearchSquare(const TModelWindow& view, const THashEntry& cell, std::int32_t cx, std::int32_t cy,
-                     std::int32_t extent, bool shapePointsAllowed, TNode*& node, TShapePoint*& shapePoint,
-                     Lower& lower) const;
-    bool TestPosition(const TModelWindow& view, std::int32_t a, std::int32_t b, bool shapePointsAllowed,
-                      TNode*& node, TShapePoint*& shapePoint) const;
+    // The head of the cell of (x, y), a position in the plane, and the position's offset
+    // (dx, dy) in that cell. False when the head cannot be read that way (a cell holding
+    // unsettled points): the search then goes through the cell.
+    bool HeadAt(std::int32_t x, std::int32_t y, TCellHead& head, std::int32_t& dx, std::int32_t& dy) const {
+        const std::int32_t cx = XIndex(x), cy = YIndex(y);
+        dx = x - cx * MyXCellSize;
+        dy = y - cy * MyYCellSize;
+        if (std::size_t slot = 0; !grid_.empty()) {
+            // From the grid's slot: the cell itself is not read.
+            head = grid_.Slot(cx, cy, slot) ? grid_.heads[slot] : TCellHead{};
+            assert(head == HeadThroughCell(x, y));
+        } else {
+            head = HeadThroughCell(x, y);
+        }
+        return head.count >= 0;
+    }
+    TCellHead HeadThroughCell(std::int32_t x, std::int32_t y) const;
+    // SearchMe's position and rings around (dx, dy) of the cell when their whole square
+    // (of `extent` positions each side) lies in the cell: every occupied position of the
+    // square from one pass over the keys of its rows, tested in the order of the walk.
+    // 1 found, 0 nothing there, -1 when the square holds too many positions (the rings
+    // are then walked).
+    int SearchSquare(const TModelWindow& view, const TCellHead& head, std::int32_t dx, std::int32_t dy,
+                     std::int32_t extent, bool shapePointsAllowed, TNode*& node,
+                     TShapePoint*& shapePoint) const;
+    // SearchMe position by position along the rings, a stretch of a row or column in one
+    // cell at a time (when the square leaves the cell of (x, y)).
+    bool SearchRings(const TModelWindow& view, TNode*& node, TShapePoint*& shapePoint, std::int32_t x,
+                     std::int32_t y, bool once, bool shapePointsAllowed) const;
     void CopyTemplateLink(TLinkValues& rec, const TLinkValues& t, std::int32_t NumAttributes,
                           bool NeedsInitialize);
 
@@ -575,13 +679,27 @@ private:
     // The cells' rectangle of cell indexes as a grid of slots, kept while the cells fill
     // at least about a quarter of it (else the lookups use cellIndex_): a lookup reads
     // one slot of an array a few times the size of the cell count.
+    // Beside each slot's cell, a copy of the cell's head that the cell's list keeps
+    // current (TNodeList::Attach), so that the searches go from the slot straight to the
+    // keys and points.
     struct TCellGrid {
         std::vector<THashEntry*> cells;
+        std::vector<TCellHead> heads;
         std::int32_t left = 0, top = 0;
         std::uint32_t width = 0, height = 0;
         bool empty() const { return cells.empty(); }
+        // Which slot holds cell indexes (cx, cy), or false when they lie outside.
+        bool Slot(std::int32_t cx, std::int32_t cy, std::size_t& slot) const {
+            const auto gx = static_cast<std::uint32_t>(cx - left), gy = static_cast<std::uint32_t>(cy - top);
+            slot = std::size_t{gy} * width + gx;
+            return gx < width && gy < height;
+        }
+        // Lets go of every cell (their lists stop renewing the heads) and of the slots.
         void clear() {
+            for (THashEntry* c : cells)
+                if (c) c->NodeList.Attach(nullptr);
             cells.clear();
+            heads.clear();
             width = height = 0;
         }
     };
@@ -595,9 +713,36 @@ private:
     void RegridCells();
     // Places a new cell in the grid, growing or giving it up as needed.
     void GridCell(THashEntry* cell);
-    // 1 / (cell width x cell height), for GuessIndex; renewed with the index (a stale
+    // 2^32 / (cell width x cell height), for GuessIndex; renewed with the index (a stale
     // value only makes searches start further from their answer).
-    double perCellArea_ = 1.0 / (double{kDefaultCellSize} * kDefaultCellSize);
+    std::uint64_t perCellShare_ =
+        (std::uint64_t{1} << 32) / (std::uint64_t{kDefaultCellSize} * kDefaultCellSize);
+    // Floor division of a coordinate of the plane by a cell size, by a multiplication:
+    // for n = v + wraps x size, which lies in 0 .. 2^21, floor(n / size) is
+    // (n x ceil(2^42 / size)) >> 42 exactly, as size is below 2^16.
+    struct TCellDivisor {
+        std::int32_t size = 0;
+        std::int32_t wraps = 0;
+        std::uint64_t magic = 0;
+        void Set(std::int32_t s) {
+            size = s;
+            wraps = (kCoordinateLimit + s - 1) / s;
+            magic = ((std::uint64_t{1} << 42) + static_cast<std::uint64_t>(s) - 1) /
+                    static_cast<std::uint64_t>(s);
+        }
+        std::int32_t Index(std::int32_t v) const {
+            const auto n = static_cast<std::uint64_t>(v + wraps * size);
+            return static_cast<std::int32_t>((n * magic) >> 42) - wraps;
+        }
+    };
+    TCellDivisor xDiv_, yDiv_;
+    // The cell indexes of a position in the plane.
+    std::int32_t XIndex(std::int32_t x) const {
+        return xDiv_.size == MyXCellSize ? xDiv_.Index(x) : CellIndex(x, MyXCellSize);
+    }
+    std::int32_t YIndex(std::int32_t y) const {
+        return yDiv_.size == MyYCellSize ? yDiv_.Index(y) : CellIndex(y, MyYCellSize);
+    }
     std::uint32_t cellMask_ = 0;
     std::uint32_t cellShift_ = 0;
     std::size_t cellsIndexed_ = 0;

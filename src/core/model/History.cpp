@@ -252,8 +252,8 @@ void THistoryCommand::Touch(THashEntry& cell) {
     TCellImage image;
     image.cell = &cell;
     WalkCell(std::as_const(cell), image, TCopyField{});
-    image.points.assign(cell.NodeList.begin(), cell.NodeList.end());
-    bytes_ += sizeof(TCellImage) + 48 + 8 * image.points.size();
+    image.points = cell.NodeList.Copy();
+    bytes_ += sizeof(TCellImage) + 48 + 12 * static_cast<std::size_t>(image.points.Count());
     cells_.push_back(std::move(image));
 }
 

@@ -103,7 +103,7 @@ private:
         std::int32_t latmin = 0, latmax = 0, longmin = 0, longmax = 0;
         bool HasPolygons = false;
         TRect compositerectangle, linkcomprectangle;
-        std::vector<TNetworkPoint*> points;
+        TCellPoints points;
     };
     struct TTableImage {
         std::vector<THashEntry*> cells;

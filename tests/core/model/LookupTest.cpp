@@ -6,6 +6,7 @@
 
 #include "core/model/NetworkFixture.h"
 #include "model/CheckNetwork.h"
+#include "model/History.h"
 
 #include <gtest/gtest.h>
 
@@ -182,9 +183,66 @@ TEST(CellLookup, EveryPositionFindsItsCellWhicheverOrderTheCellsCameIn) {
             if (size != 100) net.hash.RebuildCells(size, size);
             for (std::int32_t y = -800; y <= 800; y += 37)
                 for (std::int32_t x = -800; x <= 800; x += 41)
-                    ASSERT_EQ(net.hash.Address(x, y), cellOf(net.hash, x, y)) << x << "," << y << " size " << size;
+                    ASSERT_EQ(net.hash.Address(x, y), cellOf(net.hash, x, y))
+                        << x << "," << y << " size " << size;
             ASSERT_EQ(net.hash.Address(30007, -31007), cellOf(net.hash, 30007, -31007));
         }
+    }
+}
+
+// The searches read a cell's keys and points from the grid's copy of its head: that copy
+// follows the cells through bulk filing (unsettled cells are searched through the cell),
+// and through edits that make cells, move points between cells and rebuild the cells,
+// undone and redone.
+TEST(CellLookup, SearchesFollowTheCellsThroughBulkFilingUndoAndRedo) {
+    Network net;
+    std::mt19937 rng(11);
+    std::vector<TNode*> nodes;
+    const auto place = [&] { return static_cast<std::int32_t>(rng() % 6000) - 3000; };
+    const auto expectFound = [&](const char* when) {
+        ASSERT_EQ(testing::Joined(CheckNetwork(net.doc)), "") << when;
+        for (TNode* n : nodes) {
+            if (!net.hash.CellOf(*n) || net.hash.CellOf(*n)->NodeList.IndexOf(n) < 0) continue;
+            TNode* found = nullptr;
+            ASSERT_TRUE(net.hash.SearchInput(found, n->x_cent, n->y_cent, n->snumb)) << when;
+            ASSERT_EQ(found, n) << when;
+            TShapePoint* s = nullptr;
+            ASSERT_TRUE(net.hash.SearchMe(net.win, found, s, n->x_cent, n->y_cent, true, false)) << when;
+            EXPECT_EQ(found->x_cent, n->x_cent) << when;
+        }
+    };
+    {
+        TBulkFiling bulk(net.hash);
+        for (int i = 0; i < 400; ++i)
+            nodes.push_back(net.Node(place(), place()));
+        // Not yet in order: such a cell is searched through the cell, whose whole list
+        // the search by serial reads.
+        TNode* found = nullptr;
+        EXPECT_TRUE(
+            net.hash.SearchInput(found, nodes.back()->x_cent, nodes.back()->y_cent, nodes.back()->snumb));
+        EXPECT_EQ(found, nodes.back());
+    }
+    expectFound("after bulk filing");
+
+    auto command = std::make_unique<THistoryCommand>(net.doc);
+    net.hash.Journal = command.get();
+    for (int i = 0; i < 50; ++i) // new cells far out, and points moved between cells
+        nodes.push_back(net.Node(place() * 20, place() * 20));
+    for (int i = 0; i < 50; ++i) {
+        TNode* n = nodes[rng() % nodes.size()];
+        ASSERT_TRUE(net.hash.RemovePoint(*n));
+        n->x_cent = place();
+        n->y_cent = place();
+        ASSERT_TRUE(net.hash.FilePoint(*n));
+    }
+    net.hash.RebuildCells(200, 300);
+    net.hash.Journal = nullptr;
+    expectFound("after the edit");
+    for (int round = 0; round < 2; ++round) {
+        command->Undo();
+        expectFound("undone");
+        command->Redo();
+        expectFound("redone");
     }
 }
 
