@@ -146,6 +146,20 @@ void TCellPoints::Reserve(std::int32_t n) {
     capacity_ = capacity;
 }
 
+void TCellPoints::Fit() noexcept {
+    const std::int32_t capacity = count_ + (count_ & 1);
+    if (count_ == 0 || capacity >= capacity_) return;
+    const std::size_t bytes =
+        static_cast<std::size_t>(capacity) * (sizeof(std::int32_t) + sizeof(TNetworkPoint*));
+    auto* block = static_cast<std::int32_t*>(::operator new(bytes, std::nothrow));
+    if (!block) return;
+    std::memcpy(block, keys(), static_cast<std::size_t>(count_) * sizeof(std::int32_t));
+    std::memcpy(block + capacity, points(), static_cast<std::size_t>(count_) * sizeof(TNetworkPoint*));
+    ::operator delete(block_);
+    block_ = block;
+    capacity_ = capacity;
+}
+
 void TNodeList::Insert(std::int32_t Index, TNetworkPoint* p) {
     if (Index < 0 || Index > Count())
         throw CollException("Collection error; wrong index: " + std::to_string(Index));
@@ -246,6 +260,9 @@ void TNodeList::Settle(bool behindEqual) {
         }
     }
     p_.appended_ = 0;
+    // A cell filed in bulk has its points for good (a read, an append): no room to
+    // spare for them.
+    p_.Fit();
     Publish();
 }
 

@@ -86,6 +86,9 @@ private:
     TNetworkPoint** points() const { return reinterpret_cast<TNetworkPoint**>(block_ + capacity_); }
     // Room for n points (the capacity stays even, so that the points are aligned).
     void Reserve(std::int32_t n);
+    // Gives back the room beyond the points (bulk filing doubles the room as it
+    // appends); keeps it when no memory is to be had for the smaller block.
+    void Fit() noexcept;
 
     std::int32_t* block_ = nullptr;
     std::int32_t count_ = 0;
@@ -271,9 +274,10 @@ private:
     TCellHead* head_ = nullptr;
 };
 
-// A cell. The point list comes first and the cell starts a cache line, so that a search
-// that goes through the cell finds the list's block in the cell's first line.
-class alignas(64) THashEntry {
+// A cell. The point list comes first, so that a search that goes through the cell
+// (the grid's copy of the list's head spares most searches that) finds the list's
+// block at the cell's start.
+class THashEntry {
 public:
     TNodeList NodeList;
     std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
