@@ -549,6 +549,10 @@ public:
     bool IsDrawnN = false;
     bool Flag = false;
     bool IsActivePolygonCorner = false;
+    // A node's layer (1 to 10). It lives here, in bytes the point record would leave
+    // unused, so that searches and drawing find it on the cache line of the position;
+    // a shape point does not use it.
+    std::uint8_t Layer = 1;
 
     // Made and destroyed where the polygon lists are complete types (Elements.cpp).
     TNetworkPoint();
@@ -672,7 +676,6 @@ public:
     TAttStrings AttString;
     double NReal = 0;
     TLink* NLink = nullptr;
-    std::uint8_t Layer = 1;
     bool HasALabel = false;
     bool Suppress = false;
     bool IsFeature = false;

@@ -7,11 +7,13 @@
 #include "sketch/NodeLinkDraw.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace zr {
 
 using drawwalk::Inside;
+using drawwalk::IsIntervalStatus;
 using drawwalk::PrefetchLinksAhead;
 using drawwalk::TPointStream;
 using drawwalk::TypeIndex;
@@ -54,6 +56,19 @@ bool TNetworkPainter::UseCache(TDrawCache* cache, const TRect& rect) {
     // The arrays are indexed by 32 bits.
     constexpr std::size_t kMost = 0xFFFFFFFFu / 2;
     std::vector<TPolyPoint> pts;
+    // Unless width criteria classify each element, an element's look, label and
+    // texture come from its type, its suppression and (nodes) its corner mark alone
+    // when it has no format fields of its own and is not the one being edited: such
+    // looks are chosen once for the fill.
+    struct Known {
+        std::uint16_t index = 0;
+        bool labelled = false;
+        bool known = false;
+    };
+    const bool linksByType = !IsIntervalStatus(s_.wd.linkwidthstatus, false);
+    const bool nodesByType = !IsIntervalStatus(s_.wd.nodewidthstatus, true);
+    std::array<Known, 2 * kEntityTypes> linkKnown{};
+    std::array<Known, 4 * kEntityTypes> nodeKnown{};
     while (TNetworkPoint* point = stream.Next(cellStart)) {
         if (cellStart) {
             close();
@@ -85,39 +100,58 @@ bool TNetworkPainter::UseCache(TDrawCache* cache, const TRect& rect) {
             if (!rec || !rec->IsDrawnL) continue;
             const TNode* far = end->OppEndNode();
             if (!far) continue;
-            const TLinkLook look = linkshape(*rec);
-            TDrawCache::LinkLook l{look.colour, look.width, look.secondWidth,
-                                   window_.Document().LinkDef.Type(TypeIndex(rec->LType)).hasarrow,
-                                   linklabelcheck(*rec)};
-            // The link's own texture replaces the width of a drawn link only.
-            if (l.colour >= 1 && rec->Format().BitmapOverride != 0 &&
-                (s_.wd.linkwidthstatus != widthh || s_.wd.showaend == linkbitmap))
-                l.width = rec->Format().BitmapOverride + (s_.wd.linkwidthstatus == nonee ? 10 : 0);
-            std::uint16_t index = 0;
-            if (!c.LookOf(l, index)) return fail();
+            Known* known = linksByType && !rec->HasExtras() && rec != window_.Edit.EditingLink
+                               ? &linkKnown[static_cast<std::size_t>(2 * TypeIndex(rec->LType) + rec->Suppress)]
+                               : nullptr;
+            Known found;
+            if (!known || !known->known) {
+                const TLinkLook look = linkshape(*rec);
+                TDrawCache::LinkLook l{look.colour, look.width, look.secondWidth,
+                                       window_.Document().LinkDef.Type(TypeIndex(rec->LType)).hasarrow,
+                                       linklabelcheck(*rec)};
+                // The link's own texture replaces the width of a drawn link only.
+                if (l.colour >= 1 && rec->Format().BitmapOverride != 0 &&
+                    (s_.wd.linkwidthstatus != widthh || s_.wd.showaend == linkbitmap))
+                    l.width = rec->Format().BitmapOverride + (s_.wd.linkwidthstatus == nonee ? 10 : 0);
+                found = {.index = 0, .labelled = l.labelled, .known = true};
+                if (!c.LookOf(l, found.index)) return fail();
+                if (!known) known = &found;
+                *known = found;
+            }
+            const std::uint16_t index = known->index;
             std::uint32_t shapes = 0;
             for (const TShapePoint* sp : rec->ShapePoints)
                 if (sp && sp->IsDrawnN) {
                     c.Shapes.push_back({sp->x_cent, sp->y_cent, sp->IsActivePolygonCorner});
                     ++shapes;
                 }
-            if (l.labelled) c.LinkLabels.push_back(end);
+            if (known->labelled) c.LinkLabels.push_back(end);
             c.Links.push_back({node->x_cent, node->y_cent, far->x_cent, far->y_cent, rec->LinkRect, index,
                                static_cast<std::uint8_t>(TypeIndex(rec->LType)),
                                PackLayers(node->Layer, far->Layer), shapes});
         }
         if (!node->IsDrawnN) continue;
         {
-            const TNodeLook look = finalnodeshape(*node);
-            TDrawCache::NodeLook l{look.colour, look.shape, node->IsActivePolygonCorner,
-                                   nodelabelcheck(*node)};
-            if (node == window_.Edit.EditingNode) l.colour = 22;
-            if (node->Format().BitmapOverride != 0 && s_.wd.GlobalShape == entity)
-                l.shape = node->Format().BitmapOverride + (s_.wd.nodewidthstatus == nonee ? 10 : 0);
-            std::uint16_t index = 0;
-            if (!c.LookOf(l, index)) return fail();
-            if (l.labelled) c.NodeLabels.push_back(node);
-            c.Nodes.push_back({node->x_cent, node->y_cent, index,
+            Known* known = nodesByType && !node->HasExtras() && node != window_.Edit.EditingNode
+                               ? &nodeKnown[static_cast<std::size_t>(4 * TypeIndex(node->NType) +
+                                                                     2 * node->Suppress +
+                                                                     node->IsActivePolygonCorner)]
+                               : nullptr;
+            Known found;
+            if (!known || !known->known) {
+                const TNodeLook look = finalnodeshape(*node);
+                TDrawCache::NodeLook l{look.colour, look.shape, node->IsActivePolygonCorner,
+                                       nodelabelcheck(*node)};
+                if (node == window_.Edit.EditingNode) l.colour = 22;
+                if (node->Format().BitmapOverride != 0 && s_.wd.GlobalShape == entity)
+                    l.shape = node->Format().BitmapOverride + (s_.wd.nodewidthstatus == nonee ? 10 : 0);
+                found = {.index = 0, .labelled = l.labelled, .known = true};
+                if (!c.LookOf(l, found.index)) return fail();
+                if (!known) known = &found;
+                *known = found;
+            }
+            if (known->labelled) c.NodeLabels.push_back(node);
+            c.Nodes.push_back({node->x_cent, node->y_cent, known->index,
                                static_cast<std::uint8_t>(TypeIndex(node->NType)), node->Layer});
         }
         if (!node->MyPolygonList || node->PolygonCount() <= 1) continue;
@@ -146,6 +180,9 @@ bool TNetworkPainter::UseCache(TDrawCache* cache, const TRect& rect) {
 
 bool TNetworkPainter::CachedLinkPass(const TRect& rect) {
     const TDrawCache& c = *cache_;
+    linkPlans_.clear();
+    for (const TDrawCache::LinkLook& look : c.LinkLooks)
+        linkPlans_.push_back(PlanLink(look.colour, look.width, look.secondWidth, look.hasarrow));
     for (const std::int32_t ci : walkedCells_) {
         const TDrawCache::Cell& cell = c.Cells[static_cast<std::size_t>(ci)];
         if (!c.Filled(cell) || !scratch_.touch.Has(ci, TCellTouch::Links)) continue;
@@ -166,7 +203,7 @@ bool TNetworkPainter::CachedLinkPass(const TRect& rect) {
                                         monochrome_, penPlot_);
                 continue;
             }
-            DrawLinkChain(a, b, look.colour, look.width, look.secondWidth, true, shapes, look.hasarrow);
+            DrawPlannedChain(linkPlans_[l.look], a, b, shapes);
             if (end) {
                 scratch_.linkLabels.push_back({end, LabelClearance(look.width)});
                 labelsPending_ = true;

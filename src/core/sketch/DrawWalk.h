@@ -21,6 +21,13 @@ inline int TypeIndex(int type) {
     return type >= 0 && type < kEntityTypes ? type : 0;
 }
 
+// Whether a width setting classifies each element by its criterion (the looks then
+// differ from element to element of a type).
+inline bool IsIntervalStatus(std::int32_t status, bool nodes) {
+    if (status == widthh || status == colorr) return true;
+    return nodes ? status == traverse : status == arrow;
+}
+
 // The points of the cells a pass draws, in the order it draws them, with the points
 // that follow them (across cells) in view, so that what they lead to can be asked for
 // from memory well before it is needed. `Cells` says which cells the pass draws.
@@ -106,15 +113,23 @@ template <typename Stream> [[gnu::always_inline]] inline void PrefetchLinksAhead
         for (std::int32_t j = 0; j < links.Count(); ++j)
             if (links.IsAEndAt(j)) f(*links[j]);
     };
-    // A node's record spans three cache lines (its position first, its layer last), a
-    // link's two, a shape point's one or two: each line the pass reads is asked for.
+    // Each line of a record the pass reads is asked for: of a walked node what lies
+    // up to its link list and polygon chain (its position, layer and marks first), of
+    // a far node only its position and layer, of a link record all of it, of a shape
+    // point its position and marks.
     auto record = [](const void* p, int bytes) {
         const char* c = static_cast<const char*>(p);
         for (int at = 0; at < bytes; at += 64)
             __builtin_prefetch(c + at);
         __builtin_prefetch(c + bytes - 1);
     };
-    if (const TNetworkPoint* p = points.Ahead(kPoint)) record(p, sizeof(TNode));
+    // (The records have no virtual bases: their offsets are fixed.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    constexpr int kWalkedNode = offsetof(TNode, MyPolygonList) + sizeof(TNode::MyPolygonList);
+    constexpr int kPosition = offsetof(TNetworkPoint, Layer) + 1;
+#pragma GCC diagnostic pop
+    if (const TNetworkPoint* p = points.Ahead(kPoint)) record(p, kWalkedNode);
     if (const TNode* a = node(kList)) __builtin_prefetch(a->LinkList.Storage());
     if (const TNode* a = node(kEnds)) ends(a, [](const TLink& end) { __builtin_prefetch(&end); });
     if (const TNode* a = node(kRecords))
@@ -123,7 +138,7 @@ template <typename Stream> [[gnu::always_inline]] inline void PrefetchLinksAhead
         });
     if (const TNode* a = node(kFar))
         ends(a, [&](const TLink& end) {
-            if (const TNode* far = end.OppEndNode()) record(far, sizeof(TNode));
+            if (const TNode* far = end.OppEndNode()) record(far, kPosition);
             if (end.LinkData && !end.LinkData->ShapePoints.empty())
                 __builtin_prefetch(end.LinkData->ShapePoints.begin());
         });
@@ -131,7 +146,7 @@ template <typename Stream> [[gnu::always_inline]] inline void PrefetchLinksAhead
         ends(a, [&](const TLink& end) {
             if (end.LinkData)
                 for (const TShapePoint* sp : end.LinkData->ShapePoints)
-                    record(sp, sizeof(TShapePoint));
+                    record(sp, kPosition);
         });
 }
 

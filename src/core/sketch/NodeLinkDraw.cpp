@@ -18,6 +18,7 @@
 namespace zr {
 
 using drawwalk::Inside;
+using drawwalk::IsIntervalStatus;
 using drawwalk::PrefetchLinksAhead;
 using drawwalk::PrefetchNode;
 using drawwalk::PrefetchPointsAhead;
@@ -25,11 +26,6 @@ using drawwalk::TPointStream;
 using drawwalk::TypeIndex;
 
 namespace {
-
-bool IsIntervalStatus(std::int32_t status, bool nodes) {
-    if (status == widthh || status == colorr) return true;
-    return nodes ? status == traverse : status == arrow;
-}
 
 template <typename A> auto At(A& array, std::int64_t i) -> decltype(array[0]) {
     return array[static_cast<std::size_t>(std::clamp<std::int64_t>(i, 0, std::int64_t(array.size()) - 1))];
@@ -665,57 +661,75 @@ TNetworkPainter::DrawLinkStyle(CanvasPoint a, CanvasPoint b, std::int32_t c, std
     return DrawLinkChain(a, b, c, w, w2, draw, spoints_, hasarrow);
 }
 
+TNetworkPainter::TLinkPlan TNetworkPainter::PlanLink(std::int32_t c, std::int32_t w, std::int32_t w2,
+                                                      bool hasarrow) {
+    const widthdata& wd = s_.wd;
+    const std::int32_t status = wd.linkwidthstatus, showaend = wd.showaend;
+    TLinkPlan p;
+    p.colour = c;
+    p.w = ClampValue(w);
+    p.w2 = ClampValue(w2);
+    p.tex = LinkTexture(p.w);
+    p.drawnWidth = p.tex ? p.tex->Width() : p.w;
+    p.col = PaletteColour(c);
+    p.banded = status == widthh && p.w >= 1 && p.w2 >= 1;
+    p.single = !p.banded && p.w >= 0 && (status != widthh || p.w != 0);
+    p.penWidth = std::max(1, status == arrow ? p.w2 : p.w);
+    p.markRule = showaend != nodot || (status == nonee && p.penWidth < 11 && hasarrow);
+    p.form = showaend == nodot ? closedarrow : showaend;
+    if (p.single && p.markRule) {
+        switch (p.form) {
+        case smalldot:
+            p.markExtent = p.penWidth + 4;
+            break;
+        case openarrow:
+            p.arrowSize = Round(0.6 * p.w) + 1;
+            break;
+        case closedarrow:
+            p.arrowSize = Round(0.8 * p.w) + 2;
+            break;
+        case biggerclosedarrow:
+            p.arrowSize = p.w + 3;
+            break;
+        default:
+            break;
+        }
+        if (status == arrow && p.form >= openarrow && p.form <= biggerclosedarrow) p.arrowSize = p.w;
+        if (p.arrowSize) p.markExtent = 2 * p.w + p.penWidth;
+    }
+    p.skipFirst = !(showaend == nodot || showaend == linkbitmap || (status == arrow && p.w == 0));
+    // Where the line is a plain one-pixel line of the marks' colour, a mark it covers
+    // whole need not be drawn.
+    p.marksMayHide = p.single && !p.tex && MarksMayHide(p.penWidth);
+    return p;
+}
+
 std::pair<std::int32_t, std::int32_t>
 TNetworkPainter::DrawLinkChain(CanvasPoint a, CanvasPoint b, std::int32_t c, std::int32_t w, std::int32_t w2,
                                bool draw, std::span<const TDrawCache::Shape> spoints, bool hasarrow) {
-    const widthdata& wd = s_.wd;
-    const std::int32_t status = wd.linkwidthstatus, showaend = wd.showaend;
-    w = ClampValue(w);
-    w2 = ClampValue(w2);
-    const TBitmap* tex = LinkTexture(w);
-    const bool textured = tex != nullptr;
-    const std::int32_t drawnWidth = tex ? tex->Width() : w;
-    const Colour col = PaletteColour(c);
+    const TLinkPlan plan = PlanLink(c, w, w2, hasarrow);
     const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
     // The rounded length of every link is asked for, the exact one only by bands.
     const double L = std::abs(dx) <= kExactSquares && std::abs(dy) <= kExactSquares
                          ? std::sqrt(dx * dx + dy * dy)
                          : std::hypot(dx, dy);
+    const std::pair<std::int32_t, std::int32_t> result{std::max(plan.drawnWidth, plan.markExtent),
+                                                       Round(L) + (plan.tex ? 0 : plan.drawnWidth)};
+    if (draw) DrawPlannedChain(plan, a, b, spoints);
+    return result;
+}
 
+void TNetworkPainter::DrawPlannedChain(const TLinkPlan& plan, CanvasPoint a, CanvasPoint b,
+                                       std::span<const TDrawCache::Shape> spoints) {
+    if (!plan.banded && !plan.single) return;
+    const widthdata& wd = s_.wd;
+    const bool textured = plan.tex != nullptr;
+    const std::int32_t w = plan.w, w2 = plan.w2;
+    const Colour col = plan.col;
     // Kept across links, so that drawing a link allocates nothing.
     std::vector<CanvasPoint>& chain = chain_;
     chain.clear();
     const bool hasShapes = !spoints.empty();
-    const bool banded = status == widthh && w >= 1 && w2 >= 1;
-    const bool single = !banded && w >= 0 && (status != widthh || w != 0);
-    const std::int32_t penWidth = std::max(1, status == arrow ? w2 : w);
-    const bool markRule = showaend != nodot || (status == nonee && penWidth < 11 && hasarrow);
-    const int form = showaend == nodot ? closedarrow : showaend;
-    std::int32_t markExtent = 0;
-    std::int32_t arrowSize = 0;
-    if (single && markRule) {
-        switch (form) {
-        case smalldot:
-            markExtent = penWidth + 4;
-            break;
-        case openarrow:
-            arrowSize = Round(0.6 * w) + 1;
-            break;
-        case closedarrow:
-            arrowSize = Round(0.8 * w) + 2;
-            break;
-        case biggerclosedarrow:
-            arrowSize = w + 3;
-            break;
-        default:
-            break;
-        }
-        if (status == arrow && form >= openarrow && form <= biggerclosedarrow) arrowSize = w;
-        if (arrowSize) markExtent = 2 * w + penWidth;
-    }
-    const std::pair<std::int32_t, std::int32_t> result{std::max(drawnWidth, markExtent),
-                                                       Round(L) + (tex ? 0 : drawnWidth)};
-    if (!draw || (!banded && !single)) return result;
     if (hasShapes) {
         chain.push_back(a);
         for (const TDrawCache::Shape& sp : spoints)
@@ -733,19 +747,15 @@ TNetworkPainter::DrawLinkChain(CanvasPoint a, CanvasPoint b, std::int32_t c, std
             if (i == 0 && skipFirst) continue;
             const CanvasPoint p = chain[i + 1];
             if (hidden && !spoints[i].corner && HiddenMark(chain, i + 1)) continue;
-            DrawNodeSymbol(p.x, p.y, spoints[i].corner ? 17 : c, 251, window_.NodeExtent, true, true, nullptr,
-                           nullptr);
+            DrawNodeSymbol(p.x, p.y, spoints[i].corner ? 17 : plan.colour, 251, window_.NodeExtent, true, true,
+                           nullptr, nullptr);
         }
     };
-    Pen pen{col, penWidth, PenStyle::Solid, PenMode::Copy};
-    if (single) {
+    const Pen pen{col, plan.penWidth, PenStyle::Solid, PenMode::Copy};
+    if (plan.single) {
         if (hasShapes) {
-            const bool skipFirst =
-                !(showaend == nodot || showaend == linkbitmap || (status == arrow && w == 0));
             const bool drawn = allInside(chain);
-            // Where the line that follows is a plain one-pixel line of the marks' colour,
-            // a mark it covers whole need not be drawn.
-            shapeMarks(skipFirst, drawn && !textured && MarksMayHide(penWidth));
+            shapeMarks(plan.skipFirst, drawn && plan.marksMayHide);
             canvas_.SetPen(pen);
             if (drawn)
                 for (std::size_t i = 0; i + 1 < chain.size(); ++i)
@@ -754,24 +764,26 @@ TNetworkPainter::DrawLinkChain(CanvasPoint a, CanvasPoint b, std::int32_t c, std
             canvas_.SetPen(pen);
             if (Inside(a) && Inside(b)) DrawLinkSegment(a, b, w, textured);
         }
-        if (markRule && form != linkbitmap) {
+        if (plan.markRule && plan.form != linkbitmap) {
             canvas_.SetPen(pen);
+            const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
             const CanvasPoint tip =
                 hasShapes ? chain[1] : CanvasPoint{a.x + Round(dx / 3), a.y + Round(dy / 3)};
-            DirectionMark(a, b, tip, arrowSize, col, penWidth, form);
+            DirectionMark(a, b, tip, plan.arrowSize, col, plan.penWidth, plan.form);
         }
-        return result;
+        return;
     }
     // Two bands, one for each direction.
-    if (!(L > 0)) return result;
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
     const double exact = std::hypot(dx, dy);
+    if (!(exact > 0)) return;
     if (hasShapes) shapeMarks(false, false);
     struct Band {
         std::int32_t width;
         double offset;
     };
     const TBitmap* tex2 = textured ? LinkBitmap(w2) : nullptr;
-    const double bw1 = tex2 ? tex2->Width() : w2, bw2 = tex ? tex->Width() : w;
+    const double bw1 = tex2 ? tex2->Width() : w2, bw2 = textured ? plan.tex->Width() : w;
     const double sign = s_.PrimaryOnRight ? 1.0 : -1.0;
     const Band bands[2] = {{w2, sign * (bw1 / 2 + 1)}, {w, -sign * (bw2 / 2 + 1)}};
     for (const Band& band : bands) {
@@ -790,7 +802,6 @@ TNetworkPainter::DrawLinkChain(CanvasPoint a, CanvasPoint b, std::int32_t c, std
             if (Inside(p) && Inside(q)) DrawLinkSegment(p, q, band.width, bandTextured);
         }
     }
-    return result;
 }
 
 // --- Polygons -------------------------------------------------------------------------------------

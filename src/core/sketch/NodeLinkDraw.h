@@ -212,6 +212,19 @@ public:
                                                         std::int32_t width, std::int32_t secondWidth,
                                                         bool draw, std::span<const TDrawCache::Shape> shapes,
                                                         bool hasarrow);
+    // What drawing a link takes that is the same for every link of one look (colour,
+    // width, second width, arrow) in one paint.
+    struct TLinkPlan {
+        std::int32_t colour = 0, w = 0, w2 = 0, penWidth = 1, drawnWidth = 0, markExtent = 0, arrowSize = 0;
+        int form = 0;
+        Colour col{};
+        const TBitmap* tex = nullptr;
+        bool banded = false, single = false, markRule = false, skipFirst = false, marksMayHide = false;
+    };
+    TLinkPlan PlanLink(std::int32_t colour, std::int32_t width, std::int32_t secondWidth, bool hasarrow);
+    // Draws one link from canvas A to canvas B through `shapes` as `plan` says.
+    void DrawPlannedChain(const TLinkPlan& plan, CanvasPoint a, CanvasPoint b,
+                          std::span<const TDrawCache::Shape> shapes);
     void DrawLinkSegment(CanvasPoint a, CanvasPoint b, std::int32_t width, bool textured);
     void drawpolygon(const TNode& node);
     // The polygon through `points` (canvas units) in a polygon style: an open line for
@@ -310,6 +323,8 @@ private:
     std::unique_ptr<TLabelDrawer> ownLabels_;
     std::vector<CanvasPoint> chain_;
     std::vector<TDrawCache::Shape> spoints_;
+    // The plans of the copy's link looks, by look index, for the paint's link pass.
+    std::vector<TLinkPlan> linkPlans_;
     // The nodes of the cells the link pass walked (those the node and polygon passes
     // draw among them), in its order, with their cells and whether they hold a polygon
     // list: the passes after it go through these instead of every point of the cells
