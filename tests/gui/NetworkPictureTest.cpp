@@ -13,6 +13,7 @@
 #include "files/NetworkFile.h"
 #include "model/PolygonList.h"
 #include "sketch/DesireTables.h"
+#include "sketch/Labels.h"
 #include "sketch/StyleDialogs.h"
 
 #include <QDir>
@@ -254,6 +255,34 @@ private slots:
         QVERIFY(DrawnWith(opened, RenderLayout(opened, zoom, size, size), true, rects) == picture);
     }
 
+    // Elements of one type that look or are labelled differently, among plain ones:
+    // suppressed ones, ones with label fields of their own, a node marked as a polygon
+    // corner, with the labels of every other type shown by type (the rest only where
+    // an element asks for its own).
+    static void MixLooks(TSketchPadWindow& window) {
+        auto& labels = window.Settings.Labels;
+        for (std::size_t t = 0; t < labels.labellinks.size(); t += 2) {
+            labels.labellinks[t] = {1, 0};
+            labels.labelnodes[t] = {kLabelSerial, 0};
+        }
+        THashTable& hash = window.Document().Hash;
+        int k = 0;
+        for (std::int32_t ci = 0; ci < hash.Count(); ++ci)
+            for (TNetworkPoint* p : hash.At(ci)->NodeList) {
+                TNode* n = p->AsNode();
+                if (!n) continue;
+                ++k;
+                if (k % 3 == 0) n->Suppress = true;
+                if (k % 5 == 0) n->EditFormat()->selectlabel[0] = kLabelSerial;
+                if (k % 11 == 0) n->IsActivePolygonCorner = true;
+                for (TLink* e : n->LinkList) {
+                    if (!e->IsAEnd || !e->LinkData) continue;
+                    if (k % 4 == 0) e->LinkData->Suppress = true;
+                    if (k % 7 == 0) e->LinkData->EditFormat()->selectlabel[0] = 1;
+                }
+            }
+    }
+
     // A view draws its later paints from its flat copy of the network: what they show
     // must be what a walk of the network shows, after a second paint, a zoom, a repaint
     // in pieces, and after every kind of change, which must drop the copy (or the part
@@ -268,7 +297,7 @@ private slots:
             {"again", 1},         {"zoomed", 1},        {"zoomed, pieces", 1}, {"node moved", 0},
             {"link deleted", 0},  {"undone", 0},        {"link style", 0},     {"node style", 0},
             {"width setting", 0}, {"polygon style", 0}, {"layer hidden", -1},  {"link being edited", 0},
-            {"town labels", 1}};
+            {"town labels", 1},   {"own looks", 1}};
         for (const auto& [change, kept] : rows)
             QTest::newRow(change) << QString(change) << kept;
     }
@@ -282,7 +311,9 @@ private slots:
         } else {
             QVERIFY(GenerateNetwork(window, {20000, 3}));
         }
-        TRenderLayout layout = RenderLayout(window, 0, 400, 400);
+        if (change == "own looks") MixLooks(window);
+        // Near enough for the labels to show.
+        TRenderLayout layout = RenderLayout(window, change == "own looks" ? 10 : 0, 400, 400);
         const QImage first = DrawnWith(window, layout, true);
         QVERIFY(window.DrawCache && window.DrawCache->Bytes() > 0);
         // A mark at the end of a list of the copy that drawing never reads: it stays
@@ -307,7 +338,7 @@ private slots:
         const int linkType = end->LinkData->LType;
         std::vector<TRect> pieces;
         bool shows = true;
-        if (change == "again" || change == "town labels") {
+        if (change == "again" || change == "town labels" || change == "own looks") {
             shows = false;
         } else if (change == "zoomed") {
             layout = RenderLayout(window, 7, 400, 400);
