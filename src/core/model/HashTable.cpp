@@ -89,6 +89,32 @@ private:
     std::size_t mask_ = 0;
 };
 
+// SearchInput when the first point at the position is not the node sought: any node
+// of the cell with that serial. Kept apart from the search, which mostly ends before
+// and then saves and restores fewer registers.
+[[gnu::noinline]] bool SerialInCell(const THashTable& hash, TNode*& node, std::int32_t x, std::int32_t y,
+                                    std::int32_t serial) {
+    const THashEntry* cell = hash.Address(x, y);
+    if (!cell) return false;
+    const TNodeList& list = cell->NodeList;
+    const std::int32_t k = MyKeyRecord::Make(x - cell->x1, y - cell->y1).whole;
+    if (std::int32_t i = 0; list.Search(k, i)) {
+        TNode* first = list[i]->AsNode();
+        if (first && first->snumb == serial) {
+            node = first;
+            return true;
+        }
+    }
+    for (TNetworkPoint* p : list) {
+        TNode* n = p->AsNode();
+        if (n && n->snumb == serial) {
+            node = n;
+            return true;
+        }
+    }
+    return false;
+}
+
 // The pointer search at one position, whose points begin at index i of the cell's
 // list (the points at one position share their key and so follow each other in the
 // cell). The first usable one counts: a drawn node, or (when allowed) a drawn shape
@@ -806,26 +832,7 @@ bool THashTable::SearchInput(TNode*& node, std::int32_t x, std::int32_t y, std::
             }
         }
     }
-    // Not the first point at the position: any node of the cell with that serial.
-    const THashEntry* cell = Address(x, y);
-    if (!cell) return false;
-    const TNodeList& list = cell->NodeList;
-    const std::int32_t k = MyKeyRecord::Make(x - cell->x1, y - cell->y1).whole;
-    if (std::int32_t i = 0; list.Search(k, i)) {
-        TNode* first = list[i]->AsNode();
-        if (first && first->snumb == serial) {
-            node = first;
-            return true;
-        }
-    }
-    for (TNetworkPoint* p : list) {
-        TNode* n = p->AsNode();
-        if (n && n->snumb == serial) {
-            node = n;
-            return true;
-        }
-    }
-    return false;
+    return SerialInCell(*this, node, x, y, serial);
 }
 
 bool THashTable::SearchInputLink(TLink*& link, std::int32_t x, std::int32_t y, std::int32_t aSerial,
@@ -879,47 +886,45 @@ int THashTable::SearchSquare(const TModelWindow& view, const TCellHead& head, st
     const std::int32_t n = head.count;
     if (n == 0) return 0;
     const std::int32_t* keys = head.keys;
-    const std::int32_t guess = GuessIndex(n, dx - extent, dy - extent);
     const std::int32_t first = MyKeyRecord::Make(dx - extent, dy - extent).whole;
     const std::int32_t last = MyKeyRecord::Make(dx + extent, dy + extent).whole;
-    // The occupied positions of the square, each with its place in the walk: the
-    // position itself, then ring by ring; in a ring its top row left to right, its
-    // bottom row, its left column top to bottom, then its right column.
-    struct Candidate {
-        std::int64_t place;
-        std::int32_t index;
-    };
-    std::array<Candidate, 64> candidates;
-    std::size_t count = 0;
+    const std::int32_t from =
+        TNodeList::LowerIndexNear(keys, n, first, GuessIndex(n, dx - extent, dy - extent));
+    // Each occupied position of the square has its place in the walk: the position
+    // itself, then ring by ring; in a ring its top row left to right, its bottom row,
+    // its left column top to bottom, then its right column. Each round takes from the
+    // keys of the square's rows the earliest position after the one tested last (there
+    // are mostly none or one, and the first test ends the search).
     const std::int64_t ringPlaces = 8 * (std::int64_t{extent} + 1);
-    for (std::int32_t i = TNodeList::LowerIndexNear(keys, n, first, guess); i < n && keys[i] <= last;) {
-        const std::int32_t k = keys[i];
-        const MyKeyRecord key{k};
-        const std::int32_t ox = key.xkey() - dx, oy = key.ykey() - dy;
-        if (std::abs(ox) <= extent) {
-            if (count == candidates.size()) return -1;
+    std::int64_t tested = -1;
+    for (int round = 0; round < 8; ++round) {
+        std::int64_t best = std::numeric_limits<std::int64_t>::max();
+        std::int32_t bestIndex = -1;
+        for (std::int32_t i = from, before = first - 1; i < n && keys[i] <= last; before = keys[i++]) {
+            const std::int32_t k = keys[i];
+            const std::int32_t ox = MyKeyRecord{k}.xkey() - dx;
+            if (k == before || std::abs(ox) > extent) continue;
+            const std::int32_t oy = MyKeyRecord{k}.ykey() - dy;
             const std::int32_t r = std::max(std::abs(ox), std::abs(oy));
             const std::int32_t side = 2 * r + 1;
             const std::int32_t order = oy == -r   ? ox + r
                                        : oy == r  ? side + ox + r
                                        : ox == -r ? 2 * side + oy + r - 1
                                                   : 2 * side + (side - 2) + oy + r - 1;
-            candidates[count++] = {r * ringPlaces + order, i};
+            const std::int64_t place = r * ringPlaces + order;
+            if (place > tested && place < best) {
+                best = place;
+                bestIndex = i;
+            }
         }
-        while (i < n && keys[i] == k)
-            ++i;
-    }
-    // Mostly none or one: the earliest untested one each time.
-    for (std::size_t tested = 0; tested < count; ++tested) {
-        std::size_t next = tested;
-        for (std::size_t c = tested + 1; c < count; ++c)
-            if (candidates[c].place < candidates[next].place) next = c;
-        std::swap(candidates[tested], candidates[next]);
-        const std::int32_t i = candidates[tested].index;
-        if (TestPoints(view, keys, head.points(), n, i, keys[i], shapePointsAllowed, node, shapePoint))
+        if (bestIndex < 0) return 0;
+        if (TestPoints(view, keys, head.points(), n, bestIndex, keys[bestIndex], shapePointsAllowed, node,
+                       shapePoint))
             return 1;
+        tested = best;
     }
-    return 0;
+    // Many taken positions passed over: the rings are walked instead.
+    return -1;
 }
 
 bool THashTable::SearchMe(const TModelWindow& view, TNode*& node, TShapePoint*& shapePoint, std::int32_t x,
