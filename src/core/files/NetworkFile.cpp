@@ -625,7 +625,7 @@ private:
                 ++res_.redundant;
                 continue;
             }
-            target.line = r_.LineNumber();
+            target.position = r_.Position();
             target.missingEnds = res_.missingEnds;
             target.looped = res_.looped;
             target.redundant = res_.redundant;
@@ -635,8 +635,8 @@ private:
         }
     }
 
-    // A link read, waiting to be filed: what its record takes from the file, the line
-    // an error of filing it names and the counts of links left out before it.
+    // A link read, waiting to be filed: what its record takes from the file, where an
+    // error of filing it is placed and the counts of links left out before it.
     struct ShapeLine {
         std::int32_t x, y, lon, lat, elev;
     };
@@ -646,7 +646,7 @@ private:
         TValueSlots values;
         TAttStrings strings;
         std::vector<ShapeLine> shapes;
-        std::size_t line = 0;
+        std::size_t position = 0; // of the reader after the link's lines
         std::int32_t missingEnds = 0, looped = 0, redundant = 0;
     };
     ReadLink reading_;
@@ -673,7 +673,7 @@ private:
         return true;
     }
     bool OutOfRoom(const char* what, const ReadLink& w) {
-        res_.detail = std::string("no room for more ") + what + " near line " + std::to_string(w.line);
+        res_.detail = std::string("no room for more ") + what + " near line " + std::to_string(r_.LineNumberAt(w.position));
         res_.missingEnds = w.missingEnds;
         res_.looped = w.looped;
         res_.redundant = w.redundant;
