@@ -1,8 +1,9 @@
 // Building a large network in memory: 1,000,000 nodes and 2,000,000 links, both
 // inserted in random order through the cell table, with the balance check the
 // reader makes before every node and filed in bulk as the reader files them (each
-// cell put in order once, at the end). Reports the time and the heap bytes per node and
-// per link, against a baseline that stores the same points in a plain vector and
+// cell put in order once, at the end), the links filed as the reader files them too,
+// each some links behind where it is given. Reports the time and the heap bytes per
+// node and per link, against a baseline that stores the same points in a plain vector and
 // indexes them in a std::unordered_map by position.
 //
 // The network is a jittered 1000 x 1000 grid about 1000 units apart (within the
@@ -84,9 +85,11 @@ void BM_BuildNetwork(benchmark::State& state) {
         state.PauseTiming();
         const double afterNodes = HeapInUse();
         state.ResumeTiming();
+        // Filed as the file reader files them: each some links behind where it is given.
+        zr::TLinkFiler links(doc->Hash);
         for (const auto& l : g.links)
-            doc->Hash.InsertLink(nodes[static_cast<std::size_t>(l.first)],
-                                 nodes[static_cast<std::size_t>(l.second)], nullptr, nullptr, 0, false);
+            links.Add(nodes[static_cast<std::size_t>(l.first)], nodes[static_cast<std::size_t>(l.second)]);
+        links.Flush();
         bulk.reset();
         state.PauseTiming();
         const double afterLinks = HeapInUse();

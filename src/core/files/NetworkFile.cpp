@@ -46,6 +46,7 @@
 #include "model/PolygonList.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -424,6 +425,8 @@ private:
     }
     // True when nothing but blank space is left: the file has ended.
     bool Ended() const { return r_.OnlyBlanksLeft(); }
+    // Whether the next Progress calls the caller's report.
+    bool ProgressDue() const { return o_.progress && sinceProgress_ + 1 >= 256; }
     bool Progress() {
         if (!o_.progress) return true;
         if (++sinceProgress_ < 256) return true;
@@ -546,11 +549,24 @@ private:
         }
     }
 
+    // Links are filed some records behind the reading (TLinkFiler), so that filing one
+    // does not wait on the memory of its nodes. Whatever ends the reading files the
+    // links still waiting first, and an error met in filing them is the one reported,
+    // as it would have been met before reading on: the network, the counts and the
+    // error are those of filing every link as it is read.
     int ReadLinks() {
         lastA_.known = false;
+        TLinkFiler filer(hash_);
+        const auto filed = [this](std::int32_t slot, TLinkValues* link, TLink* aEnd, TLink*) {
+            return FileReadLink(waiting_[static_cast<std::size_t>(slot)], link, aEnd);
+        };
+        const auto fail = [&](const char* where) { return filer.Flush(filed) ? Fail(where) : fsMemory; };
         while (true) {
+            // The progress report sees every link read so far filed.
+            if (ProgressDue() && !filer.Flush(filed)) return fsMemory;
             if (!Progress()) return fsReadError;
             if (!RecordFollows()) {
+                if (!filer.Flush(filed)) return fsMemory;
                 r_.SkipLine();
                 doc_.Counts.NumberOfNodes = std::max(doc_.Counts.NumberOfNodes, maxSerial_);
                 return Ok() ? fsOk : Fail("link records");
@@ -560,16 +576,16 @@ private:
                                bs = r_.ReadInteger(), n = r_.ReadInteger();
             const std::int32_t s = c_.shapePoints ? r_.ReadInteger() : 0;
             r_.SkipLine();
-            if (!Ok() || n < 0 || n > kMaxAttributes || s < 0) return Fail("link records");
+            if (!Ok() || n < 0 || n > kMaxAttributes || s < 0) return fail("link records");
             const std::int32_t type = TypeOf(doc_.LinkDef, rawType);
             // Read aside, like nodes (see ReadNodes).
-            TLinkValues target;
+            ReadLink& target = reading_;
+            target.values.Clear();
             const bool isTemplate = as == -1 && bs == -1;
-            target.LType = static_cast<std::uint8_t>(type);
-            target.alabel = r_.ReadLine(255);
-            if (!ReadValues(doc_.LinkDef, type, n, target.LValue, target.AttString))
-                return Fail("link values");
-            std::vector<ShapeLine>& shapes = shapes_;
+            target.type = static_cast<std::uint8_t>(type);
+            target.label = r_.ReadLine(255);
+            if (!ReadValues(doc_.LinkDef, type, n, target.values, target.strings)) return fail("link values");
+            std::vector<ShapeLine>& shapes = target.shapes;
             shapes.clear();
             for (std::int32_t i = 0; i < s; ++i) {
                 ShapeLine p{r_.ReadInteger(), r_.ReadInteger(), 0, 0, 0};
@@ -579,20 +595,19 @@ private:
                     p.elev = r_.ReadInteger();
                 }
                 r_.SkipLine();
-                if (!Ok()) return Fail("shape points");
-                if (!InPlane(p.x, p.y)) return Fail("shape points (coordinates outside the plane)");
+                if (!Ok()) return fail("shape points");
+                if (!InPlane(p.x, p.y)) return fail("shape points (coordinates outside the plane)");
                 shapes.push_back(p);
             }
             if (isTemplate) {
                 TLinkValues& t = *win_.Templates.InitialLink.LinkData;
-                t.LType = target.LType;
-                t.alabel = std::move(target.alabel);
-                t.LValue = std::move(target.LValue);
-                t.AttString = std::move(target.AttString);
+                t.LType = target.type;
+                t.alabel = std::move(target.label);
+                t.LValue = std::move(target.values);
+                t.AttString = std::move(target.strings);
                 continue;
             }
-            if (!InPlane(ax, ay) || !InPlane(bx, by))
-                return Fail("link records (coordinates outside the plane)");
+            if (!InPlane(ax, ay) || !InPlane(bx, by)) return fail("link records (coordinates outside the plane)");
             TNode* a = nullptr;
             TNode* b = nullptr;
             const bool haveA = FindANode(a, ax, ay, as);
@@ -606,37 +621,63 @@ private:
                 continue;
             }
             TLink* existing = nullptr;
-            if (a->LinkList.FindLink(b, existing)) {
+            if (a->LinkList.FindLink(b, existing) || filer.Waiting(a, b)) {
                 ++res_.redundant;
                 continue;
             }
-            TLink* aEnd = nullptr;
-            TLink* bEnd = nullptr;
-            // The values read aside become the link's: it is made without any of its own.
-            TLinkValues* link = hash_.InsertLink(a, b, &aEnd, &bEnd, 0, false);
-            if (!link) {
-                res_.detail = "no room for more links near line " + std::to_string(r_.LineNumber());
-                return fsMemory;
-            }
-            link->LType = target.LType;
-            link->LValue = std::move(target.LValue);
-            link->AttString = std::move(target.AttString);
-            link->alabel = std::move(target.alabel);
-            // The link's list of shape points is made once, at its size.
-            link->ShapePoints.Reserve(static_cast<std::int32_t>(shapes.size()));
-            for (const ShapeLine& p : shapes) {
-                lastA_.known = false; // a point filed: search afresh
-                TShapePoint* sp = hash_.InsertShapePoint(p.x, p.y, aEnd, link->ShapePoints.Count());
-                if (!sp) {
-                    res_.detail =
-                        "no room for more shape points near line " + std::to_string(r_.LineNumber());
-                    return fsMemory;
-                }
-                sp->long_ = p.lon;
-                sp->lat = p.lat;
-                sp->elev = p.elev;
-            }
+            target.position = r_.Position();
+            target.missingEnds = res_.missingEnds;
+            target.looped = res_.looped;
+            target.redundant = res_.redundant;
+            const std::int32_t slot = filer.Add(a, b, filed);
+            if (slot < 0) return fsMemory;
+            std::swap(waiting_[static_cast<std::size_t>(slot)], target);
         }
+    }
+
+    // A link read, waiting to be filed: what its record takes from the file, where an
+    // error of filing it is placed and the counts of links left out before it.
+    struct ShapeLine {
+        std::int32_t x, y, lon, lat, elev;
+    };
+    struct ReadLink {
+        std::uint8_t type = 0;
+        TShortText label;
+        TValueSlots values;
+        TAttStrings strings;
+        std::vector<ShapeLine> shapes;
+        std::size_t position = 0; // of the reader after the link's lines
+        std::int32_t missingEnds = 0, looped = 0, redundant = 0;
+    };
+    ReadLink reading_;
+    std::array<ReadLink, TLinkFiler::kAhead> waiting_;
+
+    // Gives the record just made for `w` what was read for it, then its shape points.
+    // False, with the error and the counts as filing stopped there, when memory ran out.
+    bool FileReadLink(ReadLink& w, TLinkValues* link, TLink* aEnd) {
+        if (!link) return OutOfRoom("links", w);
+        link->LType = w.type;
+        link->LValue = std::move(w.values);
+        link->AttString = std::move(w.strings);
+        link->alabel = std::move(w.label);
+        // The link's list of shape points is made once, at its size.
+        link->ShapePoints.Reserve(static_cast<std::int32_t>(w.shapes.size()));
+        for (const ShapeLine& p : w.shapes) {
+            lastA_.known = false; // a point filed: search afresh
+            TShapePoint* sp = hash_.InsertShapePoint(p.x, p.y, aEnd, link->ShapePoints.Count());
+            if (!sp) return OutOfRoom("shape points", w);
+            sp->long_ = p.lon;
+            sp->lat = p.lat;
+            sp->elev = p.elev;
+        }
+        return true;
+    }
+    bool OutOfRoom(const char* what, const ReadLink& w) {
+        res_.detail = std::string("no room for more ") + what + " near line " + std::to_string(r_.LineNumberAt(w.position));
+        res_.missingEnds = w.missingEnds;
+        res_.looped = w.looped;
+        res_.redundant = w.redundant;
+        return false;
     }
 
     // The label format fields node and link format records share: font, place, the two
@@ -798,11 +839,6 @@ private:
         return lastA_.found;
     }
 
-    // The shape points of the link being read, kept from link to link.
-    struct ShapeLine {
-        std::int32_t x, y, lon, lat, elev;
-    };
-    std::vector<ShapeLine> shapes_;
     // The string values of the element being read, before they go to it together.
     std::vector<std::string> texts_;
 

@@ -238,23 +238,26 @@ void TTextReader::SkipBlanks() {
         ++pos_;
 }
 
-std::size_t TTextReader::LineNumber() const {
+std::size_t TTextReader::LineNumberAt(std::size_t position) const {
+    position = std::min(position, Position());
     std::size_t forgotten = linesForgotten_;
-    if (regular_ && base_ > 0) {
+    const std::size_t counted = regular_ ? std::min(position, base_) : 0;
+    if (counted > 0) {
         // The lines of the text already let go, counted from the file.
         forgotten = 0;
-        std::string piece(std::min(base_, kPiece), '\0');
-        for (std::size_t at = 0; at < base_;) {
-            const ssize_t n = ::pread(fd_, piece.data(), std::min(piece.size(), base_ - at), static_cast<off_t>(at));
+        std::string piece(std::min(counted, kPiece), '\0');
+        for (std::size_t at = 0; at < counted;) {
+            const ssize_t n = ::pread(fd_, piece.data(), std::min(piece.size(), counted - at), static_cast<off_t>(at));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
             forgotten += static_cast<std::size_t>(std::count(piece.data(), piece.data() + n, '\n'));
             at += static_cast<std::size_t>(n);
         }
+        if (position <= base_) return 1 + forgotten;
     }
+    const std::size_t held = position > base_ ? std::min(position - base_, text_.size()) : 0;
     return 1 + forgotten +
-           static_cast<std::size_t>(
-               std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(std::min(pos_, text_.size())), '\n'));
+           static_cast<std::size_t>(std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(held), '\n'));
 }
 
 TTextWriter& TTextWriter::Int(std::int64_t v) {

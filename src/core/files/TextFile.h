@@ -76,7 +76,11 @@ public:
     std::size_t Position() const { return base_ + pos_; }
     std::size_t Size() const { return std::max(size_, base_ + text_.size()); }
     // 1-based number of the line the reader is in (for messages).
-    std::size_t LineNumber() const;
+    std::size_t LineNumber() const { return LineNumberAt(Position()); }
+    // The same for an earlier position (a Position() taken before). Counted in the file
+    // when the text there was let go; a stream that cannot be read again gives the
+    // first line still held then.
+    std::size_t LineNumberAt(std::size_t position) const;
 
 private:
     // Whether the character at p exists, reading on from the file when p lies past

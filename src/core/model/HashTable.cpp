@@ -774,6 +774,7 @@ TLinkValues* THashTable::InsertLink(TNode* A, TNode* B, TLink** aEnd, TLink** bE
     rec.AEnd = A;
     rec.BEnd = B;
     rec.LinkRect = TRect::Point(A->x_cent, A->y_cent);
+    rec.LinkRect.Include(B->x_cent, B->y_cent);
     TLink& b = store_->NewLinkEnd();
     TLink& a = store_->NewLinkEnd();
     if (Journal) {
@@ -795,7 +796,9 @@ TLinkValues* THashTable::InsertLink(TNode* A, TNode* B, TLink** aEnd, TLink** bE
     a.LinkData = &rec;
     a.IsAEnd = true;
     A->LinkList.Add(&a);
-    a.ExtendRectangle(*B, cell);
+    // The cell's union of link rectangles grows with the new one, as when a link grows
+    // (TLink::ExtendRectangle; the journal has both already).
+    if (cell && A->IsDrawnN) cell->linkcomprectangle.Union(rec.LinkRect);
     if (cell) {
         cell->xdist = std::max(cell->xdist, std::abs(A->x_cent - B->x_cent));
         cell->ydist = std::max(cell->ydist, std::abs(A->y_cent - B->y_cent));

@@ -771,4 +771,97 @@ private:
     THashTable& hash_;
 };
 
+// Files links a number of links behind where they are given, in the order given, each
+// as InsertLink files it without a template or values of its own. Meanwhile the memory
+// filing a link reads (its two nodes, their link lists, the A node's cell) is asked for,
+// so that a builder whose links join nodes anywhere in memory does not wait on one
+// link's records after the other. A link waits in a slot (0 .. kAhead - 1) until it is
+// filed; then `filed(slot, record, aEnd, bEnd)` is called, with a null record when
+// memory ran out, and returns whether to go on. When memory ran out or `filed` said
+// stop, the links still waiting are dropped and Add and Flush give -1 and false. Links
+// still waiting when the filer goes are dropped too: a builder flushes.
+class TLinkFiler {
+public:
+    static constexpr std::int32_t kAhead = 32;
+
+    explicit TLinkFiler(THashTable& hash) : hash_(hash) {}
+    TLinkFiler(const TLinkFiler&) = delete;
+    TLinkFiler& operator=(const TLinkFiler&) = delete;
+
+    // Gives the link from A to B (neither null) and files the oldest waiting one when
+    // every slot is taken. The slot the link waits in, or -1 (the link not taken) when
+    // filing the oldest stopped.
+    template <typename Filed> std::int32_t Add(TNode* A, TNode* B, Filed&& filed) {
+        // Where the nodes' positions, flags and link lists are (a node spans up to three
+        // cache lines).
+        __builtin_prefetch(&A->x_cent);
+        __builtin_prefetch(&A->IsDrawnN);
+        __builtin_prefetch(&A->LinkList);
+        __builtin_prefetch(&B->x_cent);
+        __builtin_prefetch(&B->LinkList);
+        if (added_ - filed_ == kAhead && !FileOldest(filed)) return -1;
+        const auto slot = static_cast<std::int32_t>(added_ % kAhead);
+        waiting_[static_cast<std::size_t>(slot)] = {A, B};
+        ++added_;
+        // The link given half the slots ago has its nodes by now: ask for what they lead to.
+        if (added_ - filed_ > kAhead / 2) Prepare(added_ - 1 - kAhead / 2);
+        return slot;
+    }
+    std::int32_t Add(TNode* A, TNode* B) { return Add(A, B, GoOn); }
+
+    // Files every waiting link; false when filing stopped.
+    template <typename Filed> bool Flush(Filed&& filed) {
+        for (std::uint64_t i = added_ - std::min<std::uint64_t>(added_ - filed_, kAhead / 2); i < added_; ++i)
+            Prepare(i);
+        while (filed_ < added_)
+            if (!FileOldest(filed)) return false;
+        return true;
+    }
+    bool Flush() { return Flush(GoOn); }
+
+    // Whether a waiting link joins a and b, either way. Every slot is looked at (a free
+    // one holds no nodes), in one pass without branches.
+    bool Waiting(const TNode* a, const TNode* b) const {
+        bool found = false;
+        for (const Ends& w : waiting_)
+            found |= ((w.A == a) & (w.B == b)) | ((w.A == b) & (w.B == a));
+        return found;
+    }
+
+private:
+    struct Ends {
+        TNode* A = nullptr;
+        TNode* B = nullptr;
+    };
+    static bool GoOn(std::int32_t, TLinkValues*, TLink*, TLink*) { return true; }
+    void Prepare(std::uint64_t i) const {
+        const Ends& w = waiting_[i % kAhead];
+        __builtin_prefetch(w.A->LinkList.Storage(), 1);
+        __builtin_prefetch(w.B->LinkList.Storage(), 1);
+        if (const THashEntry* cell = hash_.CellOf(*w.A)) {
+            // The longest link's extent and the links' rectangle, which filing widens.
+            __builtin_prefetch(&cell->xdist, 1);
+            __builtin_prefetch(&cell->linkcomprectangle.left, 1);
+            __builtin_prefetch(&cell->linkcomprectangle.bottom, 1);
+        }
+    }
+    template <typename Filed> bool FileOldest(Filed& filed) {
+        const auto slot = static_cast<std::int32_t>(filed_ % kAhead);
+        const Ends w = std::exchange(waiting_[static_cast<std::size_t>(slot)], Ends{});
+        ++filed_;
+        TLink* aEnd = nullptr;
+        TLink* bEnd = nullptr;
+        TLinkValues* record = hash_.InsertLink(w.A, w.B, &aEnd, &bEnd, 0, false);
+        if (filed(slot, record, aEnd, bEnd) && record) return true;
+        filed_ = added_;
+        waiting_.fill(Ends{});
+        return false;
+    }
+
+    THashTable& hash_;
+    std::array<Ends, kAhead> waiting_{};
+    std::uint64_t added_ = 0; // links given so far
+    std::uint64_t filed_ = 0; // links filed or dropped so far
+};
+
 } // namespace zr

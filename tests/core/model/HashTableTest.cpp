@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace zr {
@@ -452,6 +455,83 @@ TEST(RebuildCells, RandomNetworksStaySoundAtEverySize) {
             }
         }
     }
+}
+
+// Links filed some links behind where they are given come out as filing each at once
+// makes them: the same serials, rectangles and order in every node's list. A filer
+// told to stop keeps the link it was filing and drops the ones still waiting.
+TEST(LinkFiler, FilesInTheOrderGivenAndDropsWhatWaitsWhenStopped) {
+    Network direct, ahead, stopped;
+    std::vector<TNode*> directNodes, aheadNodes, stoppedNodes;
+    std::mt19937 rng(11);
+    for (int i = 0; i < 40; ++i) {
+        const auto x = static_cast<std::int32_t>(rng() % 20001) - 10000;
+        const auto y = static_cast<std::int32_t>(rng() % 20001) - 10000;
+        directNodes.push_back(direct.Node(x, y));
+        aheadNodes.push_back(ahead.Node(x, y));
+        stoppedNodes.push_back(stopped.Node(x, y));
+    }
+    std::vector<std::pair<std::size_t, std::size_t>> pairs; // a network joins two nodes once
+    std::set<std::pair<std::size_t, std::size_t>> joined;
+    for (int i = 0; i < 5 * TLinkFiler::kAhead; ++i)
+        if (const std::size_t a = rng() % 40, b = rng() % 40;
+            a != b && joined.insert(std::minmax(a, b)).second)
+            pairs.emplace_back(a, b);
+
+    TLinkFiler filer(ahead.hash);
+    std::vector<std::int32_t> serials; // as the filer reports them
+    const auto filed = [&](std::int32_t slot, TLinkValues* link, TLink* aEnd, TLink* bEnd) {
+        EXPECT_TRUE(slot >= 0 && slot < TLinkFiler::kAhead);
+        EXPECT_TRUE(link && aEnd && bEnd && aEnd->LinkData == link && bEnd->LinkData == link);
+        serials.push_back(link ? link->serial : -1);
+        return true;
+    };
+    for (const auto& [a, b] : pairs) {
+        direct.hash.InsertLink(directNodes[a], directNodes[b], nullptr, nullptr, 0, false);
+        ASSERT_GE(filer.Add(aheadNodes[a], aheadNodes[b], filed), 0);
+    }
+    const auto& [lastA, lastB] = pairs.back();
+    EXPECT_TRUE(filer.Waiting(aheadNodes[lastB], aheadNodes[lastA]));
+    ASSERT_TRUE(filer.Flush(filed));
+    EXPECT_FALSE(filer.Waiting(aheadNodes[lastA], aheadNodes[lastB]));
+
+    ASSERT_EQ(serials.size(), pairs.size());
+    for (std::size_t i = 0; i < serials.size(); ++i)
+        EXPECT_EQ(serials[i], static_cast<std::int32_t>(i + 1));
+    EXPECT_EQ(ahead.doc.Counts.NumberOfLinks, direct.doc.Counts.NumberOfLinks);
+    EXPECT_EQ(testing::Joined(CheckNetwork(ahead.doc)), "");
+    const auto index = [](const std::vector<TNode*>& nodes, const TNode* n) {
+        return std::find(nodes.begin(), nodes.end(), n) - nodes.begin();
+    };
+    for (std::size_t i = 0; i < aheadNodes.size(); ++i) {
+        const TLinkList& want = directNodes[i]->LinkList;
+        const TLinkList& got = aheadNodes[i]->LinkList;
+        ASSERT_EQ(got.Count(), want.Count()) << "node " << i;
+        for (std::int32_t k = 0; k < got.Count(); ++k) {
+            EXPECT_EQ(got.IsAEndAt(k), want.IsAEndAt(k));
+            EXPECT_EQ(got[k]->LinkData->serial, want[k]->LinkData->serial);
+            EXPECT_EQ(index(aheadNodes, got[k]->OppEndNode()), index(directNodes, want[k]->OppEndNode()));
+            EXPECT_EQ(got[k]->LinkData->LinkRect, want[k]->LinkData->LinkRect);
+        }
+        EXPECT_EQ(ahead.hash.CellOf(*aheadNodes[i])->linkcomprectangle,
+                  direct.hash.CellOf(*directNodes[i])->linkcomprectangle);
+    }
+
+    // Stopped at the fifth link filed: the links given after it are not filed.
+    TLinkFiler stopping(stopped.hash);
+    std::size_t calls = 0;
+    const auto stopAtFive = [&](std::int32_t, TLinkValues*, TLink*, TLink*) { return ++calls < 5; };
+    std::size_t given = 0;
+    for (; given < pairs.size(); ++given)
+        if (stopping.Add(stoppedNodes[pairs[given].first], stoppedNodes[pairs[given].second], stopAtFive) < 0)
+            break;
+    EXPECT_EQ(given, TLinkFiler::kAhead + 4u) << "the fifth is filed when the slots have run out";
+    EXPECT_EQ(calls, 5u);
+    EXPECT_EQ(stopped.doc.Counts.NumberOfLinks, 5);
+    EXPECT_FALSE(stopping.Waiting(stoppedNodes[pairs[6].first], stoppedNodes[pairs[6].second]));
+    EXPECT_TRUE(stopping.Flush());
+    EXPECT_EQ(stopped.doc.Counts.NumberOfLinks, 5);
+    EXPECT_EQ(testing::Joined(CheckNetwork(stopped.doc)), "");
 }
 
 TEST(BalanceCells, HalvesSpreadPointsAndStopsOnStackedOnes) {
