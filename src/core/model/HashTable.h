@@ -629,8 +629,8 @@ private:
     // SearchMe's position and rings around (dx, dy) of the cell when their whole square
     // (of `extent` positions each side) lies in the cell: every occupied position of the
     // square from one pass over the keys of its rows, tested in the order of the walk.
-    // 1 found, 0 nothing there, -1 when the square holds too many positions (the rings
-    // are then walked).
+    // 1 found, 0 nothing there, -1 when eight of its taken positions were tested without
+    // a hit (the rings are then walked).
     int SearchSquare(const TModelWindow& view, const TCellHead& head, std::int32_t dx, std::int32_t dy,
                      std::int32_t extent, bool shapePointsAllowed, TNode*& node,
                      TShapePoint*& shapePoint) const;
