@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 
 namespace zr {
 
@@ -69,6 +70,16 @@ bool TNetworkPainter::UseCache(TDrawCache* cache, const TRect& rect) {
     const bool nodesByType = !IsIntervalStatus(s_.wd.nodewidthstatus, true);
     std::array<Known, 2 * kEntityTypes> linkKnown{};
     std::array<Known, 4 * kEntityTypes> nodeKnown{};
+    // The look `make` gives, from the table of its kind when `known` names one that was
+    // chosen before; nothing when the copy's table of looks is full.
+    auto choose = [&](Known* known, auto&& make) -> std::optional<Known> {
+        if (known && known->known) return *known;
+        const auto look = make();
+        Known found{.index = 0, .labelled = look.labelled, .known = true};
+        if (!c.LookOf(look, found.index)) return std::nullopt;
+        if (known) *known = found;
+        return found;
+    };
     while (TNetworkPoint* point = stream.Next(cellStart)) {
         if (cellStart) {
             close();
@@ -103,8 +114,7 @@ bool TNetworkPainter::UseCache(TDrawCache* cache, const TRect& rect) {
             Known* known = linksByType && !rec->HasExtras() && rec != window_.Edit.EditingLink
                                ? &linkKnown[static_cast<std::size_t>(2 * TypeIndex(rec->LType) + rec->Suppress)]
                                : nullptr;
-            Known found;
-            if (!known || !known->known) {
+            const std::optional<Known> chosen = choose(known, [&] {
                 const TLinkLook look = linkshape(*rec);
                 TDrawCache::LinkLook l{look.colour, look.width, look.secondWidth,
                                        window_.Document().LinkDef.Type(TypeIndex(rec->LType)).hasarrow,
@@ -113,20 +123,17 @@ bool TNetworkPainter::UseCache(TDrawCache* cache, const TRect& rect) {
                 if (l.colour >= 1 && rec->Format().BitmapOverride != 0 &&
                     (s_.wd.linkwidthstatus != widthh || s_.wd.showaend == linkbitmap))
                     l.width = rec->Format().BitmapOverride + (s_.wd.linkwidthstatus == nonee ? 10 : 0);
-                found = {.index = 0, .labelled = l.labelled, .known = true};
-                if (!c.LookOf(l, found.index)) return fail();
-                if (!known) known = &found;
-                *known = found;
-            }
-            const std::uint16_t index = known->index;
+                return l;
+            });
+            if (!chosen) return fail();
             std::uint32_t shapes = 0;
             for (const TShapePoint* sp : rec->ShapePoints)
                 if (sp && sp->IsDrawnN) {
                     c.Shapes.push_back({sp->x_cent, sp->y_cent, sp->IsActivePolygonCorner});
                     ++shapes;
                 }
-            if (known->labelled) c.LinkLabels.push_back(end);
-            c.Links.push_back({node->x_cent, node->y_cent, far->x_cent, far->y_cent, rec->LinkRect, index,
+            if (chosen->labelled) c.LinkLabels.push_back(end);
+            c.Links.push_back({node->x_cent, node->y_cent, far->x_cent, far->y_cent, rec->LinkRect, chosen->index,
                                static_cast<std::uint8_t>(TypeIndex(rec->LType)),
                                PackLayers(node->Layer, far->Layer), shapes});
         }
@@ -137,21 +144,18 @@ bool TNetworkPainter::UseCache(TDrawCache* cache, const TRect& rect) {
                                                                      2 * node->Suppress +
                                                                      node->IsActivePolygonCorner)]
                                : nullptr;
-            Known found;
-            if (!known || !known->known) {
+            const std::optional<Known> chosen = choose(known, [&] {
                 const TNodeLook look = finalnodeshape(*node);
                 TDrawCache::NodeLook l{look.colour, look.shape, node->IsActivePolygonCorner,
                                        nodelabelcheck(*node)};
                 if (node == window_.Edit.EditingNode) l.colour = 22;
                 if (node->Format().BitmapOverride != 0 && s_.wd.GlobalShape == entity)
                     l.shape = node->Format().BitmapOverride + (s_.wd.nodewidthstatus == nonee ? 10 : 0);
-                found = {.index = 0, .labelled = l.labelled, .known = true};
-                if (!c.LookOf(l, found.index)) return fail();
-                if (!known) known = &found;
-                *known = found;
-            }
-            if (known->labelled) c.NodeLabels.push_back(node);
-            c.Nodes.push_back({node->x_cent, node->y_cent, known->index,
+                return l;
+            });
+            if (!chosen) return fail();
+            if (chosen->labelled) c.NodeLabels.push_back(node);
+            c.Nodes.push_back({node->x_cent, node->y_cent, chosen->index,
                                static_cast<std::uint8_t>(TypeIndex(node->NType)), node->Layer});
         }
         if (!node->MyPolygonList || node->PolygonCount() <= 1) continue;
