@@ -1,6 +1,7 @@
 #include "model/NetworkDocument.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <condition_variable>
 #include <deque>
@@ -14,6 +15,11 @@ namespace {
 // Below this many elements a network is released where it is let go of: the time is
 // not worth a hand-over.
 constexpr std::size_t kBackgroundReleaseElements = 65536;
+
+// Set once the releasing thread below has ended at the end of the program: documents
+// let go of after that (by objects of static duration destroyed later) are released
+// where they are let go of.
+constinit std::atomic<bool> releaseEnded{false};
 
 // One thread that releases the documents handed to it, in the order they came. It is
 // started with the first hand-over and, at the end of the program, finishes its queue
@@ -30,6 +36,7 @@ public:
         }
         wake_.notify_all();
         worker_.join();
+        releaseEnded.store(true);
     }
 
     // Takes the document; false (the caller keeps it) when the queue could not take it.
@@ -77,6 +84,7 @@ private:
 };
 
 TBackgroundRelease* BackgroundRelease() {
+    if (releaseEnded.load()) return nullptr;
     try {
         static TBackgroundRelease release;
         return &release;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace zr {
@@ -56,6 +57,31 @@ TEST(DocumentReleaseTest, ClosingAndReopeningWindowsOfALargeNetwork) {
     view.InitNetwork();
     EXPECT_EQ(view.Document().Store.NodeCount(), 0u);
     WaitForReleasedDocuments();
+}
+
+// A network of static duration made before the releasing thread is let go of after
+// that thread ended at the end of the program: it is released where it is, and the
+// program ends cleanly (the sanitizers see a use of the ended thread's queue, or the
+// network left unreleased, otherwise).
+TEST(DocumentReleaseTest, NetworksLetGoOfAfterTheReleasingThreadEndedAreReleasedInPlace) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static auto late = std::make_unique<TNetworkDocument>();
+            Fill(*late, 70000);
+            // `late` goes through the release as a window's network does, when its
+            // owner of static duration ends.
+            static struct Owner {
+                ~Owner() { ReleaseDocument(std::move(late)); }
+            } owner;
+            // The first hand-over starts the releasing thread: made after the owner,
+            // it ends before the owner does.
+            auto early = std::make_unique<TNetworkDocument>();
+            Fill(*early, 70000);
+            if (!ReleaseDocument(std::move(early))) std::_Exit(2);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
