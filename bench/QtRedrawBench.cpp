@@ -22,6 +22,10 @@
 //
 // The baseline draws the same segments (every link from its A node through its shape
 // points to its B node), already mapped to pixels, with one drawLines call.
+//
+// Times are wall-clock times, the baseline's too: a first paint of most of a large
+// network fills the copy on a second thread while it draws, and the person waits for
+// the clock, not for one thread's processor time.
 
 #include "QtBenchMain.h"
 #include "QtCanvas.h"
@@ -291,18 +295,23 @@ void BaselineDrawLines(benchmark::State& state) {
     state.counters["segments"] = static_cast<double>(g.pixels.size());
 }
 
+// At the three sizes, in milliseconds of the wall clock.
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 } // namespace
 
-BENCHMARK(BaselineDrawLines)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(RedrawNetwork)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(RedrawNetworkLinks)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(RedrawOpenedNetwork)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(RedrawOpenedNetworkLinks)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(RedrawNetworkWarm)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(RedrawNetworkLinksWarm)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(RedrawOpenedNetworkWarm)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(RedrawOpenedNetworkLinksWarm)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(RedrawZoomed)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BaselineDrawLines)->Apply(Sizes);
+BENCHMARK(RedrawNetwork)->Apply(Sizes);
+BENCHMARK(RedrawNetworkLinks)->Apply(Sizes);
+BENCHMARK(RedrawOpenedNetwork)->Apply(Sizes);
+BENCHMARK(RedrawOpenedNetworkLinks)->Apply(Sizes);
+BENCHMARK(RedrawNetworkWarm)->Apply(Sizes);
+BENCHMARK(RedrawNetworkLinksWarm)->Apply(Sizes);
+BENCHMARK(RedrawOpenedNetworkWarm)->Apply(Sizes);
+BENCHMARK(RedrawOpenedNetworkLinksWarm)->Apply(Sizes);
+BENCHMARK(RedrawZoomed)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Third argument: 0 cold, 1 warm.
 BENCHMARK(RedrawWithoutDrawing)
     ->Args({0, 0, 0})
@@ -311,6 +320,7 @@ BENCHMARK(RedrawWithoutDrawing)
     ->Args({1, 1, 0})
     ->Args({0, 0, 1})
     ->Args({0, 1, 1})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 ZR_QT_BENCH_MAIN()

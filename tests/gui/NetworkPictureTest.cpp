@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <memory>
 #include <span>
 
 using namespace zr;
@@ -290,21 +291,39 @@ private slots:
     // same state drawn without the copy; a change must show, so a stale copy fails.
     void CopyDrawsWhatTheNetworkShows_data() {
         // Whether the copy the first paint filled is drawn from again (1), must be
-        // dropped (0), or either (-1).
+        // dropped (0), or either (-1); and where the copy is filled: on a thread of its
+        // own while the links of the cells filled are drawn when the fill is large
+        // (Auto), always, or never.
         QTest::addColumn<QString>("change");
         QTest::addColumn<int>("kept");
+        QTest::addColumn<int>("aside");
         const std::pair<const char*, int> rows[] = {
             {"again", 1},         {"zoomed", 1},        {"zoomed, pieces", 1}, {"node moved", 0},
             {"link deleted", 0},  {"undone", 0},        {"link style", 0},     {"node style", 0},
             {"width setting", 0}, {"polygon style", 0}, {"layer hidden", -1},  {"link being edited", 0},
             {"town labels", 1},   {"own looks", 1}};
         for (const auto& [change, kept] : rows)
-            QTest::newRow(change) << QString(change) << kept;
+            QTest::newRow(change) << QString(change) << kept << static_cast<int>(TDrawCache::TAside::Auto);
+        // Some again with the copy filled where it would not be by default.
+        const std::pair<int, TDrawCache::TAside> others[] = {{0, TDrawCache::TAside::Never},
+                                                             {5, TDrawCache::TAside::Always},
+                                                             {11, TDrawCache::TAside::Always},
+                                                             {12, TDrawCache::TAside::Always},
+                                                             {13, TDrawCache::TAside::Always}};
+        for (const auto& [row, aside] : others) {
+            const auto& [change, kept] = rows[row];
+            const QString name =
+                QString(change) + (aside == TDrawCache::TAside::Never ? ", filled here" : ", filled aside");
+            QTest::newRow(name.toUtf8().constData()) << QString(change) << kept << static_cast<int>(aside);
+        }
     }
     void CopyDrawsWhatTheNetworkShows() {
         QFETCH(QString, change);
         QFETCH(int, kept);
+        QFETCH(int, aside);
         TSketchPadWindow window;
+        window.DrawCache = std::make_unique<TDrawCache>();
+        window.DrawCache->Aside = static_cast<TDrawCache::TAside>(aside);
         if (change == "town labels") {
             TReadOptions options;
             QCOMPARE(window.OpenFile(ZR_SOURCE_DIR "/samples/town.dta", options).status, fsOk);
@@ -314,6 +333,7 @@ private slots:
         if (change == "own looks") MixLooks(window);
         // Near enough for the labels to show.
         TRenderLayout layout = RenderLayout(window, change == "own looks" ? 10 : 0, 400, 400);
+        const TRect firstRect = layout.rect;
         const QImage first = DrawnWith(window, layout, true);
         QVERIFY(window.DrawCache && window.DrawCache->Bytes() > 0);
         // A mark at the end of a list of the copy that drawing never reads: it stays
@@ -386,8 +406,8 @@ private slots:
         }
         QVERIFY2(copied == walked, "pictures left in copied.png and walked.png in the temporary folder");
         if (kept >= 0) QCOMPARE(same, kept == 1);
-        if (!shows && pieces.empty() && layout.rect == RenderLayout(window, 0, 400, 400).rect)
-            QVERIFY(walked == first);
+        // The paint that filled the copy drew what the walk draws.
+        if (!shows && pieces.empty() && layout.rect == firstRect) QVERIFY(walked == first);
     }
 
     // The sample's node labels and its link labels, turned with their links as the file

@@ -62,7 +62,7 @@ template <typename Look> bool IndexOf(std::vector<Look>& looks, const Look& look
             index = static_cast<std::uint16_t>(i);
             return true;
         }
-    if (looks.size() >= 0xFFFF) return false;
+    if (looks.size() >= TDrawCache::kMostLooks) return false;
     index = static_cast<std::uint16_t>(looks.size());
     looks.push_back(look);
     return true;

@@ -124,6 +124,12 @@ public:
     bool Filled(const Cell& cell) const { return cell.epoch == Epoch; }
     // Cells are filled for this epoch (never 0).
     std::uint32_t Epoch = 1;
+    // Whether a paint may fill the cells it needs on a thread of its own while it
+    // draws the links of the cells already filled: when the looks come from the
+    // elements' types and the cells to fill hold most of a large network (Auto),
+    // never, or whenever the looks allow it (tests draw both ways).
+    enum class TAside : std::uint8_t { Never, Auto, Always };
+    TAside Aside = TAside::Auto;
     // Heap bytes held.
     std::size_t Bytes() const;
 
@@ -139,7 +145,9 @@ public:
     std::vector<Point> PolygonPoints;
     std::vector<const TNode*> PolygonLabels;
 
-    // The index of a look in its table, added when new; false when the table is full.
+    // The index of a look in its table, added when new; false when the table is full
+    // (it holds at most kMostLooks).
+    static constexpr std::size_t kMostLooks = 0xFFFF;
     bool LookOf(const LinkLook& look, std::uint16_t& index);
     bool LookOf(const NodeLook& look, std::uint16_t& index);
 

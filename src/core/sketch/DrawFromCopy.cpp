@@ -8,8 +8,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <limits>
 #include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 namespace zr {
 
@@ -30,16 +34,72 @@ bool TNetworkPainter::UseCache(TDrawCache* cache, const TRect& rect) {
     TDrawCache& c = *cache;
     const THashTable& hash = window_.Document().Hash;
     if (c.Cells.size() != static_cast<std::size_t>(hash.Count())) return false;
-    // The cells this paint walks that the copy does not hold yet, as the link pass
-    // walks them; the stream asks once for every cell, in order, and the passes go
-    // through the cells it found walked.
+    // The cells this paint walks, in the walk's order, and those of them the copy does
+    // not hold yet.
     walkedCells_.clear();
-    TPointStream stream(hash, [&](std::int32_t ci) {
-        if (!CellWalked(ci, rect)) return false;
+    std::vector<std::uint8_t> fill(static_cast<std::size_t>(hash.Count()), 0);
+    std::size_t fillPoints = 0, allPoints = 0;
+    for (std::int32_t ci = 0; ci < hash.Count(); ++ci) {
+        const std::size_t points = static_cast<std::size_t>(hash.At(ci)->NodeList.Count());
+        allPoints += points;
+        if (!CellWalked(ci, rect)) continue;
         walkedCells_.push_back(ci);
-        return !c.Filled(c.Cells[static_cast<std::size_t>(ci)]);
-    });
+        if (c.Filled(c.Cells[static_cast<std::size_t>(ci)])) continue;
+        fill[static_cast<std::size_t>(ci)] = 1;
+        fillPoints += points;
+    }
+    // Under width criteria the looks are chosen by evaluating expressions with the
+    // painter's own state: the fill then stays on this thread. Otherwise a large fill
+    // runs beside the link pass, which draws each cell once it is filled.
+    constexpr std::size_t kAsidePoints = 16384;
+    const bool byType = !IsIntervalStatus(s_.wd.linkwidthstatus, false) &&
+                        !IsIntervalStatus(s_.wd.nodewidthstatus, true);
+    const bool aside = byType && fillPoints > 0 &&
+                       (c.Aside == TDrawCache::TAside::Always ||
+                        (c.Aside == TDrawCache::TAside::Auto && fillPoints >= kAsidePoints &&
+                         2 * fillPoints >= allPoints && std::thread::hardware_concurrency() > 1));
+    if (aside) {
+        // Room for every link and shape point of the network and for as many looks as
+        // the copy takes, so that the arrays the link pass reads never move meanwhile.
+        const TElementStore& store = window_.Document().Store;
+        c.Links.reserve(c.Links.size() + store.LinkCount());
+        c.LinkLabels.reserve(c.LinkLabels.size() + store.LinkCount());
+        c.Shapes.reserve(c.Shapes.size() + store.ShapePointCount());
+        c.LinkLooks.reserve(TDrawCache::kMostLooks);
+        auto a = std::make_unique<TAsideFill>();
+        a->fill = std::move(fill);
+        try {
+            a->worker = std::thread([this, raw = a.get(), &c] {
+                bool ok = false;
+                try {
+                    ok = FillCopy(c, raw->fill, raw);
+                } catch (...) {
+                    // Out of memory: the painting thread walks the network instead.
+                }
+                raw->failed = !ok && !raw->stop.load(std::memory_order_relaxed);
+                raw->Settle(TAsideFill::kAllSettled);
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: this thread fills.
+            fill = std::move(a->fill);
+            a.reset();
+        }
+        if (a) {
+            aside_ = std::move(a);
+            cache_ = cache;
+            return true;
+        }
+    }
+    if (!FillCopy(c, fill, nullptr)) return false;
+    cache_ = cache;
+    return !aborted_;
+}
+
+bool TNetworkPainter::FillCopy(TDrawCache& c, const std::vector<std::uint8_t>& fill, TAsideFill* aside) {
+    const THashTable& hash = window_.Document().Hash;
+    TPointStream stream(hash, [&](std::int32_t ci) { return fill[static_cast<std::size_t>(ci)] != 0; });
     TDrawCache::Cell* cell = nullptr;
+    std::int32_t cellIndex = -1;
     bool cellStart = false;
     auto since = [](std::size_t end, std::uint32_t begin) { return static_cast<std::uint32_t>(end - begin); };
     auto close = [&] {
@@ -49,11 +109,16 @@ bool TNetworkPainter::UseCache(TDrawCache* cache, const TRect& rect) {
         cell->polygonCount = since(c.Polygons.size(), cell->polygons);
         cell->epoch = c.Epoch;
         cell = nullptr;
+        if (aside) aside->Settle(cellIndex + 1);
     };
     auto fail = [&] {
-        c.Clear();
+        // The painting thread may be reading the copy: it empties it itself.
+        if (!aside) c.Clear();
         return false;
     };
+    // The link pass reads these arrays while a fill aside adds to them: they must not
+    // outgrow the room given them.
+    auto room = [&](const auto& v) { return !aside || v.size() < v.capacity(); };
     // The arrays are indexed by 32 bits.
     constexpr std::size_t kMost = 0xFFFFFFFFu / 2;
     std::vector<TPolyPoint> pts;
@@ -83,10 +148,11 @@ bool TNetworkPainter::UseCache(TDrawCache* cache, const TRect& rect) {
     while (TNetworkPoint* point = stream.Next(cellStart)) {
         if (cellStart) {
             close();
-            if (ShouldStop()) return false;
+            if (aside ? aside->stop.load(std::memory_order_relaxed) : ShouldStop()) return false;
             if (c.Shapes.size() > kMost || c.PolygonPoints.size() > kMost || c.Links.size() > kMost)
                 return fail();
-            cell = &c.Cells[static_cast<std::size_t>(stream.Cell())];
+            cellIndex = stream.Cell();
+            cell = &c.Cells[static_cast<std::size_t>(cellIndex)];
             *cell = {.epoch = 0,
                      .links = static_cast<std::uint32_t>(c.Links.size()),
                      .linkCount = 0,
@@ -129,9 +195,11 @@ bool TNetworkPainter::UseCache(TDrawCache* cache, const TRect& rect) {
             std::uint32_t shapes = 0;
             for (const TShapePoint* sp : rec->ShapePoints)
                 if (sp && sp->IsDrawnN) {
+                    if (!room(c.Shapes)) return fail();
                     c.Shapes.push_back({sp->x_cent, sp->y_cent, sp->IsActivePolygonCorner});
                     ++shapes;
                 }
+            if (!room(c.Links) || (chosen->labelled && !room(c.LinkLabels))) return fail();
             if (chosen->labelled) c.LinkLabels.push_back(end);
             c.Links.push_back({node->x_cent, node->y_cent, far->x_cent, far->y_cent, rec->LinkRect, chosen->index,
                                static_cast<std::uint8_t>(TypeIndex(rec->LType)),
@@ -178,26 +246,54 @@ bool TNetworkPainter::UseCache(TDrawCache* cache, const TRect& rect) {
                               node->Layer, labelled, count});
     }
     close();
-    cache_ = cache;
-    return !aborted_;
+    return true;
+}
+
+void TNetworkPainter::AwaitCell(std::int32_t ci) const {
+    std::int32_t settled = aside_->settled.load(std::memory_order_acquire);
+    while (settled <= ci) {
+        aside_->settled.wait(settled, std::memory_order_acquire);
+        settled = aside_->settled.load(std::memory_order_acquire);
+    }
+}
+
+bool TNetworkPainter::FinishAside() {
+    if (!aside_) return true;
+    aside_->worker.join();
+    const bool failed = aside_->failed;
+    aside_.reset();
+    if (!failed) return true;
+    cache_->Clear();
+    cache_ = nullptr;
+    return false;
 }
 
 bool TNetworkPainter::CachedLinkPass(const TRect& rect) {
     const TDrawCache& c = *cache_;
+    // While a fill runs aside these arrays grow within the room they were given (their
+    // storage stays where it is); what this pass reads of them was settled before.
+    const TDrawCache::Link* links = c.Links.data();
+    const TDrawCache::Shape* allShapes = c.Shapes.data();
+    const TDrawCache::LinkLook* looks = c.LinkLooks.data();
+    const TLink* const* labels = c.LinkLabels.data();
     linkPlans_.clear();
-    for (const TDrawCache::LinkLook& look : c.LinkLooks)
-        linkPlans_.push_back(PlanLink(look.colour, look.width, look.secondWidth, look.hasarrow));
     for (const std::int32_t ci : walkedCells_) {
+        if (aside_) AwaitCell(ci);
         const TDrawCache::Cell& cell = c.Cells[static_cast<std::size_t>(ci)];
         if (!c.Filled(cell) || !scratch_.touch.Has(ci, TCellTouch::Links)) continue;
         if (ShouldStop()) return false;
         std::uint32_t shape = cell.shapes, label = cell.linkLabels;
         for (std::uint32_t k = cell.links; k < cell.links + cell.linkCount; ++k) {
-            const TDrawCache::Link& l = c.Links[k];
-            const std::span<const TDrawCache::Shape> shapes(c.Shapes.data() + shape, l.shapes);
+            const TDrawCache::Link& l = links[k];
+            const std::span<const TDrawCache::Shape> shapes(allShapes + shape, l.shapes);
             shape += l.shapes;
-            const TDrawCache::LinkLook& look = c.LinkLooks[l.look];
-            const TLink* end = look.labelled ? c.LinkLabels[label++] : nullptr;
+            const TDrawCache::LinkLook& look = looks[l.look];
+            // Each look is planned when a link first shows it.
+            while (linkPlans_.size() <= l.look) {
+                const TDrawCache::LinkLook& next = looks[linkPlans_.size()];
+                linkPlans_.push_back(PlanLink(next.colour, next.width, next.secondWidth, next.hasarrow));
+            }
+            const TLink* end = look.labelled ? labels[label++] : nullptr;
             if (!window_.LayerShown(l.layers & 15) || !window_.LayerShown(l.layers >> 4)) continue;
             if (!link_okay(l.rect, l.type, rect)) continue;
             const CanvasPoint a = ToCanvas(l.ax, l.ay), b = ToCanvas(l.bx, l.by);
@@ -214,10 +310,17 @@ bool TNetworkPainter::CachedLinkPass(const TRect& rect) {
             }
         }
     }
+    if (!FinishAside()) {
+        // The copy fell short (no memory for it): the links are drawn from the network,
+        // over those drawn from the copy.
+        scratch_.linkLabels.clear();
+        return LinkPass(rect, false);
+    }
     return true;
 }
 
 bool TNetworkPainter::CachedNodePass(const TRect& rect) {
+    if (!FinishAside()) return NodePass(rect, false);
     const TDrawCache& c = *cache_;
     CanvasPoint last{std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min()};
     for (const std::int32_t ci : walkedCells_) {
@@ -251,6 +354,16 @@ bool TNetworkPainter::CachedNodePass(const TRect& rect) {
 }
 
 bool TNetworkPainter::CachedPolygonPass(const TRect& rect) {
+    if (aside_) {
+        // Polygons drawn under the links (the link pass ends the fill aside): while the
+        // fill runs on, they are read from the network, and the link pass then draws
+        // the cells the fill settled meanwhile.
+        TDrawCache* const copy = std::exchange(cache_, nullptr);
+        const bool ok = PolygonPass(rect);
+        cache_ = copy;
+        return ok;
+    }
+    if (!FinishAside()) return PolygonPass(rect);
     const TDrawCache& c = *cache_;
     const THashTable& hash = window_.Document().Hash;
     std::vector<CanvasPoint> points;

@@ -8,8 +8,12 @@
 #include "sketch/NodeLinkDraw.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <thread>
+#include <vector>
 
 namespace zr::drawwalk {
 
@@ -165,3 +169,40 @@ template <typename Stream> [[gnu::always_inline]] inline void PrefetchPointsAhea
 }
 
 } // namespace zr::drawwalk
+
+namespace zr {
+
+// A fill of a view's copy running on a thread of its own while the painting thread
+// draws the links of the cells it has settled (DrawFromCopy.cpp). The fill only reads
+// the network and the window, and writes nothing the painting thread reads before the
+// cell that holds it is settled; the arrays the link pass reads were given their room
+// before it started, so they never move meanwhile.
+struct TAsideFill {
+    std::thread worker;
+    // Every cell of the table below this index is settled: filled, or not the fill's.
+    std::atomic<std::int32_t> settled{0};
+    static constexpr std::int32_t kAllSettled = std::numeric_limits<std::int32_t>::max();
+    // Set by the painting thread when the paint stops.
+    std::atomic<bool> stop{false};
+    // The fill fell short (read only after the worker was joined).
+    bool failed = false;
+    // The cells to fill, by index in the table.
+    std::vector<std::uint8_t> fill;
+
+    // Settles the cells below `below`; wakes the painting thread only every so many
+    // cells (and at the end), as waking it for every cell costs more than the cells.
+    void Settle(std::int32_t below) {
+        settled.store(below, std::memory_order_release);
+        if (below == kAllSettled || ++settledCells % kWakeEvery == 0) settled.notify_all();
+    }
+    static constexpr std::int32_t kWakeEvery = 32;
+    std::int32_t settledCells = 0;
+    // Stops the fill and waits for its thread.
+    void Stop() {
+        stop.store(true, std::memory_order_relaxed);
+        if (worker.joinable()) worker.join();
+    }
+    ~TAsideFill() { Stop(); }
+};
+
+} // namespace zr

@@ -128,7 +128,10 @@ TNetworkPainter::TNetworkPainter(Canvas& canvas, const TSketchPadWindow& window,
     nodeMargin_ = (g == circle || g == dot || g == piegraph) ? 10 : window.NodeExtent;
 }
 
-TNetworkPainter::~TNetworkPainter() = default;
+TNetworkPainter::~TNetworkPainter() {
+    // The fill aside reads the painter: it ends before anything of the painter goes.
+    if (aside_) aside_->Stop();
+}
 
 TLabelPainter* TNetworkPainter::Labels() {
     if (session_.Labels) return session_.Labels;

@@ -162,6 +162,8 @@ struct TLinkLook {
 
 // The drawing of one window: the routines RedrawNetwork is made of, open to the
 // legends, the editing modes and the tests.
+struct TAsideFill;
+
 class TNetworkPainter {
 public:
     // Draws with `scratch` (its worst sizes and touched cells); without one, with a
@@ -350,9 +352,19 @@ private:
     std::vector<std::int32_t> walkedCells_;
     // Whether the link, node or polygon pass draws cell `ci` for `rect`.
     bool CellWalked(std::int32_t ci, const TRect& rect) const;
-    // Puts cell `ci`'s links, nodes and polygons, with their looks, into the copy;
-    // false when the copy cannot take them.
-    bool FillCell(std::int32_t ci);
+    // Puts the links, nodes and polygons of the cells marked in `fill`, with their
+    // looks, into the copy, in the walk's order; false when the copy cannot take them
+    // (or the paint was stopped). With `aside` it runs on a thread of its own: it then
+    // tells the painting thread each cell it settles, leaves the copy as it is when it
+    // falls short, and never calls the painter's stop test.
+    bool FillCopy(TDrawCache& c, const std::vector<std::uint8_t>& fill, TAsideFill* aside);
+    // The fill running on a thread of its own, or null.
+    std::unique_ptr<TAsideFill> aside_;
+    // Waits until the fill aside has settled cell `ci`.
+    void AwaitCell(std::int32_t ci) const;
+    // Waits for the fill aside to end; false when it fell short, and the copy is then
+    // emptied and left unused for this paint (the passes walk the network).
+    bool FinishAside();
     bool CachedLinkPass(const TRect& rect);
     bool CachedNodePass(const TRect& rect);
     bool CachedPolygonPass(const TRect& rect);
