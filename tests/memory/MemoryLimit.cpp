@@ -9,13 +9,17 @@ namespace zr::testing {
 namespace {
 
 std::atomic<bool> g_limited{false};
+std::atomic<bool> g_once{false};
 std::atomic<std::size_t> g_allowed{0};
 std::atomic<std::size_t> g_asked{0};
 
 void* Allocate(std::size_t size, std::size_t alignment) {
-    if (g_limited.load(std::memory_order_relaxed) &&
-        g_asked.fetch_add(1, std::memory_order_relaxed) >= g_allowed.load(std::memory_order_relaxed))
-        throw std::bad_alloc();
+    if (g_limited.load(std::memory_order_relaxed)) {
+        const std::size_t asked = g_asked.fetch_add(1, std::memory_order_relaxed);
+        const std::size_t allowed = g_allowed.load(std::memory_order_relaxed);
+        if (g_once.load(std::memory_order_relaxed) ? asked == allowed : asked >= allowed)
+            throw std::bad_alloc();
+    }
     if (size == 0) size = 1;
     void* p = alignment <= alignof(std::max_align_t)
                   ? std::malloc(size)
@@ -26,8 +30,9 @@ void* Allocate(std::size_t size, std::size_t alignment) {
 
 } // namespace
 
-MemoryLimit::MemoryLimit(std::size_t allowed) {
+MemoryLimit::MemoryLimit(std::size_t allowed, bool once) {
     g_allowed = allowed;
+    g_once = once;
     g_asked = 0;
     g_limited = true;
 }
