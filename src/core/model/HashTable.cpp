@@ -887,9 +887,10 @@ bool THashTable::SearchNodePoly(std::int32_t polyId, std::string_view censusId, 
 
 // --- Search near a position ----------------------------------------------------------------------
 
-int THashTable::SearchSquare(const TModelWindow& view, const TCellHead& head, std::int32_t dx,
-                             std::int32_t dy, std::int32_t extent, bool shapePointsAllowed, TNode*& node,
-                             TShapePoint*& shapePoint) const {
+[[gnu::always_inline]] inline int THashTable::SearchSquare(const TModelWindow& view, const TCellHead& head,
+                                                           std::int32_t dx, std::int32_t dy,
+                                                           std::int32_t extent, bool shapePointsAllowed,
+                                                           TNode*& node, TShapePoint*& shapePoint) const {
     const std::int32_t n = head.count;
     if (n == 0) return 0;
     const std::int32_t* keys = head.keys;

@@ -630,10 +630,11 @@ private:
     // (of `extent` positions each side) lies in the cell: every occupied position of the
     // square from one pass over the keys of its rows, tested in the order of the walk.
     // 1 found, 0 nothing there, -1 when eight of its taken positions were tested without
-    // a hit (the rings are then walked).
-    int SearchSquare(const TModelWindow& view, const TCellHead& head, std::int32_t dx, std::int32_t dy,
-                     std::int32_t extent, bool shapePointsAllowed, TNode*& node,
-                     TShapePoint*& shapePoint) const;
+    // a hit (the rings are then walked). Inline in SearchMe, the one place it is used
+    // (HashTable.cpp), to spare the hottest search a call.
+    inline int SearchSquare(const TModelWindow& view, const TCellHead& head, std::int32_t dx, std::int32_t dy,
+                            std::int32_t extent, bool shapePointsAllowed, TNode*& node,
+                            TShapePoint*& shapePoint) const;
     // SearchMe position by position along the rings, a stretch of a row or column in one
     // cell at a time (when the square leaves the cell of (x, y)).
     bool SearchRings(const TModelWindow& view, TNode*& node, TShapePoint*& shapePoint, std::int32_t x,
