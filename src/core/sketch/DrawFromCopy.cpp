@@ -278,7 +278,8 @@ bool TNetworkPainter::CachedLinkPass(const TRect& rect) {
     const TLink* const* labels = c.LinkLabels.data();
     linkPlans_.clear();
     for (const std::int32_t ci : walkedCells_) {
-        if (aside_) AwaitCell(ci);
+        // (A walked cell the fill does not hold was filled before.)
+        if (aside_ && aside_->fill[static_cast<std::size_t>(ci)]) AwaitCell(ci);
         const TDrawCache::Cell& cell = c.Cells[static_cast<std::size_t>(ci)];
         if (!c.Filled(cell) || !scratch_.touch.Has(ci, TCellTouch::Links)) continue;
         if (ShouldStop()) return false;
