@@ -188,6 +188,9 @@ struct TAsideFill {
     bool failed = false;
     // The cells to fill, by index in the table.
     std::vector<std::uint8_t> fill;
+    // Cells settled so far (the fill's own count).
+    std::int32_t settledCells = 0;
+    static constexpr std::int32_t kWakeEvery = 32;
 
     // Settles the cells below `below`; wakes the painting thread only every so many
     // cells (and at the end), as waking it for every cell costs more than the cells.
@@ -195,8 +198,6 @@ struct TAsideFill {
         settled.store(below, std::memory_order_release);
         if (below == kAllSettled || ++settledCells % kWakeEvery == 0) settled.notify_all();
     }
-    static constexpr std::int32_t kWakeEvery = 32;
-    std::int32_t settledCells = 0;
     // Stops the fill and waits for its thread.
     void Stop() {
         stop.store(true, std::memory_order_relaxed);

@@ -160,10 +160,10 @@ struct TLinkLook {
     std::int32_t secondWidth = 0;
 };
 
-// The drawing of one window: the routines RedrawNetwork is made of, open to the
-// legends, the editing modes and the tests.
 struct TAsideFill;
 
+// The drawing of one window: the routines RedrawNetwork is made of, open to the
+// legends, the editing modes and the tests.
 class TNetworkPainter {
 public:
     // Draws with `scratch` (its worst sizes and touched cells); without one, with a
