@@ -89,6 +89,13 @@ private:
     std::size_t mask_ = 0;
 };
 
+// Asks for the point pointers around index `guess` of a cell (count > 0) before its keys
+// are read, so that a search waits for the keys' line and the pointers' line at once.
+void PrefetchPointsNear(const TCellHead& head, std::int32_t guess) {
+    __builtin_prefetch(head.points() + std::max(0, guess - 4));
+    __builtin_prefetch(head.points() + std::min(head.count - 1, guess + 4));
+}
+
 // SearchInput when the first point at the position is not the node sought: any node
 // of the cell with that serial. Kept apart from the search, which mostly ends before
 // and then saves and restores fewer registers.
@@ -826,10 +833,7 @@ bool THashTable::SearchInput(TNode*& node, std::int32_t x, std::int32_t y, std::
     if (HeadAt(x, y, head, dx, dy) && head.count > 0) {
         const std::int32_t k = MyKeyRecord::Make(dx, dy).whole;
         const std::int32_t guess = GuessIndex(head.count, dx, dy);
-        // The point pointers around the guess are asked for beside the keys, so that the
-        // two waits overlap.
-        __builtin_prefetch(head.points() + std::max(0, guess - 4));
-        __builtin_prefetch(head.points() + std::min(head.count - 1, guess + 4));
+        PrefetchPointsNear(head, guess);
         const std::int32_t i = TNodeList::LowerIndexNear(head.keys, head.count, k, guess);
         if (i < head.count && head.keys[i] == k) {
             TNode* first = head.points()[i]->AsNode();
@@ -896,10 +900,7 @@ bool THashTable::SearchNodePoly(std::int32_t polyId, std::string_view censusId, 
     const std::int32_t* keys = head.keys;
     const std::int32_t first = MyKeyRecord::Make(dx - extent, dy - extent).whole;
     const std::int32_t last = MyKeyRecord::Make(dx + extent, dy + extent).whole;
-    // The point pointers where the position's guess lies are asked for beside the keys.
-    const std::int32_t centre = GuessIndex(n, dx, dy);
-    __builtin_prefetch(head.points() + std::max(0, centre - 4));
-    __builtin_prefetch(head.points() + std::min(n - 1, centre + 4));
+    PrefetchPointsNear(head, GuessIndex(n, dx, dy));
     const std::int32_t from =
         TNodeList::LowerIndexNear(keys, n, first, GuessIndex(n, dx - extent, dy - extent));
     // Each occupied position of the square has its place in the walk: the position

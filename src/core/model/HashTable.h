@@ -627,8 +627,9 @@ private:
     }
     TCellHead HeadThroughCell(std::int32_t x, std::int32_t y) const;
     // SearchMe's position and rings around (dx, dy) of the cell when their whole square
-    // (of `extent` positions each side) lies in the cell: every occupied position of the
-    // square from one pass over the keys of its rows, tested in the order of the walk.
+    // (of `extent` positions each side) lies in the cell: the occupied positions of the
+    // square, each found by a pass over the keys of its rows, tested in the order of the
+    // walk.
     // 1 found, 0 nothing there, -1 when eight of its taken positions were tested without
     // a hit (the rings are then walked). Inline in SearchMe, the one place it is used
     // (HashTable.cpp), to spare the hottest search a call.

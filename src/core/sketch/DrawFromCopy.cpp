@@ -364,7 +364,6 @@ bool TNetworkPainter::CachedPolygonPass(const TRect& rect) {
         cache_ = copy;
         return ok;
     }
-    if (!FinishAside()) return PolygonPass(rect);
     const TDrawCache& c = *cache_;
     const THashTable& hash = window_.Document().Hash;
     std::vector<CanvasPoint> points;
